@@ -1,0 +1,149 @@
+#pragma once
+
+// JsonDoc: a JSON document as a tree of TJsonNode.
+//
+// A value node keeps its value as finished JSON text (a string literal with its quotes and
+// escapes, a number as written, "true", "false", "null"); member names are kept raw and encoded
+// only when the text form is written. Children keep their insertion order, and adding a member
+// whose name is present reuses that member in its place.
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The library's own error: it carries only its message, one of the two constants below.
+class EJsonException : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A file that could not be created, written or opened; the message names the file and gives the
+// operating system's text.
+class EFileError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+inline constexpr std::string_view SRootNodeKind = "Root node must be an array or object";
+inline constexpr std::string_view SParsingError = "Error while parsing text";
+
+enum TJsonNodeKind : std::uint8_t { nkObject, nkArray, nkBool, nkNull, nkNumber, nkString };
+
+enum TJsonTokenKind : std::uint8_t {
+    tkEnd,
+    tkError,
+    tkObjectOpen,
+    tkObjectClose,
+    tkArrayOpen,
+    tkArrayClose,
+    tkColon,
+    tkComma,
+    tkNull,
+    tkFalse,
+    tkTrue,
+    tkString,
+    tkNumber,
+};
+
+// One token of a JSON text; Head and Tail point into the text being read, nothing is copied.
+struct TJsonToken
+{
+    const char* Head = nullptr;
+    const char* Tail = nullptr;
+    TJsonTokenKind Kind = tkEnd;
+
+    // The fixed text of the kind, or the token's own bytes for strings and numbers.
+    std::string Value() const;
+};
+
+// Reads the token at Cursor and moves Cursor past it. End stands for the text's first zero byte.
+// Returns false at the end of the text (kind tkEnd) and on bytes that form no token (tkError).
+bool NextToken(const char*& Cursor, const char* End, TJsonToken& Token);
+
+// The JSON string literal of S: quotes around it, control bytes, quote and backslash escaped,
+// every other byte (above 127 included) unchanged.
+std::string JsonStringEncode(std::string_view S);
+
+// The bytes of a member name written as the string literal S (quotes included); empty when S is
+// no complete literal.
+std::string JsonStringDecode(std::string_view S);
+
+// Value of one hexadecimal digit, 0 to 15.
+std::uint8_t HexToByte(char C);
+
+class TJsonNode
+{
+public:
+    TJsonNode();
+    virtual ~TJsonNode();
+    TJsonNode(const TJsonNode&) = delete;
+    TJsonNode& operator=(const TJsonNode&) = delete;
+
+    TJsonNode* Parent() const { return FParent; }
+    TJsonNodeKind Kind() const { return FKind; }
+    // The raw member name, or an element's index as it was when the element was appended.
+    const std::string& Name() const { return FName; }
+    // Number of children; always 0 for a value node.
+    std::size_t Count() const;
+
+    // The general adder: the child named Name (on an array, a new element) gets Kind and Value,
+    // which must already be JSON text for the value kinds.
+    TJsonNode* Add(TJsonNodeKind Kind, std::string_view Name, std::string_view Value);
+    // Adds with the default value of K ("false", "null", "0", the empty string literal).
+    TJsonNode* Add(std::string_view Name, TJsonNodeKind K);
+    // Makes this node an array and appends a new, empty object element.
+    TJsonNode* Add();
+
+    // The member of that name, or the element whose index the name gives; nullptr when none.
+    TJsonNode* Child(std::string_view Name) const;
+    // Finds or creates the descendant along a "/"-separated path ("/..." starts at the root).
+    TJsonNode* Force(std::string_view Path);
+    // Releases every child; the kind and value stay.
+    void Clear();
+
+    TJsonNode* GetAsArray();
+    TJsonNode* GetAsObject();
+
+    // The setters refuse a root node with SRootNodeKind.
+    void SetAsBoolean(bool Value);
+    void SetAsString(std::string_view Value);
+    void SetAsNumber(double Value);
+
+    // The value text of a value node; the text form of a container.
+    std::string GetValue() const;
+    // The text form: TAB per level, LF line ends, no final line end.
+    std::string Format(std::string_view Indent) const;
+    virtual std::string ToString() const;
+
+    void SaveToStream(std::ostream& Stream) const;
+    // Replaces FileName with the text form, all or nothing: the text is written to a temporary
+    // file beside it and renamed over it only when every byte reached the disk.
+    void SaveToFile(const std::string& FileName) const;
+
+    // Fills this node from JSON text. A root accepts only an object or an array.
+    void Parse(std::string_view Json);
+
+    [[noreturn]] void Error(std::string_view Msg = {});
+
+private:
+    void FormatTo(std::string& Out, std::string& Indent) const;
+    void ParseObject(TJsonNode* Node, const char*& Cursor, const char* End);
+    void ParseArray(TJsonNode* Node, const char*& Cursor, const char* End);
+    // Adds the value that Token starts to Node (under Name for an object) and reads it whole.
+    void ParseValue(TJsonNode* Node, std::string_view Name, const TJsonToken& Token, const char*& Cursor,
+                    const char* End);
+    void SetValue(TJsonNodeKind Kind, std::string Value);
+
+    std::int32_t FStack = 0;
+    TJsonNode* FParent = nullptr;
+    std::string FName;
+    TJsonNodeKind FKind = nkObject;
+    std::string FValue;
+    std::vector<std::unique_ptr<TJsonNode>> FList;
+};
