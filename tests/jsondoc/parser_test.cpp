@@ -1,0 +1,481 @@
+#include "jsondoc.h"
+
+#include <cctype>
+#include <string>
+
+#include "jsondoc_test_support.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+std::string NestedArrays(int Depth)
+{
+    return std::string(Depth, '[') + std::string(Depth, ']');
+}
+
+std::string NestedObjects(int Depth)
+{
+    std::string text;
+    for (int i = 1; i < Depth; ++i)
+        text += R"({"a":)";
+    return text + "{}" + std::string(Depth - 1, '}');
+}
+
+// ---- a root: only an object or an array is accepted
+
+struct RootCase
+{
+    std::string name, input, expected;
+};
+
+void PrintTo(const RootCase& Case, std::ostream* Out)
+{
+    *Out << Case.name;
+}
+
+class RootParseTest : public testing::TestWithParam<RootCase>
+{
+};
+
+TEST_P(RootParseTest, PrintsDocument)
+{
+    TJsonNode root;
+    root.Add(nkNumber, "old", "1");
+    root.Parse(GetParam().input);
+    EXPECT_EQ(root.GetValue(), GetParam().expected);
+}
+
+const RootCase kRootAccepted[] = {
+    {"EmptyArray", "[]", "[ ]"},
+    {"EmptyObject", "{}", "{ }"},
+    {"WhiteSpaceAfter", "[] ", "[ ]"},
+    {"ControlBytesAreWhiteSpace", "\x01\t[\x1f 1\n,\r2\x0b]\x20", "[\n\t1,\n\t2\n]"},
+    {"CommaBeforeClosingBracket", "[1,]", "[\n\t1\n]"},
+    {"CommaBeforeClosingBrace", R"({"a":1,})", "{\n\t\"a\": 1\n}"},
+    {"NumbersAsWritten", "[01, -0, 1.5e+3, 2E-2]", "[\n\t01,\n\t-0,\n\t1.5e+3,\n\t2E-2\n]"},
+    {"StringLiteralAsWritten", R"(["a\u0041"])", "[\n\t\"a\\u0041\"\n]"},
+    {"AnyEscapedByteKept", R"(["\x", "\v", "a\"b", "\\", "\/"])",
+     "[\n"
+     "\t\"\\x\",\n"
+     "\t\"\\v\",\n"
+     "\t\"a\\\"b\",\n"
+     "\t\"\\\\\",\n"
+     "\t\"\\/\"\n"
+     "]"},
+    {"RawTabAndControlByteInString", "[\"a\tb\x01\"]", "[\n\t\"a\tb\x01\"\n]"},
+    {"RawHighBytesInString", "[\"\xC3\xA9\xFF\"]", "[\n\t\"\xC3\xA9\xFF\"\n]"},
+    {"ZeroByteEndsText", "[1]\0[x"s, "[\n\t1\n]"},
+    {"KeywordsAndNesting", R"({"t":true,"f":false,"n":null,"o":{"l":[[],{}]}})",
+     "{\n"
+     "\t\"t\": true,\n"
+     "\t\"f\": false,\n"
+     "\t\"n\": null,\n"
+     "\t\"o\": {\n"
+     "\t\t\"l\": [\n"
+     "\t\t\t[ ],\n"
+     "\t\t\t{ }\n"
+     "\t\t]\n"
+     "\t}\n"
+     "}"},
+    {"DuplicateNameLastValueWins", R"({"a":1,"a":2})", "{\n\t\"a\": 2\n}"},
+    {"DuplicateNameKeepsFirstPosition", R"({"a":1,"b":2,"a":3})", "{\n\t\"a\": 3,\n\t\"b\": 2\n}"},
+    {"DuplicateNameReplacesContainer", R"({"a":{"x":1},"a":[2]})", "{\n\t\"a\": [\n\t\t2\n\t]\n}"},
+    {"EmptyMemberName", R"({"":1})", "{\n\t\"\": 1\n}"},
+    {"MemberNameDecoded", R"({"a\u0041":1})", "{\n\t\"aA\": 1\n}"},
+    {"MemberNameWithZeroCode", R"({"a\u0000b":1})", "{\n\t\"a\\u0000b\": 1\n}"},
+    {"MemberNameWithVerticalTab", R"({"\v":1})", "{\n\t\"\\u000B\": 1\n}"},
+};
+INSTANTIATE_TEST_SUITE_P(Accepted, RootParseTest, testing::ValuesIn(kRootAccepted), CaseName<RootCase>);
+
+struct RootFailureCase
+{
+    std::string name, input, message, expected;
+};
+
+void PrintTo(const RootFailureCase& Case, std::ostream* Out)
+{
+    *Out << Case.name;
+}
+
+class RootParseFailureTest : public testing::TestWithParam<RootFailureCase>
+{
+};
+
+TEST_P(RootParseFailureTest, RaisesAndLeavesRootEmpty)
+{
+    TJsonNode root;
+    root.Add(nkNumber, "old", "1");
+    EXPECT_THAT([&] { root.Parse(GetParam().input); }, ThrowsWith<EJsonException>(GetParam().message));
+    EXPECT_EQ(root.GetValue(), GetParam().expected);
+}
+
+const std::string kRoot{SRootNodeKind};
+const std::string kParsing{SParsingError};
+
+// Refused by the first token: the members are gone, the kind stays.
+const RootFailureCase kRootRefused[] = {
+    // clang-format off
+    {"Empty", "", kRoot, "{ }"},
+    {"WhiteSpaceOnly", "   ", kRoot, "{ }"},
+    {"String", R"("a")", kRoot, "{ }"},
+    {"Number", "1", kRoot, "{ }"},
+    {"Null", "null", kRoot, "{ }"},
+    {"NoToken", "x", kRoot, "{ }"},
+    {"CloseBracket", "]", kRoot, "{ }"},
+    {"ZeroByteFirst", "\0[]"s, kRoot, "{ }"},
+    // clang-format on
+};
+// Failures after "[": an empty array whatever was read.
+const RootFailureCase kArrayFailures[] = {
+    {"TextAfterArray", "[]x", kParsing, "[ ]"},
+    {"SecondArray", "[] []", kParsing, "[ ]"},
+    {"LeadingComma", "[,1]", kParsing, "[ ]"},
+    {"DoubleComma", "[1,,2]", kParsing, "[ ]"},
+    {"MissingComma", "[1 2]", kParsing, "[ ]"},
+    {"ColonInArray", "[1:2]", kParsing, "[ ]"},
+    {"BraceClosesArray", "[}", kParsing, "[ ]"},
+    {"ExtraCloseBracket", "[1]]", kParsing, "[ ]"},
+    {"EndInsideReleasesElements", R"([1,[2,3],{"a":1})", kParsing, "[ ]"},
+    {"PlusSign", "[+1]", kParsing, "[ ]"},
+    {"BareFraction", "[.5]", kParsing, "[ ]"},
+    {"MissingFractionDigit", "[1.]", kParsing, "[ ]"},
+    {"MissingExponentDigit", "[1e]", kParsing, "[ ]"},
+    {"MissingSignedExponentDigit", "[1e+]", kParsing, "[ ]"},
+    {"BareMinus", "[-]", kParsing, "[ ]"},
+    {"HexNumber", "[0x10]", kParsing, "[ ]"},
+    {"RawLineFeedInString", "[\"a\nb\"]", kParsing, "[ ]"},
+    {"RawCarriageReturnInString", "[\"a\rb\"]", kParsing, "[ ]"},
+    {"BackslashBeforeRawTab", "[\"a\\\tb\"]", kParsing, "[ ]"},
+    {"ShortUnicodeEscape", R"(["\u12"])", kParsing, "[ ]"},
+    {"BadUnicodeDigit", R"(["\u12G4"])", kParsing, "[ ]"},
+    {"UnterminatedString", R"(["abc)", kParsing, "[ ]"},
+    {"ZeroByteInString", "[\"a\0b\"]"s, kParsing, "[ ]"},
+    {"NullFollowedByLetter", "[nullx]", kParsing, "[ ]"},
+    {"TrueWithExtraLetter", "[truee]", kParsing, "[ ]"},
+    {"CapitalisedTrue", "[True]", kParsing, "[ ]"},
+    {"TruncatedNull", "[nul]", kParsing, "[ ]"},
+};
+// Failures after "{": an empty object.
+const RootFailureCase kObjectFailures[] = {
+    {"OnlyComma", "{,}", kParsing, "{ }"},
+    {"MissingCommaBetweenMembers", R"({"a":1 "b":2})", kParsing, "{ }"},
+    {"NumberAsName", "{1:2}", kParsing, "{ }"},
+    {"SingleQuotedName", "{'a':1}", kParsing, "{ }"},
+    {"MissingColon", R"({"a" 1})", kParsing, "{ }"},
+    {"MissingValue", R"({"a":})", kParsing, "{ }"},
+    {"EndAfterName", R"({"a")", kParsing, "{ }"},
+    {"EndAfterColon", R"({"a":)", kParsing, "{ }"},
+    {"BracketClosesObject", R"({"a":1])", kParsing, "{ }"},
+    {"TextAfterObject", R"({"a":1}})", kParsing, "{ }"},
+    {"EndInsideNestedObject", R"({"a":1,"b":{"c":2)", kParsing, "{ }"},
+};
+INSTANTIATE_TEST_SUITE_P(Refused, RootParseFailureTest, testing::ValuesIn(kRootRefused), CaseName<RootFailureCase>);
+INSTANTIATE_TEST_SUITE_P(InArray, RootParseFailureTest, testing::ValuesIn(kArrayFailures), CaseName<RootFailureCase>);
+INSTANTIATE_TEST_SUITE_P(InObject, RootParseFailureTest, testing::ValuesIn(kObjectFailures), CaseName<RootFailureCase>);
+
+TEST(RootParseFailureTest, RefusedArrayRootStaysArray)
+{
+    TJsonNode root;
+    root.GetAsArray()->Add(nkNumber, "", "1");
+    EXPECT_THAT([&] { root.Parse("1"); }, ThrowsWith<EJsonException>(SRootNodeKind));
+    EXPECT_EQ(root.Kind(), nkArray);
+    EXPECT_EQ(root.GetValue(), "[ ]");
+}
+
+TEST(RootParseFailureTest, KindFollowsFirstToken)
+{
+    TJsonNode root;
+    root.GetAsArray()->Add(nkNumber, "", "1");
+    EXPECT_THAT([&] { root.Parse(R"({"a":1 x)"); }, ThrowsWith<EJsonException>(SParsingError));
+    EXPECT_EQ(root.Kind(), nkObject);
+    EXPECT_EQ(root.GetValue(), "{ }");
+}
+
+// ---- a node with a parent: any value is accepted
+
+struct MemberCase
+{
+    std::string name, input;
+    TJsonNodeKind kind;
+    std::string expected; // GetValue of the member
+};
+
+void PrintTo(const MemberCase& Case, std::ostream* Out)
+{
+    *Out << Case.name;
+}
+
+// The member "m" holds {"x": 1} between two siblings before each parse.
+class MemberParseTest : public testing::TestWithParam<MemberCase>
+{
+protected:
+    MemberParseTest()
+    {
+        FRoot.Force("before")->SetAsBoolean(true);
+        FMember = FRoot.Force("m");
+        FMember->Force("x")->SetAsNumber(1);
+        FRoot.Force("after")->SetAsBoolean(false);
+    }
+
+    void ExpectMember()
+    {
+        EXPECT_EQ(FMember->Kind(), GetParam().kind);
+        EXPECT_EQ(FMember->GetValue(), GetParam().expected);
+        EXPECT_EQ(FRoot.Count(), 3u);
+        EXPECT_EQ(FRoot.Child("m"), FMember);
+    }
+
+    TJsonNode FRoot;
+    TJsonNode* FMember = nullptr;
+};
+
+class MemberParseFailureTest : public MemberParseTest
+{
+};
+
+TEST_P(MemberParseTest, HoldsValue)
+{
+    FMember->Parse(GetParam().input);
+    ExpectMember();
+}
+
+TEST_P(MemberParseFailureTest, RaisesAndKeepsWhatWasRead)
+{
+    EXPECT_THAT([&] { FMember->Parse(GetParam().input); }, ThrowsWith<EJsonException>(SParsingError));
+    ExpectMember();
+}
+
+const MemberCase kMemberAccepted[] = {
+    {"Number", "1", nkNumber, "1"},
+    {"NumberAsWritten", "-0012.50E+03", nkNumber, "-0012.50E+03"},
+    {"String", R"("a\u0041")", nkString, R"("a\u0041")"},
+    {"True", "true", nkBool, "true"},
+    {"False", "false", nkBool, "false"},
+    {"Null", "null", nkNull, "null"},
+    {"EmptyArrayReplacesMembers", "[]", nkArray, "\"m\": [ ]"},
+    {"Object", R"({"b":[1,{}]})", nkObject, "\"m\": {\n\t\"b\": [\n\t\t1,\n\t\t{ }\n\t]\n}"},
+    {"WhiteSpaceAround", " \t\r\n1 \n", nkNumber, "1"},
+    {"ZeroByteEndsText", "2\0x"s, nkNumber, "2"},
+};
+INSTANTIATE_TEST_SUITE_P(Accepted, MemberParseTest, testing::ValuesIn(kMemberAccepted), CaseName<MemberCase>);
+
+const MemberCase kMemberFailures[] = {
+    // The first token is no value: children released, kind kept.
+    {"Empty", "", nkObject, "\"m\": { }"},
+    {"WhiteSpaceOnly", "  ", nkObject, "\"m\": { }"},
+    {"CloseBrace", "}", nkObject, "\"m\": { }"},
+    {"Comma", ",", nkObject, "\"m\": { }"},
+    {"NoToken", "x", nkObject, "\"m\": { }"},
+    {"CapitalisedTrue", "True", nkObject, "\"m\": { }"},
+    // A whole value followed by more text: the value stays, its children go.
+    {"NumberThenNumber", "1 2", nkNumber, "1"},
+    {"StringThenText", R"("a" x)", nkString, R"("a")"},
+    {"NullThenLetter", "nullx", nkNull, "null"},
+    {"ArrayThenNumber", "[1] 2", nkArray, "\"m\": [ ]"},
+    {"ObjectThenObject", R"({"a":1} {})", nkObject, "\"m\": { }"},
+    // A failure inside: what was read stays.
+    {"EndInsideArray", "[1,2", nkArray, "\"m\": [\n\t1,\n\t2\n]"},
+    {"EndInsideObject", R"({"a":1,"b":)", nkObject, "\"m\": {\n\t\"a\": 1\n}"},
+    {"BadNumberInObject", R"({"a":1,"b":1.})", nkObject, "\"m\": {\n\t\"a\": 1\n}"},
+    {"EndInsideNestedArray", "[1,[2,", nkArray, "\"m\": [\n\t1,\n\t[\n\t\t2\n\t]\n]"},
+};
+INSTANTIATE_TEST_SUITE_P(Failures, MemberParseFailureTest, testing::ValuesIn(kMemberFailures), CaseName<MemberCase>);
+
+TEST(MemberParseTest, ValueMemberKeepsValueWhenFirstTokenFails)
+{
+    TJsonNode root;
+    TJsonNode* n = root.Add(nkNumber, "n", "5");
+    for (const char* text : {"", "}", "x"}) {
+        EXPECT_THAT([&] { n->Parse(text); }, ThrowsWith<EJsonException>(SParsingError)) << '"' << text << '"';
+        EXPECT_EQ(n->Kind(), nkNumber);
+        EXPECT_EQ(n->GetValue(), "5");
+    }
+}
+
+// ---- nesting limit
+
+TEST(NestingTest, ThousandLevelsAccepted)
+{
+    TJsonNode root;
+    root.Parse(NestedArrays(1000));
+    const TJsonNode* node = &root;
+    for (int level = 1; level < 1000; ++level) {
+        ASSERT_EQ(node->Count(), 1u) << "level " << level;
+        node = node->Child("0");
+    }
+    EXPECT_EQ(node->Kind(), nkArray);
+    EXPECT_EQ(node->Count(), 0u);
+
+    root.Parse(NestedObjects(1000));
+    EXPECT_EQ(root.Kind(), nkObject);
+}
+
+TEST(NestingTest, ThousandAndOneLevelsRefused)
+{
+    TJsonNode root;
+    EXPECT_THAT([&] { root.Parse(NestedArrays(1001)); }, ThrowsWith<EJsonException>(SParsingError));
+    EXPECT_EQ(root.GetValue(), "[ ]");
+    EXPECT_THAT([&] { root.Parse(NestedObjects(1001)); }, ThrowsWith<EJsonException>(SParsingError));
+    EXPECT_EQ(root.GetValue(), "{ }");
+}
+
+// The depth counter starts again from zero after every parse, failed or not.
+TEST(NestingTest, CounterResetAfterEveryParse)
+{
+    TJsonNode root;
+    root.Parse(NestedArrays(1000));
+    root.Parse(NestedArrays(1000));
+
+    EXPECT_THROW(root.Parse(std::string(500, '[') + "x"), EJsonException);
+    EXPECT_NO_THROW(root.Parse(NestedArrays(1000)));
+
+    EXPECT_THROW(root.Parse(NestedArrays(1001)), EJsonException);
+    EXPECT_NO_THROW(root.Parse(NestedObjects(1000)));
+}
+
+TEST(NestingTest, CounterResetAfterMemberFailure)
+{
+    TJsonNode root;
+    TJsonNode* m = root.Force("m");
+    EXPECT_THROW(m->Parse(std::string(500, '[') + "1 2"), EJsonException);
+    EXPECT_NO_THROW(m->Parse(NestedArrays(1000)));
+    EXPECT_THROW(m->Parse(NestedArrays(1001)), EJsonException);
+    EXPECT_NO_THROW(m->Parse(NestedArrays(1000)));
+}
+
+// ---- member names
+
+struct DecodeCase
+{
+    std::string name, literal, expected;
+};
+
+void PrintTo(const DecodeCase& Case, std::ostream* Out)
+{
+    *Out << Case.name;
+}
+
+class MemberNameTest : public testing::TestWithParam<DecodeCase>
+{
+};
+
+TEST_P(MemberNameTest, DecodedAlikeByDecoderAndParser)
+{
+    EXPECT_EQ(JsonStringDecode(GetParam().literal), GetParam().expected);
+
+    TJsonNode root;
+    root.Parse("{" + GetParam().literal + ":1}");
+    ASSERT_EQ(root.Count(), 1u);
+    const TJsonNode* member = root.Child(GetParam().expected);
+    ASSERT_NE(member, nullptr);
+    EXPECT_EQ(member->Name(), GetParam().expected);
+}
+
+const DecodeCase kNames[] = {
+    {"Plain", R"("abc")", "abc"},
+    {"Empty", R"("")", ""},
+    {"UnicodeAscii", R"("a\u0041")", "aA"},
+    {"TwoByteForm", R"("\u00e9")", "\xC3\xA9"},
+    {"UpperHexDigits", R"("\u00E9")", "\xC3\xA9"},
+    {"ThreeByteForm", R"("\u20ac")", "\xE2\x82\xAC"},
+    {"SurrogatesConvertedSeparately", R"("\ud83d\ude00")", "\xED\xA0\xBD\xED\xB8\x80"},
+    {"FormBoundaries", R"("\u007f\u0080\u07ff\u0800\uffff")", "\x7f\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF"},
+    {"ZeroCode", R"("a\u0000b")", "a\0b"s},
+    {"ShortEscapes", R"("\b\f\n\r\t\v")", "\b\f\n\r\t\v"},
+    {"OtherEscapesGiveTheByte", R"("\"\\\/\x\'")", "\"\\/x'"},
+    {"RawBytesCopied", "\"a\tb\xC3\xA9\"", "a\tb\xC3\xA9"},
+};
+INSTANTIATE_TEST_SUITE_P(Names, MemberNameTest, testing::ValuesIn(kNames), CaseName<DecodeCase>);
+
+class JsonStringDecodeTest : public testing::TestWithParam<DecodeCase>
+{
+};
+
+TEST_P(JsonStringDecodeTest, Decodes)
+{
+    EXPECT_EQ(JsonStringDecode(GetParam().literal), GetParam().expected);
+}
+
+const DecodeCase kIncomplete[] = {
+    {"NoOpeningQuote", "abc\"", ""},
+    {"NoClosingQuote", "\"abc", ""},
+    {"ZeroBeforeClosingQuote", "\"a\0b\""s, ""},
+    {"ZeroAfterBackslash", "\"a\\\0\""s, ""},
+    {"ShortUnicodeEscape", R"("a\u12")", ""},
+    {"BadUnicodeDigit", R"("a\u12G4")", ""},
+    {"StopsAtClosingQuote", R"("ab"cd")", "ab"},
+};
+INSTANTIATE_TEST_SUITE_P(Incomplete, JsonStringDecodeTest, testing::ValuesIn(kIncomplete), CaseName<DecodeCase>);
+
+TEST(HexToByteTest, EveryDigit)
+{
+    const std::string digits = "0123456789abcdef";
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(HexToByte(digits[i]), i) << digits[i];
+        EXPECT_EQ(HexToByte(static_cast<char>(std::toupper(digits[i]))), i) << digits[i];
+    }
+}
+
+// ---- tokenizer
+
+struct TokenCase
+{
+    std::string name, input;
+    bool read;
+    TJsonTokenKind kind;
+    std::string value; // checked for tokens read
+    int consumed;      // bytes the cursor moves; -1 where that is left open
+};
+
+void PrintTo(const TokenCase& Case, std::ostream* Out)
+{
+    *Out << Case.name;
+}
+
+class NextTokenTest : public testing::TestWithParam<TokenCase>
+{
+};
+
+TEST_P(NextTokenTest, ReadsToken)
+{
+    const TokenCase& c = GetParam();
+    const char* cursor = c.input.data();
+    TJsonToken token;
+    EXPECT_EQ(NextToken(cursor, c.input.data() + c.input.size(), token), c.read);
+    EXPECT_EQ(token.Kind, c.kind);
+    if (c.read) {
+        EXPECT_EQ(token.Value(), c.value);
+    }
+    if (c.consumed >= 0) {
+        EXPECT_EQ(cursor - c.input.data(), c.consumed);
+    }
+}
+
+const TokenCase kTokens[] = {
+    {"Empty", "", false, tkEnd, "", 0},
+    {"WhiteSpaceOnly", " \x01\x1f", false, tkEnd, "", -1},
+    {"ObjectOpen", " {x", true, tkObjectOpen, "{", 2},
+    {"ObjectClose", "}", true, tkObjectClose, "}", 1},
+    {"ArrayOpen", "[", true, tkArrayOpen, "[", 1},
+    {"ArrayClose", "]]", true, tkArrayClose, "]", 1},
+    {"Colon", ":", true, tkColon, ":", 1},
+    {"Comma", "\n,", true, tkComma, ",", 2},
+    {"NullBeforeLetter", "nullx", true, tkNull, "null", 4},
+    {"False", "false,", true, tkFalse, "false", 5},
+    {"True", "true]", true, tkTrue, "true", 4},
+    {"StringWithEscapedQuote", "\"a\\\"b\" ,", true, tkString, "\"a\\\"b\"", 6},
+    {"StringWithUnicodeEscape", R"("\u00e9")", true, tkString, R"("\u00e9")", 8},
+    {"StringWithRawTab", "\"a\tb\"", true, tkString, "\"a\tb\"", 5},
+    {"Number", "-12.5e+3,", true, tkNumber, "-12.5e+3", 8},
+    {"LeadingZeros", "007]", true, tkNumber, "007", 3},
+    {"StringWithRawLineFeed", "\"a\nb\"", false, tkError, "", -1},
+    {"StringShortUnicode", R"("\u12")", false, tkError, "", -1},
+    {"NumberMissingFraction", "1.", false, tkError, "", -1},
+    {"PlusSign", "+1", false, tkError, "", 0},
+    {"Letter", "x", false, tkError, "", 0},
+    {"TruncatedKeyword", "nu", false, tkError, "", 0},
+};
+INSTANTIATE_TEST_SUITE_P(Tokens, NextTokenTest, testing::ValuesIn(kTokens), CaseName<TokenCase>);
+
+} // namespace

@@ -1,0 +1,189 @@
+#include "jsondoc.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "jsondoc_test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Lowers the soft limit of one resource of this process while it lives.
+class SoftLimit
+{
+public:
+    SoftLimit(int Resource, rlim_t Value) : FResource(Resource)
+    {
+        getrlimit(FResource, &FSaved);
+        rlimit lowered = FSaved;
+        lowered.rlim_cur = Value;
+        if (setrlimit(FResource, &lowered) != 0)
+            ADD_FAILURE() << "setrlimit: " << std::strerror(errno);
+    }
+    ~SoftLimit() { setrlimit(FResource, &FSaved); }
+    SoftLimit(const SoftLimit&) = delete;
+    SoftLimit& operator=(const SoftLimit&) = delete;
+
+private:
+    int FResource;
+    rlimit FSaved{};
+};
+
+// Files beyond the size limit fail with EFBIG instead of killing the process with SIGXFSZ.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t Bytes) : FOldHandler(std::signal(SIGXFSZ, SIG_IGN)), FLimit(RLIMIT_FSIZE, Bytes) {}
+    ~FileSizeLimit() { std::signal(SIGXFSZ, FOldHandler); }
+
+private:
+    void (*FOldHandler)(int);
+    SoftLimit FLimit;
+};
+
+class SaveToFileTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = testing::TempDir() + "jsondoc-save-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
+        FDir = pattern;
+        FTarget = (FDir / "conversion202401021530.JSON").string();
+
+        FDoc.Force("deviceInstance")->SetAsString("4194302");
+        FDoc.Force("variables")->Add()->Force("name")->SetAsString("Level \xC3\xA9");
+    }
+    void TearDown() override { fs::remove_all(FDir); }
+
+    static std::string Read(const fs::path& Path)
+    {
+        std::ifstream in(Path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static void Write(const fs::path& Path, const std::string& Bytes)
+    {
+        std::ofstream(Path, std::ios::binary) << Bytes;
+    }
+    // Names of everything in the folder, sorted: shows any temporary file left behind.
+    std::vector<std::string> Entries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(FDir))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::vector<std::string> TargetOnly() const { return {fs::path(FTarget).filename().string()}; }
+    // A document far larger than the file size limit used below.
+    void MakeLarge() { FDoc.Force("blob")->SetAsString(std::string(256 * 1024, 'x')); }
+
+    fs::path FDir;
+    std::string FTarget;
+    TJsonNode FDoc;
+};
+
+TEST_F(SaveToFileTest, WritesExactlyTheTextForm)
+{
+    FDoc.SaveToFile(FTarget);
+    EXPECT_EQ(Read(FTarget), FDoc.GetValue());
+    EXPECT_EQ(Entries(), TargetOnly());
+}
+
+TEST_F(SaveToFileTest, ReplacesLongerExistingFile)
+{
+    Write(FTarget, "\xEF\xBB\xBF" + std::string(10000, 'z') + "\r\n");
+    FDoc.SaveToFile(FTarget);
+    EXPECT_EQ(Read(FTarget), FDoc.GetValue());
+    EXPECT_EQ(Entries(), TargetOnly());
+}
+
+TEST_F(SaveToFileTest, NewFileGetsTheUsualPermissions)
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    FDoc.SaveToFile(FTarget);
+    struct stat info = {};
+    ASSERT_EQ(stat(FTarget.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
+}
+
+TEST_F(SaveToFileTest, BareFileNameSavesInCurrentFolder)
+{
+    const fs::path previous = fs::current_path();
+    fs::current_path(FDir);
+    FDoc.SaveToFile("out.json");
+    fs::current_path(previous);
+
+    EXPECT_EQ(Read(FDir / "out.json"), FDoc.GetValue());
+    EXPECT_EQ(Entries(), std::vector<std::string>{"out.json"});
+}
+
+TEST_F(SaveToFileTest, SaveToStreamWritesTheTextForm)
+{
+    std::ostringstream out;
+    FDoc.SaveToStream(out);
+    EXPECT_EQ(out.str(), FDoc.GetValue());
+}
+
+TEST_F(SaveToFileTest, MissingFolderGivesCreateError)
+{
+    const std::string target = (FDir / "missing" / "out.json").string();
+    EXPECT_THAT([&] { FDoc.SaveToFile(target); },
+                ThrowsWith<EFileError>("Unable to create file \"" + target + "\": " + std::strerror(ENOENT)));
+    EXPECT_TRUE(Entries().empty());
+}
+
+TEST_F(SaveToFileTest, CreateFailureLeavesExistingFile)
+{
+    Write(FTarget, "earlier document");
+    EXPECT_THAT(
+        [&] {
+            SoftLimit noFiles(RLIMIT_NOFILE, 0); // every open fails with EMFILE, even for root
+            FDoc.SaveToFile(FTarget);
+        },
+        ThrowsWith<EFileError>("Unable to create file \"" + FTarget + "\": " + std::strerror(EMFILE)));
+    EXPECT_EQ(Read(FTarget), "earlier document");
+    EXPECT_EQ(Entries(), TargetOnly());
+}
+
+TEST_F(SaveToFileTest, WriteFailureLeavesExistingFile)
+{
+    Write(FTarget, "earlier document");
+    MakeLarge();
+    EXPECT_THAT(
+        [&] {
+            FileSizeLimit limit(4096);
+            FDoc.SaveToFile(FTarget);
+        },
+        ThrowsWith<EFileError>("Unable to write file \"" + FTarget + "\": " + std::strerror(EFBIG)));
+    EXPECT_EQ(Read(FTarget), "earlier document");
+    EXPECT_EQ(Entries(), TargetOnly());
+}
+
+TEST_F(SaveToFileTest, WriteFailureLeavesNoFile)
+{
+    MakeLarge();
+    EXPECT_THAT(
+        [&] {
+            FileSizeLimit limit(4096);
+            FDoc.SaveToFile(FTarget);
+        },
+        ThrowsWith<EFileError>("Unable to write file \"" + FTarget + "\": " + std::strerror(EFBIG)));
+    EXPECT_TRUE(Entries().empty());
+}
+
+} // namespace
