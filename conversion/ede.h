@@ -4,6 +4,7 @@
 // line becomes ";"-separated fields.
 
 #include <cstddef>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -24,17 +25,19 @@ class EdeRecord
 {
 public:
     EdeRecord() = default;
-    explicit EdeRecord(std::vector<std::string> Fields) : FFields(std::move(Fields)) {}
+    explicit EdeRecord(std::vector<std::string> Fields) : FFields(std::move(Fields)), FCount(FFields.size()) {}
 
-    std::size_t Count() const { return FFields.size(); }
+    std::size_t Count() const { return FCount; }
     // Throws EListError "List index (%d) out of bounds" for a position at or beyond Count().
     const std::string& operator[](std::size_t Position) const;
-    const std::vector<std::string>& Fields() const { return FFields; }
+    std::span<const std::string> Fields() const { return {FFields.data(), FCount}; }
 
 private:
     friend void SplitEdeLine(std::string_view Line, EdeRecord& Record);
 
+    // Refilling keeps the strings beyond FCount, so a run reuses their storage line after line.
     std::vector<std::string> FFields;
+    std::size_t FCount = 0;
 };
 
 // The file's lines in file order: UTF-16 (with a byte-order mark) is converted to UTF-8, a UTF-8

@@ -1,0 +1,124 @@
+#include "selection.h"
+
+#include <algorithm>
+#include <string>
+
+#include "conversion.h"
+#include "ede.h"
+#include "jsondoc.h"
+
+namespace {
+
+// Only the ASCII letters change case; bytes above 127 (UTF-8 sequences) stay as they are.
+constexpr char AsciiUpper(char C)
+{
+    return C >= 'a' && C <= 'z' ? static_cast<char>(C - ('a' - 'A')) : C;
+}
+
+// Whether Name, upper-cased, holds Upper (already upper case) at Position.
+bool MatchesUpperAt(std::string_view Name, std::size_t Position, std::string_view Upper)
+{
+    if (Name.size() - Position < Upper.size())
+        return false;
+    for (std::size_t I = 0; I < Upper.size(); ++I) {
+        if (AsciiUpper(Name[Position + I]) != Upper[I])
+            return false;
+    }
+    return true;
+}
+
+// A substring search on the upper-cased name without building it.
+bool ContainsUpper(std::string_view Name, std::string_view Upper)
+{
+    if (Upper.size() > Name.size())
+        return false;
+    const std::size_t Last = Name.size() - Upper.size();
+    for (std::size_t Position = 0; Position <= Last; ++Position) {
+        if (AsciiUpper(Name[Position]) == Upper[0] && MatchesUpperAt(Name, Position, Upper))
+            return true;
+    }
+    return false;
+}
+
+// Keywords of each ImportKind, searched in the upper-cased object name. Each begins with a blank,
+// so a keyword matches only at the start of a word (but may run on: " TC" is found in "Tcp").
+struct KindKeywords
+{
+    std::array<std::string_view, 4> Words;
+    std::size_t Count;
+};
+
+constexpr std::array<KindKeywords, kImportKindCount> kKeywords{{
+    {{" TC"}, 1},
+    {{" DURATION"}, 1},
+    {{" RED", " GREEN", " BLUE", " WHITE"}, 4},
+    {{" HUE"}, 1},
+    {{" SATURATION"}, 1},
+    {{" ACTIVE SCENE"}, 1},
+    {{" CONDITION"}, 1},
+    {{" ONLINE"}, 1},
+    {{" LEVEL"}, 1},
+}};
+
+// The gateway's own status points carry the vendor's name and are never offered as variables.
+constexpr std::string_view kExclusionWord = "KORVALINE";
+
+bool MatchesKind(std::string_view Name, std::size_t Kind)
+{
+    const KindKeywords& Keywords = kKeywords[Kind];
+    for (std::size_t I = 0; I < Keywords.Count; ++I) {
+        if (ContainsUpper(Name, Keywords.Words[I]))
+            return true;
+    }
+    return false;
+}
+
+bool IsSelected(const ConversionSettings& Settings, std::string_view Name)
+{
+    if (ContainsUpper(Name, kExclusionWord))
+        return false;
+    // The four prefixes begin with different letters, so at most one category applies.
+    for (const CategoryInfo& Info : kCategories) {
+        const std::size_t Category = Index(Info.Category);
+        if (!Settings.CategorySwitch[Category] || !MatchesUpperAt(Name, 0, Info.Prefix))
+            continue;
+        for (std::size_t Kind = 0; Kind < kImportKindCount; ++Kind) {
+            if (Settings.KindSwitches[Category][Kind] && MatchesKind(Name, Kind))
+                return true;
+        }
+    }
+    return false;
+}
+
+void SetString(TJsonNode& Object, std::string_view Member, std::string_view Value)
+{
+    Object.Force(Member)->SetAsString(Value);
+}
+
+} // namespace
+
+bool TryAddVariable(const ConversionSettings& Settings, const EdeRecord& Record, TJsonNode& Root)
+{
+    // Analog values (2) and positive-integer values (48) are both offered as analog values.
+    const std::string& TypeCode = Record[3];
+    if (TypeCode != "2" && TypeCode != "48")
+        return false;
+    const std::string& Name = Record[2];
+    if (!IsSelected(Settings, Name))
+        return false;
+
+    TJsonNode& Variable = *Root.Force("variables")->Add();
+    SetString(Variable, "bacnetApplicationTag", "Real");
+    SetString(Variable, "bacnetObjectInstance", Record[4]);
+    SetString(Variable, "bacnetObjectType", "analog-value");
+    SetString(Variable, "bacnetPropertyId", "present-value");
+    Variable.Force("canRead")->SetAsBoolean(true);
+    Variable.Force("canWrite")->SetAsBoolean(true);
+    std::string Code = Name;
+    std::replace(Code.begin(), Code.end(), ' ', '_');
+    SetString(Variable, "code", Code);
+    SetString(Variable, "dataType", "uint16");
+    SetString(Variable, "name", Name);
+    SetString(Variable, "type", "generic");
+    return true;
+}

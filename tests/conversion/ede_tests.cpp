@@ -1,0 +1,204 @@
+// Reading EDE files: decoding, line breaking and field splitting.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "conversion_test_support.h"
+#include "ede.h"
+#include "jsondoc.h"
+
+using namespace std::string_literals;
+using testsupport::TempFolder;
+using testing::StrEq;
+using testing::ThrowsMessage;
+
+namespace {
+
+template <typename Case>
+std::string CaseName(const testing::TestParamInfo<Case>& Info)
+{
+    return Info.param.Name;
+}
+
+// ---- Line breaking and decoding ----
+
+struct LinesCase
+{
+    std::string Name;
+    std::string Bytes;
+    std::vector<std::string> Lines;
+    friend void PrintTo(const LinesCase& Case, std::ostream* Out) { *Out << Case.Name; }
+};
+
+class EdeLinesTest : public testing::TestWithParam<LinesCase>
+{};
+
+TEST_P(EdeLinesTest, SplitsDecodedTextIntoLines)
+{
+    EXPECT_EQ(SplitEdeText(GetParam().Bytes), GetParam().Lines);
+}
+
+// Reading the same bytes from a file gives the same lines.
+TEST_P(EdeLinesTest, ReadsTheSameLinesFromAFile)
+{
+    const TempFolder Folder;
+    EXPECT_EQ(ReadEdeLines(Folder.Write("lines_EDE.csv", GetParam().Bytes)), GetParam().Lines);
+}
+
+const LinesCase kLineBreaks[] = {
+    {"CrLf", "a;1\r\nb;2\r\n", {"a;1", "b;2"}},
+    {"Lf", "a;1\nb;2\n", {"a;1", "b;2"}},
+    {"Cr", "a;1\rb;2\r", {"a;1", "b;2"}},
+    {"LfCrIsTwoBreaks", "a\n\rb", {"a", "", "b"}},
+    {"CrCrLfIsTwoBreaks", "a\r\r\nb", {"a", "", "b"}},
+    {"MixedBreaks", "a\rb\nc\r\nd", {"a", "b", "c", "d"}},
+    {"NoFinalBreak", "a\nb", {"a", "b"}},
+    {"CrWithoutFinalBreak", "a\rb", {"a", "b"}},
+    {"CrAfterTheLastLf", "a\nb\r", {"a", "b"}},
+    {"CrLfThenCrOnly", "a\r\nb\rc\rd", {"a", "b", "c", "d"}},
+    {"EmptyLinesInsideStay", "a\n\n\nb\n", {"a", "", "", "b"}},
+    {"EmptyText", "", {}},
+    {"OnlyABreak", "\r\n", {""}},
+    {"TabAndZeroByteAreContent", "a\tb\0c\n"s, {"a\tb\0c"s}},
+    {"HighBytesUnchanged", "Caf\xC3\xA9\nLatin \xE9\n", {"Caf\xC3\xA9", "Latin \xE9"}},
+};
+INSTANTIATE_TEST_SUITE_P(LineBreaks, EdeLinesTest, testing::ValuesIn(kLineBreaks), CaseName<LinesCase>);
+
+const LinesCase kByteOrderMarks[] = {
+    {"Utf8MarkDropped", "\xEF\xBB\xBFOBJECT_DEVICE;1\r\nx", {"OBJECT_DEVICE;1", "x"}},
+    {"Utf8MarkOnly", "\xEF\xBB\xBF", {}},
+    {"Utf8MarkLaterStays", "a\n\xEF\xBB\xBF" "b", {"a", "\xEF\xBB\xBF" "b"}},
+    {"Utf16LittleEndian", "\xFF\xFE" "A\0;\0\r\0\n\0B\0"s, {"A;", "B"}},
+    {"Utf16BigEndian", "\xFE\xFF" "\0A\0;\0\r\0\n\0B"s, {"A;", "B"}},
+    {"Utf16MarkOnly", "\xFF\xFE", {}},
+    {"Utf16TwoAndThreeByteLetters", "\xFF\xFE\xE9\0\xAC\x20"s, {"\xC3\xA9\xE2\x82\xAC"}},
+    {"Utf16SurrogatePair", "\xFF\xFE\x3D\xD8\x00\xDE"s, {"\xF0\x9F\x98\x80"}},
+    {"Utf16SurrogatePairBigEndian", "\xFE\xFF\xD8\x3D\xDE\x00"s, {"\xF0\x9F\x98\x80"}},
+    {"Utf16HighSurrogateBeforeLetter", "\xFF\xFE\x3D\xD8" "A\0"s, {"\xEF\xBF\xBD" "A"}},
+    {"Utf16LoneLowSurrogate", "\xFF\xFE" "A\0\x00\xDE"s, {"A\xEF\xBF\xBD"}},
+    {"Utf16HighSurrogateAtEnd", "\xFF\xFE" "A\0\x3D\xD8"s, {"A\xEF\xBF\xBD"}},
+    {"Utf16OddLastByteIgnored", "\xFF\xFE" "A\0B"s, {"A"}},
+    {"Utf16ZeroUnitIsContent", "\xFF\xFE" "A\0\0\0B\0"s, {"A\0B"s}},
+    // Without a mark the bytes are taken as they are: the zero bytes stay in the lines.
+    {"Utf16WithoutMarkTakenAsBytes", "O\0B\0\n\0C\0"s, {"O\0B\0"s, "\0C\0"s}},
+};
+INSTANTIATE_TEST_SUITE_P(ByteOrderMarks, EdeLinesTest, testing::ValuesIn(kByteOrderMarks), CaseName<LinesCase>);
+
+TEST(ReadEdeLinesTest, FailsWithTheOperatingSystemText)
+{
+    const TempFolder Folder;
+    const std::string Missing = (Folder.Path() / "missing_EDE.csv").string();
+    EXPECT_THAT([&] { ReadEdeLines(Missing); },
+                ThrowsMessage<EFileError>(StrEq("Unable to open file \"" + Missing + "\": No such file or directory")));
+}
+
+// The same lines in every encoding of the fixtures folder; without a mark UTF-16 stays bytes.
+TEST(ReadEdeLinesTest, DecodesEveryEncodingToTheSameLines)
+{
+    const std::vector<std::string> Expected = {
+        "OBJECT_DEVICE:12345;12345;Entrance gateway;8;12345;Entrance hall",
+        "PROJECT_NAME;Entrance hall",
+        "#keyname;device obj.-instance;object-name;object-type;object-instance;description",
+        "OBJECT_ANALOG_VALUE:101;12345;Device 1 Level;2;101;Luminaire 1",
+        "OBJECT_ANALOG_VALUE:102;12345;Device 1 Hue;2;102;Luminaire 1",
+    };
+    const std::string Data = KORVALINE_TEST_DATA_DIR;
+    for (const char* File : {"device-first-utf8-bom_EDE.csv", "device-first-utf16le-bom_EDE.csv",
+                             "device-first-utf16be-bom_EDE.csv"}) {
+        SCOPED_TRACE(File);
+        EXPECT_EQ(ReadEdeLines(Data + "/" + File), Expected);
+    }
+    // Without a mark every letter is followed by a zero byte, and each CR 0 LF 0 makes two breaks,
+    // so every line but the first begins with a zero byte and none begins with "OBJECT".
+    const auto Widened = [](std::string_view Text) {
+        std::string Out;
+        for (const char C : Text)
+            Out.append({C, '\0'});
+        return Out;
+    };
+    std::vector<std::string> Raw;
+    for (std::size_t I = 0; I < Expected.size(); ++I) {
+        Raw.push_back((I == 0 ? ""s : "\0"s) + Widened(Expected[I]));
+        Raw.push_back("\0"s);
+    }
+    Raw.push_back("\0"s);
+    EXPECT_EQ(ReadEdeLines(Data + "/device-first-utf16le-no-bom_EDE.csv"), Raw);
+}
+
+// ---- Field splitting ----
+
+struct FieldsCase
+{
+    std::string Name;
+    std::string Line;
+    std::vector<std::string> Fields;
+    friend void PrintTo(const FieldsCase& Case, std::ostream* Out) { *Out << Case.Name; }
+};
+
+class SplitEdeLineTest : public testing::TestWithParam<FieldsCase>
+{};
+
+std::vector<std::string> FieldsOf(const EdeRecord& Record)
+{
+    return {Record.Fields().begin(), Record.Fields().end()};
+}
+
+TEST_P(SplitEdeLineTest, GivesFields)
+{
+    EXPECT_EQ(FieldsOf(SplitEdeLine(GetParam().Line)), GetParam().Fields);
+}
+
+// Refilling one record gives the same fields whatever the record held before.
+TEST_P(SplitEdeLineTest, RefillsARecordInPlace)
+{
+    EdeRecord Record = SplitEdeLine("OBJECT;old;\"stale\";fields;that;must;go;1;2;3;4;5");
+    SplitEdeLine(GetParam().Line, Record);
+    EXPECT_EQ(FieldsOf(Record), GetParam().Fields);
+    EXPECT_EQ(Record.Count(), GetParam().Fields.size());
+}
+
+const FieldsCase kPlainFields[] = {
+    {"ThreeFields", "a;b;c", {"a", "b", "c"}},
+    {"EmptyFieldBetween", "a;;c", {"a", "", "c"}},
+    {"EmptyFirstField", ";a", {"", "a"}},
+    {"TrailingDelimiter", "a;", {"a", ""}},
+    {"TwoTrailingDelimiters", "a;;", {"a", "", ""}},
+    {"OnlyADelimiter", ";", {"", ""}},
+    {"EmptyLine", "", {}},
+    {"BlanksAndTabsStay", " a ; b\t;\tc", {" a ", " b\t", "\tc"}},
+    {"CommaIsNoDelimiter", "OBJECT_DEVICE:35,35,Test_device,8,35", {"OBJECT_DEVICE:35,35,Test_device,8,35"}},
+    {"TypicalObjectLine", "OBJECT_ANALOG_VALUE:3;389001;Broadcast Level;2;3;All luminaires, level;0;0;100",
+     {"OBJECT_ANALOG_VALUE:3", "389001", "Broadcast Level", "2", "3", "All luminaires, level", "0", "0", "100"}},
+};
+INSTANTIATE_TEST_SUITE_P(Plain, SplitEdeLineTest, testing::ValuesIn(kPlainFields), CaseName<FieldsCase>);
+
+const FieldsCase kQuotedFields[] = {
+    {"DelimiterInsideQuotes", "\"x;y\";z", {"x;y", "z"}},
+    {"DoubledQuoteIsOneQuote", "\"say \"\"hi\"\"\";z", {"say \"hi\"", "z"}},
+    {"TextAfterClosingQuoteStartsAField", "\"ab\"cd;e", {"ab", "cd", "e"}},
+    {"NoClosingQuoteRunsToTheEnd", "\"ab;c", {"ab;c"}},
+    {"NoClosingQuoteAfterAPair", "\"a\"\"", {"a\""}},
+    {"QuoteInsideUnquotedFieldIsOrdinary", "a\"b;c", {"a\"b", "c"}},
+    {"BlankBeforeQuoteMeansUnquoted", " \"a\";b", {" \"a\"", "b"}},
+    {"TwoQuotesAreAnEmptyField", "\"\";b", {"", "b"}},
+    {"QuotedLastField", "a;\"b;c\"", {"a", "b;c"}},
+    {"QuotedFieldThenTrailingDelimiter", "a;\"b\";", {"a", "b", ""}},
+    {"QuotedDescriptionKeepsLaterPositions", "OBJECT_AV:1;7;Device 1 Level;2;1;\"Hall; left\";0",
+     {"OBJECT_AV:1", "7", "Device 1 Level", "2", "1", "Hall; left", "0"}},
+};
+INSTANTIATE_TEST_SUITE_P(Quoted, SplitEdeLineTest, testing::ValuesIn(kQuotedFields), CaseName<FieldsCase>);
+
+TEST(EdeRecordTest, ReadingBeyondTheCountFailsWithThePosition)
+{
+    const EdeRecord Record = SplitEdeLine("OBJECT_DEVICE;1;Gateway;8;1");
+    ASSERT_EQ(Record.Count(), 5u);
+    EXPECT_EQ(Record[4], "1");
+    EXPECT_THAT([&] { (void)Record[5]; }, ThrowsMessage<EListError>(StrEq("List index (5) out of bounds")));
+    EXPECT_THAT([] { (void)EdeRecord()[0]; }, ThrowsMessage<EListError>(StrEq("List index (0) out of bounds")));
+}
+
+} // namespace
