@@ -15,4 +15,4 @@ korvaline_install_packages() {
 }
 
 # What every build needs: the compiler, CMake, Qt 6 Widgets with its platform plugins.
-KORVALINE_BUILD_PACKAGES=(g++ cmake make qt6-base-dev qt6-qpa-plugins libgl-dev)
+KORVALINE_BUILD_PACKAGES=(g++ cmake make qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core)

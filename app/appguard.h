@@ -1,0 +1,51 @@
+#pragma once
+
+// The application's guard. Every event handler of the window runs through it, so no exception
+// ever crosses the toolkit's event dispatch: what escapes a handler is shown in the error box,
+// where OK goes on with the window as the handler left it and Abort ends the program with a
+// failure exit code.
+
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include <QMessageBox>
+#include <QString>
+
+class QFileDialog;
+
+// The modal questions of the application. The default runs each dialog or box modally; tests put
+// their own answers in place, so nothing waits for a person.
+class TPrompts
+{
+public:
+    virtual ~TPrompts() = default;
+    // The confirmed name, or none when the user cancelled.
+    virtual std::optional<QString> RunFileDialog(QFileDialog& Dialog);
+    // The button that closed the box.
+    virtual QMessageBox::StandardButton RunMessageBox(QMessageBox& Box);
+};
+
+// The prompts in use; SetPrompts(nullptr) brings back the modal default.
+TPrompts& Prompts();
+void SetPrompts(TPrompts* Value);
+
+inline constexpr char SErrorBoxCaption[] = "Error";
+inline constexpr char SErrorBoxNote[] = "Press OK to ignore the error and go on, or Abort to end the program.";
+
+// The error's text as the error box shows it: with a full stop added when it lacks one.
+QString ErrorBoxText(std::string_view What);
+
+// Shows the error box for an error that escaped a handler; on Abort the event loop ends with
+// EXIT_FAILURE, which is the program's exit code.
+void ShowHandlerError(std::string_view What);
+
+// Runs Handler and shows whatever it throws in the error box.
+void RunGuarded(const std::function<void()>& Handler);
+
+// A slot for connect(): runs Handler through the guard, whatever the signal's arguments.
+template <typename THandler> auto Guarded(THandler Handler)
+{
+    return [Handler = std::move(Handler)]() { RunGuarded(Handler); };
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+// Two small controls of the window that the toolkit has no direct match for: a captioned box of
+// check items in columns, and a picture drawn with its proportions kept.
+
+#include <vector>
+
+#include <QGroupBox>
+#include <QImage>
+#include <QMargins>
+#include <QRectF>
+#include <QStringList>
+#include <QWidget>
+
+class QCheckBox;
+
+// A captioned box of check items laid out in three columns, filled row by row, in cells of equal
+// size. Disabling the box keeps the items' ticks; only the user can no longer change them.
+class TCheckGroup : public QGroupBox
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kColumns = 3;
+
+    explicit TCheckGroup(QWidget* Parent = nullptr);
+
+    // Replaces the items by unticked, enabled ones with these captions, index 0 first.
+    void SetItems(const QStringList& Captions);
+    int Count() const { return static_cast<int>(FItems.size()); }
+    QCheckBox* Item(int Index) const;
+    bool Checked(int Index) const;
+    void SetChecked(int Index, bool Checked);
+
+    // Distance from the box's outer edges to the cells: the frame, the caption's band and the
+    // spacing around the cells.
+    QMargins ItemMargins() const { return FItemMargins; }
+    void SetItemMargins(const QMargins& Margins);
+
+protected:
+    void resizeEvent(QResizeEvent* Event) override;
+
+private:
+    void LayoutItems();
+
+    std::vector<QCheckBox*> FItems;
+    QMargins FItemMargins{8, 29, 8, 8};
+};
+
+// A picture drawn at the largest size that fits the control with its proportions kept, from the
+// control's top-left corner.
+class TImage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TImage(QWidget* Parent = nullptr);
+
+    const QImage& Picture() const { return FPicture; }
+    void SetPicture(const QImage& Picture);
+    // Where the picture lands inside the control, in logical pixels.
+    QRectF PictureRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+
+private:
+    QImage FPicture;
+};

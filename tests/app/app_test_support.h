@@ -1,0 +1,97 @@
+#pragma once
+
+// What the window tests share: a stand-in for the modal dialogs and boxes that answers in place of
+// a person, and readable output of Qt values in test failures.
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QRect>
+#include <QString>
+
+#include "appguard.h"
+
+inline void PrintTo(const QString& Text, std::ostream* Out)
+{
+    *Out << '"' << Text.toStdString() << '"';
+}
+
+inline void PrintTo(const QRect& Rect, std::ostream* Out)
+{
+    *Out << Rect.x() << ',' << Rect.y() << ' ' << Rect.width() << 'x' << Rect.height();
+}
+
+namespace {
+
+// A failing table row is shown by its name rather than as bytes. (The unnamed namespace is the
+// one of the test file, where the row types live.)
+template <typename TCase>
+requires requires(const TCase& Case)
+{
+    Case.Name;
+}
+void PrintTo(const TCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
+
+} // namespace
+
+// A message box as the user would have seen it.
+struct TShownBox
+{
+    QMessageBox::Icon Icon = QMessageBox::NoIcon;
+    QString Caption;
+    QString Text;
+    QString Note; // the informative text
+    QMessageBox::StandardButtons Buttons;
+
+    bool operator==(const TShownBox& Other) const
+    {
+        return Icon == Other.Icon && Caption == Other.Caption && Text == Other.Text && Note == Other.Note &&
+               Buttons == Other.Buttons;
+    }
+};
+
+inline void PrintTo(const TShownBox& Box, std::ostream* Out)
+{
+    *Out << "{icon " << Box.Icon << ", caption ";
+    PrintTo(Box.Caption, Out);
+    *Out << ", text ";
+    PrintTo(Box.Text, Out);
+    *Out << ", note ";
+    PrintTo(Box.Note, Out);
+    *Out << ", buttons 0x" << std::hex << Box.Buttons.toInt() << std::dec << '}';
+}
+
+// Installed for its lifetime: records every dialog and box and answers with the Next* values.
+class TFakePrompts : public TPrompts
+{
+public:
+    TFakePrompts() { SetPrompts(this); }
+    ~TFakePrompts() override { SetPrompts(nullptr); }
+    TFakePrompts(const TFakePrompts&) = delete;
+    TFakePrompts& operator=(const TFakePrompts&) = delete;
+
+    std::optional<QString> RunFileDialog(QFileDialog& Dialog) override
+    {
+        FileDialogs.push_back(&Dialog);
+        return NextFileName;
+    }
+
+    QMessageBox::StandardButton RunMessageBox(QMessageBox& Box) override
+    {
+        Boxes.push_back({Box.icon(), Box.windowTitle(), Box.text(), Box.informativeText(), Box.standardButtons()});
+        return NextButton;
+    }
+
+    std::optional<QString> NextFileName; // none: the user cancels
+    QMessageBox::StandardButton NextButton = QMessageBox::Ok;
+
+    std::vector<QFileDialog*> FileDialogs;
+    std::vector<TShownBox> Boxes;
+};

@@ -1,0 +1,715 @@
+#include "unit1.h"
+
+#include <ctime>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBackingStore>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "app_test_support.h"
+#include "controls.h"
+#include "selection.h"
+
+namespace {
+
+// 14:05 on 3 March 2025.
+std::tm FixedNow()
+{
+    std::tm Now{};
+    Now.tm_year = 2025 - 1900;
+    Now.tm_mon = 2;
+    Now.tm_mday = 3;
+    Now.tm_hour = 14;
+    Now.tm_min = 5;
+    return Now;
+}
+const QString kOutputName = QStringLiteral("conversion202503031405.JSON");
+const QString kDefaultInput = QStringLiteral("C:\\shared\\Documents\\example_EDE.csv");
+const QString kDefaultMac = QStringLiteral("AC:14:14:95:BA:C0");
+
+// The document of tests/app/data/hall_EDE.csv with the window's defaults and the given instance.
+std::string HallDocument(const std::string& Instance)
+{
+    const auto Variable = [](const std::string& ObjectInstance, const std::string& Code, const std::string& Name) {
+        return "\t\t{\n"
+               "\t\t\t\"bacnetApplicationTag\": \"Real\",\n"
+               "\t\t\t\"bacnetObjectInstance\": \"" +
+               ObjectInstance +
+               "\",\n"
+               "\t\t\t\"bacnetObjectType\": \"analog-value\",\n"
+               "\t\t\t\"bacnetPropertyId\": \"present-value\",\n"
+               "\t\t\t\"canRead\": true,\n"
+               "\t\t\t\"canWrite\": true,\n"
+               "\t\t\t\"code\": \"" +
+               Code +
+               "\",\n"
+               "\t\t\t\"dataType\": \"uint16\",\n"
+               "\t\t\t\"name\": \"" +
+               Name +
+               "\",\n"
+               "\t\t\t\"type\": \"generic\"\n"
+               "\t\t}";
+    };
+    return "{\n"
+           "\t\"bacnetDeviceInstance\": \"4194\",\n"
+           "\t\"bacnetDeviceMAC\": \"AC:14:14:95:BA:C0\",\n"
+           "\t\"bacnetMaxMultipleReadObjects\": 1,\n"
+           "\t\"code\": \"KORVALINE\",\n"
+           "\t\"instance\": \"" +
+           Instance +
+           "\",\n"
+           "\t\"schemaVersion\": 1,\n"
+           "\t\"type\": \"bacnetip\",\n"
+           "\t\"virtualVariables\": [ ],\n"
+           "\t\"variables\": [\n" +
+           Variable("100", "Broadcast_Level", "Broadcast Level") + ",\n" +
+           Variable("1", "Group_1_Level", "Group 1 Level") + ",\n" + Variable("3", "Scene_3_Level", "Scene 3 Level") +
+           "\n"
+           "\t]\n"
+           "}";
+}
+
+std::string ReadFile(const QString& Path)
+{
+    QFile File(Path);
+    if (!File.open(QIODevice::ReadOnly))
+        return "<cannot read " + Path.toStdString() + ">";
+    return File.readAll().toStdString();
+}
+
+// The whole of a run's inputs as text, one field a line, for comparing settings at once.
+std::string SettingsText(const ConversionSettings& Settings)
+{
+    std::ostringstream Out;
+    Out << "InputPath: " << Settings.InputPath << "\nIpOctetTexts:";
+    for (const std::string& Octet : Settings.IpOctetTexts)
+        Out << " [" << Octet << ']';
+    Out << "\nPortText: " << Settings.PortText << "\nInstance: " << Settings.Instance.value_or("(none)")
+        << "\nDeviceCode: " << Settings.DeviceCode << '\n';
+    for (const CategoryInfo& Info : kCategories) {
+        Out << Info.Prefix << ": " << (Settings.CategorySwitch[Index(Info.Category)] ? "on" : "off") << ' ';
+        for (bool Kind : Settings.KindSwitches[Index(Info.Category)])
+            Out << (Kind ? '1' : '0');
+        Out << '\n';
+    }
+    return Out.str();
+}
+
+const std::string kDefaultSettings = "InputPath: C:\\shared\\Documents\\example_EDE.csv\n"
+                                     "IpOctetTexts: [172] [20] [20] [149]\n"
+                                     "PortText: BAC0\n"
+                                     "Instance: Bacnet_ip_wan\n"
+                                     "DeviceCode: KORVALINE\n"
+                                     "BROADCAST: on 000000001\n"
+                                     "DEVICE: on 000000001\n"
+                                     "GROUP: on 000000001\n"
+                                     "SCENE: on 000000001\n";
+
+// A control of the window by name; "ckgimportdevices[4]" is item 4 of that check group.
+QWidget* FindControl(const QWidget& Form, const std::string& Name)
+{
+    const auto Bracket = Name.find('[');
+    const QString Base = QString::fromStdString(Name.substr(0, Bracket));
+    if (Bracket == std::string::npos) {
+        if (auto* Control = Form.findChild<QWidget*>(Base))
+            return Control;
+    } else if (auto* Group = Form.findChild<TCheckGroup*>(Base)) {
+        return Group->Item(std::stoi(Name.substr(Bracket + 1)));
+    }
+    throw std::runtime_error("no control " + Name);
+}
+
+// The name FindControl knows a widget by: its own, its check group's with the item index, or the
+// name of the control it is part of (the field of an editable combo box).
+std::string ControlName(const QWidget* Widget)
+{
+    if (Widget == nullptr)
+        return "(none)";
+    if (auto* Group = qobject_cast<const TCheckGroup*>(Widget->parentWidget())) {
+        for (int Index = 0; Index < Group->Count(); ++Index)
+            if (Group->Item(Index) == Widget)
+                return Group->objectName().toStdString() + '[' + std::to_string(Index) + ']';
+    }
+    if (Widget->objectName().isEmpty() || Widget->objectName().startsWith(QLatin1String("qt_")))
+        return ControlName(Widget->parentWidget());
+    return Widget->objectName().toStdString();
+}
+
+class Form1Test : public testing::Test
+{
+public:
+    Form1Test() { Form.SetClock(FixedNow); }
+
+    template <typename T> T* Control(const std::string& Name)
+    {
+        auto* Widget = qobject_cast<T*>(FindControl(Form, Name));
+        if (Widget == nullptr)
+            throw std::runtime_error(Name + " is not of the expected class");
+        return Widget;
+    }
+    QString Text(const std::string& Name) { return Control<QLineEdit>(Name)->text(); }
+
+protected:
+    void ShowActive()
+    {
+        Form.show();
+        QApplication::setActiveWindow(&Form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+    }
+
+    // Copies the hall fixture into the temporary folder and names it in Edit1.
+    QString UseHallFile()
+    {
+        const QString Path = Dir.filePath(QStringLiteral("hall_EDE.csv"));
+        if (!QFile::copy(QStringLiteral(KORVALINE_APP_TEST_DATA_DIR "/hall_EDE.csv"), Path))
+            throw std::runtime_error("cannot copy the hall fixture");
+        Control<QLineEdit>("Edit1")->setText(Path);
+        return Path;
+    }
+
+    void ClickRun() { QTest::mouseClick(Control<QPushButton>("Button1"), Qt::LeftButton); }
+
+    TFakePrompts Prompts;
+    QTemporaryDir Dir;
+    TForm1 Form;
+};
+
+TEST_F(Form1Test, FreshStartShowsTheDefaults)
+{
+    EXPECT_EQ(Form.windowTitle(), QStringLiteral("Korvaline CSV to Obrivo JSON"));
+    EXPECT_EQ(Text("Edit1"), kDefaultInput);
+    EXPECT_EQ(Text("Edit2"), QString());
+    EXPECT_FALSE(Control<QLineEdit>("Edit2")->isEnabled());
+    EXPECT_EQ(Text("Edit5"), QString());
+    EXPECT_TRUE(Control<QLineEdit>("Edit5")->isReadOnly());
+    EXPECT_EQ(Control<QPlainTextEdit>("Memo1")->toPlainText(), QString());
+
+    auto* Combo = Control<QComboBox>("ComboBox1");
+    EXPECT_TRUE(Combo->isEditable());
+    EXPECT_EQ(Combo->count(), 2);
+    EXPECT_EQ(Combo->itemText(0), QStringLiteral("Bacnet_ip_wan"));
+    EXPECT_EQ(Combo->itemText(1), QStringLiteral("Bacnet_ip"));
+    EXPECT_EQ(Combo->currentText(), QStringLiteral("Bacnet_ip_wan"));
+
+    for (const char* Name : {"ckbroadcast", "ckdevices", "ckgroups", "ckscenes"}) {
+        SCOPED_TRACE(Name);
+        EXPECT_TRUE(Control<QCheckBox>(Name)->isChecked());
+        EXPECT_EQ(Control<QCheckBox>(Name)->layoutDirection(), Qt::RightToLeft); // caption left of the tick
+    }
+    for (const char* Name : {"ckgimportbroadcast", "ckgimportdevices", "ckgimportgroups", "ckgimportscenes"}) {
+        SCOPED_TRACE(Name);
+        auto* Group = Control<TCheckGroup>(Name);
+        EXPECT_TRUE(Group->isEnabled());
+        EXPECT_EQ(Group->title(), QStringLiteral(" Import: "));
+        ASSERT_EQ(Group->Count(), static_cast<int>(kImportKindCount));
+        const int Level = static_cast<int>(Index(ImportKind::Level));
+        for (int Item = 0; Item < Group->Count(); ++Item) {
+            EXPECT_EQ(Group->Item(Item)->text().toStdString(), kImportKindCaptions[static_cast<std::size_t>(Item)]);
+            EXPECT_EQ(Group->Checked(Item), Item == Level) << Item;
+        }
+    }
+    // Enter and Escape press neither button, and no caption has an accelerator.
+    for (const char* Name : {"Button1", "Button2"}) {
+        EXPECT_FALSE(Control<QPushButton>(Name)->isDefault()) << Name;
+        EXPECT_FALSE(Control<QPushButton>(Name)->autoDefault()) << Name;
+    }
+    EXPECT_EQ(Control<QPushButton>("Button1")->text(), QStringLiteral("Run"));
+    EXPECT_EQ(Control<QPushButton>("Button2")->text(), QStringLiteral("File to Import:"));
+    EXPECT_EQ(Control<QLabel>("Panel1")->text(), QStringLiteral("Panel1"));
+
+    EXPECT_EQ(SettingsText(Form.Settings()), kDefaultSettings);
+}
+
+TEST_F(Form1Test, CarriesItsBannerAndIcon)
+{
+    const QImage& Banner = Control<TImage>("Image1")->Picture();
+    EXPECT_EQ(Banner.size(), QSize(1584, 544));
+    EXPECT_TRUE(Banner.hasAlphaChannel());
+    EXPECT_EQ(Banner.depth(), 32);
+
+    const QList<QSize> IconSizes = Form.windowIcon().availableSizes();
+    for (int Size : {256, 128, 48, 40, 32, 24, 20, 16})
+        EXPECT_TRUE(IconSizes.contains(QSize(Size, Size))) << Size;
+}
+
+// Changes made to the controls, and the run inputs the window then hands over.
+struct SettingsCase
+{
+    std::string Name;
+    std::function<void(Form1Test&)> Change;
+    std::string Expected;
+};
+
+class Form1SettingsTest : public Form1Test, public testing::WithParamInterface<SettingsCase>
+{
+};
+
+TEST_P(Form1SettingsTest, TakesTheRunInputsFromTheControls)
+{
+    GetParam().Change(*this);
+    EXPECT_EQ(SettingsText(Form.Settings()), GetParam().Expected);
+}
+
+std::string Replaced(std::string Text, const std::string& From, const std::string& To)
+{
+    Text.replace(Text.find(From), From.size(), To);
+    return Text;
+}
+
+const SettingsCase kSettingsCases[] = {
+    {"TypedTexts",
+     [](Form1Test& T) {
+         T.Control<QLineEdit>("Edit1")->setText(QStringLiteral("D:\\data\\plant.csv"));
+         T.Control<QLineEdit>("edip1")->setText(QStringLiteral("300"));
+         T.Control<QLineEdit>("edip4")->clear();
+         T.Control<QLineEdit>("Edit4")->setText(QStringLiteral("bac"));
+         T.Control<QLineEdit>("edcode")->setText(QStringLiteral("Sal\u00f3n"));
+     },
+     "InputPath: D:\\data\\plant.csv\n"
+     "IpOctetTexts: [300] [20] [20] []\n"
+     "PortText: bac\n"
+     "Instance: Bacnet_ip_wan\n"
+     "DeviceCode: Sal\xC3\xB3n\n"
+     "BROADCAST: on 000000001\n"
+     "DEVICE: on 000000001\n"
+     "GROUP: on 000000001\n"
+     "SCENE: on 000000001\n"},
+    {"TicksOfADisabledGroupStillCount",
+     [](Form1Test& T) {
+         T.Control<QCheckBox>("ckgimportgroups[8]")->setChecked(false);
+         T.Control<QCheckBox>("ckgimportgroups[2]")->setChecked(true);
+         T.Control<QCheckBox>("ckgroups")->setChecked(false);
+     },
+     Replaced(kDefaultSettings, "GROUP: on 000000001", "GROUP: off 001000000")},
+    {"PickedItem",
+     [](Form1Test& T) {
+         auto* Combo = T.Control<QComboBox>("ComboBox1");
+         QTest::keyClick(Combo, Qt::Key_Down);
+     },
+     Replaced(kDefaultSettings, "Bacnet_ip_wan", "Bacnet_ip")},
+    {"TypedIntoTheComboLeavesNoInstance",
+     [](Form1Test& T) {
+         auto* Combo = T.Control<QComboBox>("ComboBox1");
+         QTest::keyClicks(Combo->lineEdit(), QStringLiteral("x"));
+     },
+     Replaced(kDefaultSettings, "Bacnet_ip_wan", "(none)")},
+    {"TypedTheTextOfAnItemStillNone",
+     [](Form1Test& T) {
+         auto* Combo = T.Control<QComboBox>("ComboBox1");
+         Combo->lineEdit()->selectAll();
+         QTest::keyClicks(Combo->lineEdit(), QStringLiteral("Bacnet_ip"));
+     },
+     Replaced(kDefaultSettings, "Bacnet_ip_wan", "(none)")},
+    {"PickedAgainAfterTyping",
+     [](Form1Test& T) {
+         auto* Combo = T.Control<QComboBox>("ComboBox1");
+         QTest::keyClicks(Combo->lineEdit(), QStringLiteral("x"));
+         QTest::keyClick(Combo, Qt::Key_Down);
+     },
+     Replaced(kDefaultSettings, "Bacnet_ip_wan", "Bacnet_ip")},
+};
+INSTANTIATE_TEST_SUITE_P(Controls, Form1SettingsTest, testing::ValuesIn(kSettingsCases),
+                         [](const testing::TestParamInfo<SettingsCase>& Info) { return Info.param.Name; });
+
+// A category check box and the check group it switches; Position is the category's place among
+// the four groups.
+struct CategoryCase
+{
+    std::string Box;
+    std::string Group;
+    std::size_t Position;
+};
+
+void PrintTo(const CategoryCase& Case, std::ostream* Out)
+{
+    *Out << Case.Box;
+}
+
+class Form1CategoryTest : public Form1Test, public testing::WithParamInterface<CategoryCase>
+{
+protected:
+    // Clicks the tick box of an item (an item's cell is wider than its tick box and caption).
+    void ClickItem(int Index)
+    {
+        auto* Item = Control<QCheckBox>(GetParam().Group + '[' + std::to_string(Index) + ']');
+        QTest::mouseClick(Item, Qt::LeftButton, {}, QPoint(8, Item->height() / 2));
+    }
+    std::string Ticks() { return TicksOf(GetParam().Group); }
+    std::string TicksOf(const std::string& Group)
+    {
+        std::string Result;
+        for (int Index = 0; Index < 9; ++Index)
+            Result += Control<TCheckGroup>(Group)->Checked(Index) ? '1' : '0';
+        return Result;
+    }
+    std::string EnabledGroups()
+    {
+        std::string Result;
+        for (const char* Name : {"ckgimportbroadcast", "ckgimportdevices", "ckgimportgroups", "ckgimportscenes"})
+            Result += Control<TCheckGroup>(Name)->isEnabled() ? '1' : '0';
+        return Result;
+    }
+};
+
+TEST_P(Form1CategoryTest, CheckBoxDisablesAndEnablesItsGroupKeepingTheTicks)
+{
+    ShowActive();
+    auto* Box = Control<QCheckBox>(GetParam().Box);
+    Control<QCheckBox>(GetParam().Group + "[1]")->setChecked(true);
+    std::string OneDisabled = "1111";
+    OneDisabled[GetParam().Position] = '0';
+
+    QTest::mouseClick(Box, Qt::LeftButton);
+    EXPECT_FALSE(Box->isChecked());
+    EXPECT_EQ(EnabledGroups(), OneDisabled);
+    EXPECT_EQ(Ticks(), "010000001");
+    // A disabled group's items no longer take the user's clicks.
+    ClickItem(0);
+    EXPECT_EQ(Ticks(), "010000001");
+
+    QTest::mouseClick(Box, Qt::LeftButton);
+    EXPECT_TRUE(Box->isChecked());
+    EXPECT_EQ(EnabledGroups(), "1111");
+    EXPECT_EQ(Ticks(), "010000001");
+    ClickItem(0);
+    EXPECT_EQ(Ticks(), "110000001");
+}
+
+INSTANTIATE_TEST_SUITE_P(Categories, Form1CategoryTest,
+                         testing::Values(CategoryCase{"ckbroadcast", "ckgimportbroadcast", 0},
+                                         CategoryCase{"ckdevices", "ckgimportdevices", 1},
+                                         CategoryCase{"ckgroups", "ckgimportgroups", 2},
+                                         CategoryCase{"ckscenes", "ckgimportscenes", 3}),
+                         [](const testing::TestParamInfo<CategoryCase>& Info) { return Info.param.Box; });
+
+TEST_F(Form1Test, TabGoesFromEdit1StraightToTheOctetsAndOnInLayoutOrder)
+{
+    ShowActive();
+    std::vector<std::string> Expected{"Button2", "Edit1", "edip1", "edip2",     "edip3",
+                                      "edip4",   "Edit4", "Edit5", "ComboBox1", "edcode"};
+    for (const char* Category : {"broadcast", "devices", "groups", "scenes"}) {
+        Expected.push_back(std::string("ck") + Category);
+        for (int Index = 0; Index < 9; ++Index)
+            Expected.push_back(std::string("ckgimport") + Category + '[' + std::to_string(Index) + ']');
+    }
+    Expected.insert(Expected.end(), {"Memo1", "Button1", "Button2"});
+
+    Control<QPushButton>("Button2")->setFocus();
+    std::vector<std::string> Visited{ControlName(QApplication::focusWidget())};
+    while (Visited.size() < Expected.size()) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        Visited.push_back(ControlName(QApplication::focusWidget()));
+    }
+    EXPECT_EQ(Visited, Expected);
+}
+
+// The digits-only octet boxes: what typing leaves in an emptied box.
+struct OctetCase
+{
+    std::string Name;
+    QString Typed;
+    QString Expected;
+};
+
+class Form1OctetTest : public Form1Test, public testing::WithParamInterface<OctetCase>
+{
+};
+
+// Types each character as one key press carrying that text, as a keyboard of any layout sends it.
+void TypeText(QWidget* Widget, const QString& Text)
+{
+    for (QChar Character : Text)
+        QTest::sendKeyEvent(QTest::Click, Widget, Qt::Key_unknown, QString(Character), Qt::NoModifier);
+}
+
+TEST_P(Form1OctetTest, KeepsOnlyTypedDigits)
+{
+    for (const char* Name : {"edip1", "edip2", "edip3", "edip4"}) {
+        SCOPED_TRACE(Name);
+        auto* Octet = Control<QLineEdit>(Name);
+        Octet->selectAll();
+        QTest::keyClick(Octet, Qt::Key_Backspace);
+        EXPECT_EQ(Octet->text(), QString());
+        TypeText(Octet, GetParam().Typed);
+        EXPECT_EQ(Octet->text(), GetParam().Expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typing, Form1OctetTest,
+    testing::Values(OctetCase{"Digits", QStringLiteral("192"), QStringLiteral("192")},
+                    OctetCase{"NoLimitOnDigits", QStringLiteral("0123456"), QStringLiteral("0123456")},
+                    OctetCase{"Letters", QStringLiteral("a1B2x"), QStringLiteral("12")},
+                    OctetCase{"BlanksSignsPoints", QStringLiteral(" -1+.2 "), QStringLiteral("12")},
+                    OctetCase{"NonAsciiDigits", QStringLiteral("\u0661\u00b2"), QString()}),
+    [](const testing::TestParamInfo<OctetCase>& Info) { return Info.param.Name; });
+
+// One press of "File to Import:": what the dialog answers and what the two edits show after it.
+struct FileChoiceCase
+{
+    std::string Name;
+    QString Edit1Before;           // empty: the default text
+    std::optional<QString> Answer; // "{dir}" stands for the temporary folder; none: cancelled
+    QString Edit1After;
+    QString Edit2After;
+    std::vector<TShownBox> Boxes;
+};
+
+class Form1FileChoiceTest : public Form1Test, public testing::WithParamInterface<FileChoiceCase>
+{
+protected:
+    QString InDir(QString Text) const { return Text.replace(QStringLiteral("{dir}"), Dir.path()); }
+};
+
+TEST_P(Form1FileChoiceTest, ShowsTheChosenFileAndItsOutputPath)
+{
+    QFile(Dir.filePath(QStringLiteral("plant.csv"))).open(QIODevice::WriteOnly);
+    QDir(Dir.path()).mkdir(QStringLiteral("folder.csv"));
+    if (!GetParam().Edit1Before.isEmpty())
+        Control<QLineEdit>("Edit1")->setText(InDir(GetParam().Edit1Before));
+    if (GetParam().Answer)
+        Prompts.NextFileName = InDir(*GetParam().Answer);
+
+    QTest::mouseClick(Control<QPushButton>("Button2"), Qt::LeftButton);
+
+    ASSERT_EQ(Prompts.FileDialogs.size(), 1U);
+    const QFileDialog& Dialog = *Prompts.FileDialogs.front();
+    EXPECT_EQ(Dialog.fileMode(), QFileDialog::AnyFile); // a typed name of a missing file is accepted
+    EXPECT_EQ(Dialog.acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(Dialog.viewMode(), QFileDialog::Detail);
+    EXPECT_EQ(Dialog.selectedNameFilter(), QStringLiteral("All files (*)"));
+    EXPECT_EQ(Text("Edit1"), InDir(GetParam().Edit1After));
+    EXPECT_EQ(Text("Edit2"), InDir(GetParam().Edit2After));
+    EXPECT_EQ(Prompts.Boxes, GetParam().Boxes);
+}
+
+const TShownBox kNoFileBox{QMessageBox::NoIcon, QStringLiteral("Korvaline CSV to Obrivo JSON"),
+                           QStringLiteral("No se ha seleccionado Fichero"), QString(), QMessageBox::Ok};
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, Form1FileChoiceTest,
+    testing::Values(
+        FileChoiceCase{"ExistingFile", {}, "{dir}/plant.csv", "{dir}/plant.csv", "{dir}/" + kOutputName, {}},
+        FileChoiceCase{"MissingNameKeepsEdit1",
+                       {},
+                       "{dir}/missing.csv",
+                       kDefaultInput,
+                       "C:\\shared\\Documents\\" + kOutputName,
+                       {}},
+        FileChoiceCase{
+            "FolderKeepsEdit1", {}, "{dir}/folder.csv", kDefaultInput, "C:\\shared\\Documents\\" + kOutputName, {}},
+        FileChoiceCase{"Edit1WithoutFolder", "plant.csv", "{dir}/missing.csv", "plant.csv", kOutputName, {}},
+        FileChoiceCase{"Edit1WithDrive", "C:plant.csv", "{dir}/missing.csv", "C:plant.csv", "C:" + kOutputName, {}},
+        FileChoiceCase{"CancelShowsTheMessage", {}, std::nullopt, kDefaultInput, QString(), {kNoFileBox}}),
+    [](const testing::TestParamInfo<FileChoiceCase>& Info) { return Info.param.Name; });
+
+TEST_F(Form1Test, FileDialogIsKeptAndReused)
+{
+    Prompts.NextFileName = Dir.filePath(QStringLiteral("a.csv"));
+    QTest::mouseClick(Control<QPushButton>("Button2"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>("Button2"), Qt::LeftButton);
+    ASSERT_EQ(Prompts.FileDialogs.size(), 2U);
+    EXPECT_EQ(Prompts.FileDialogs[0], Prompts.FileDialogs[1]);
+    EXPECT_EQ(Prompts.FileDialogs[0]->parent(), &Form);
+}
+
+TEST_F(Form1Test, RunShowsPathMacAndDocumentAndSavesTheFile)
+{
+    UseHallFile();
+    ClickRun();
+
+    const QString Output = Dir.filePath(kOutputName);
+    EXPECT_EQ(Text("Edit2"), Output);
+    EXPECT_EQ(Text("Edit5"), kDefaultMac);
+    EXPECT_EQ(Control<QPlainTextEdit>("Memo1")->toPlainText().toStdString(), HallDocument("Bacnet_ip_wan"));
+    EXPECT_EQ(ReadFile(Output), HallDocument("Bacnet_ip_wan"));
+    EXPECT_EQ(Prompts.Boxes, std::vector<TShownBox>{});
+}
+
+TEST_F(Form1Test, TwoRunsLeaveTwoDocumentsInTheMemo)
+{
+    UseHallFile();
+    ClickRun();
+    ClickRun();
+    EXPECT_EQ(Control<QPlainTextEdit>("Memo1")->toPlainText().toStdString(),
+              HallDocument("Bacnet_ip_wan") + "\n" + HallDocument("Bacnet_ip_wan"));
+    EXPECT_EQ(ReadFile(Dir.filePath(kOutputName)), HallDocument("Bacnet_ip_wan"));
+}
+
+TEST_F(Form1Test, RunOfAMissingFileChangesNothing)
+{
+    Control<QLineEdit>("Edit2")->setText(QStringLiteral("kept"));
+    Control<QLineEdit>("Edit1")->setText(Dir.filePath(QStringLiteral("missing.csv")));
+    ClickRun();
+    EXPECT_EQ(Text("Edit2"), QStringLiteral("kept"));
+    EXPECT_EQ(Text("Edit5"), QString());
+    EXPECT_EQ(Control<QPlainTextEdit>("Memo1")->toPlainText(), QString());
+    EXPECT_EQ(Prompts.Boxes, std::vector<TShownBox>{});
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList());
+}
+
+const TShownBox kOutOfBoundsBox{QMessageBox::Critical, QString::fromLatin1(SErrorBoxCaption),
+                                QStringLiteral("Out of bounds."), QString::fromLatin1(SErrorBoxNote),
+                                QMessageBox::Ok | QMessageBox::Abort};
+
+TEST_F(Form1Test, RunWithoutSelectedInstanceEndsInTheErrorBoxAndOkGoesOn)
+{
+    UseHallFile();
+    QTest::keyClicks(Control<QComboBox>("ComboBox1")->lineEdit(), QStringLiteral("x"));
+    Prompts.NextButton = QMessageBox::Ok;
+    ClickRun();
+
+    EXPECT_EQ(Prompts.Boxes, std::vector<TShownBox>{kOutOfBoundsBox});
+    // What the run showed before it failed stays; nothing was added or saved.
+    EXPECT_EQ(Text("Edit2"), Dir.filePath(kOutputName));
+    EXPECT_EQ(Text("Edit5"), kDefaultMac);
+    EXPECT_EQ(Control<QPlainTextEdit>("Memo1")->toPlainText(), QString());
+    EXPECT_FALSE(QFile::exists(Dir.filePath(kOutputName)));
+
+    // The window stays usable: pick an item and run again.
+    QTest::keyClick(Control<QComboBox>("ComboBox1"), Qt::Key_Down);
+    ClickRun();
+    EXPECT_EQ(Prompts.Boxes.size(), 1U);
+    EXPECT_EQ(ReadFile(Dir.filePath(kOutputName)), HallDocument("Bacnet_ip"));
+}
+
+TEST_F(Form1Test, AbortInTheErrorBoxEndsTheProgramWithAFailureCode)
+{
+    UseHallFile();
+    QTest::keyClicks(Control<QComboBox>("ComboBox1")->lineEdit(), QStringLiteral("x"));
+    Prompts.NextButton = QMessageBox::Abort;
+    Form.show();
+    QTimer::singleShot(0, &Form, [this] { ClickRun(); });
+    QTimer Watchdog; // a loop that Abort failed to end stops here with another code
+    Watchdog.callOnTimeout([] { QCoreApplication::exit(99); });
+    Watchdog.start(10000);
+    EXPECT_EQ(QApplication::exec(), EXIT_FAILURE);
+    EXPECT_EQ(Prompts.Boxes, std::vector<TShownBox>{kOutOfBoundsBox});
+}
+
+// Geometry in logical pixels: the layout's 120 ppi numbers times 96 / 120, rounded.
+struct GeometryCase
+{
+    std::string Name;
+    QRect Expected;
+};
+
+class Form1GeometryTest : public Form1Test, public testing::WithParamInterface<GeometryCase>
+{
+};
+
+TEST_P(Form1GeometryTest, IsScaledFrom120Ppi)
+{
+    EXPECT_EQ(Control<QWidget>(GetParam().Name)->geometry(), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, Form1GeometryTest,
+    testing::Values(GeometryCase{"Panel1", {0, 0, 768, 122}}, GeometryCase{"Image1", {198, 0, 339, 116}},
+                    GeometryCase{"Button2", {8, 130, 96, 25}}, GeometryCase{"Edit1", {112, 131, 640, 22}},
+                    GeometryCase{"edip4", {233, 198, 32, 22}}, GeometryCase{"ComboBox1", {520, 198, 104, 22}},
+                    GeometryCase{"gbscenes", {389, 362, 363, 134}},
+                    // Inside a group box, from the corner of its client area at 2, 23.
+                    GeometryCase{"ckgimportscenes", {8, 38, 346, 91}},
+                    // Cells of 111.3 x 20.7 inside 6 px of spacing and the check group's frame.
+                    GeometryCase{"ckgimportscenes[0]", {6, 23, 111, 21}},
+                    GeometryCase{"ckgimportscenes[4]", {117, 44, 112, 20}},
+                    GeometryCase{"ckgimportscenes[8]", {229, 64, 111, 21}}, GeometryCase{"Memo1", {8, 502, 744, 114}},
+                    GeometryCase{"Button1", {677, 621, 75, 25}}),
+    [](const testing::TestParamInfo<GeometryCase>& Info) {
+        std::string Name = Info.param.Name;
+        for (char& C : Name)
+            if (C == '[' || C == ']')
+                C = '_';
+        return Name;
+    });
+
+TEST_F(Form1Test, SelfSizingControlsKeepTheirScaledCorner)
+{
+    // Labels take the size of their text, and a check box may widen for its caption; both stay at
+    // their places.
+    EXPECT_EQ(Control<QWidget>("Label5")->pos(), QPoint(470, 202));
+    EXPECT_EQ(Control<QWidget>("Label7")->pos(), QPoint(225, 194));
+    EXPECT_EQ(Control<QWidget>("ckdevices")->pos(), QPoint(8, 12));
+    EXPECT_EQ(Control<QWidget>("ckdevices")->height(), 19);
+    EXPECT_GE(Control<QWidget>("ckdevices")->width(), 60);
+}
+
+TEST_F(Form1Test, ClientAreaAndSeparatorFont)
+{
+    EXPECT_EQ(Form.size(), QSize(763, 655));
+    for (const char* Name : {"Label4", "Label6", "Label7"}) {
+        const QFont Font = Control<QLabel>(Name)->font();
+        EXPECT_TRUE(Font.bold()) << Name;
+        EXPECT_EQ(Font.pointSize(), 15) << Name;
+        EXPECT_EQ(Control<QLabel>(Name)->text(), QStringLiteral(".")) << Name;
+    }
+}
+
+// Every control by name with its geometry, one line each.
+std::vector<std::string> Layout(const QWidget& Form)
+{
+    std::vector<std::string> Lines;
+    for (const QWidget* Widget : Form.findChildren<QWidget*>()) {
+        if (Widget->isWindow() || ControlName(Widget) == ControlName(Widget->parentWidget()))
+            continue;
+        std::ostringstream Line;
+        Line << ControlName(Widget) << ' ';
+        PrintTo(Widget->geometry(), &Line);
+        Lines.push_back(Line.str());
+    }
+    return Lines;
+}
+
+TEST_F(Form1Test, WideningTheWindowWidensOnlyPanel1)
+{
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+    std::vector<std::string> Expected = Layout(Form);
+    ASSERT_GT(Expected.size(), 60U);
+    for (std::string& Line : Expected)
+        if (Line.rfind("Panel1 ", 0) == 0)
+            Line = "Panel1 0,0 968x122";
+
+    Form.resize(Form.width() + 200, Form.height() + 100);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Form.size(), QSize(963, 755));
+    EXPECT_EQ(Layout(Form), Expected);
+}
+
+TEST(Form1ScaleTest, ClientAreaIs954x819DevicePixelsAtScaleFactor125)
+{
+    if (qgetenv("QT_SCALE_FACTOR") != "1.25")
+        GTEST_SKIP() << "runs with QT_SCALE_FACTOR=1.25, as the ctest entry app.ClientAreaAtScaleFactor125";
+    TForm1 Form;
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+    EXPECT_EQ(Form.devicePixelRatio(), 1.25);
+    EXPECT_EQ(Form.size(), QSize(763, 655));
+    // What the window paints into: its client area in device pixels.
+    QPaintDevice* Device = Form.backingStore()->paintDevice();
+    ASSERT_EQ(Device->devType(), QInternal::Image);
+    EXPECT_EQ(static_cast<QImage*>(Device)->size(), QSize(954, 819));
+}
+
+} // namespace
