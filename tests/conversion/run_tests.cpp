@@ -375,6 +375,10 @@ TEST_P(FailureTest, EndsTheRunAfterTheCallsMadeSoFar)
     {
         std::optional<DescriptorsUsedUp> UsedUp;
         if (Case.Blocker == Obstacle::NoDescriptorLeft) {
+#if defined(__SANITIZE_ADDRESS__)
+            // The sanitizers' runtime opens pipes of its own to check the view's calls.
+            GTEST_SKIP() << "the sanitizer runtime needs free file descriptors of its own";
+#endif
             UsedUp.emplace();
             if (!UsedUp->Exhausted()) {
                 UsedUp.reset();
