@@ -88,7 +88,7 @@ public:
     TJsonNode* Parent() const { return FParent; }
     TJsonNodeKind Kind() const { return FKind; }
     // The raw member name, or an element's index as it was when the element was appended.
-    const std::string& Name() const { return FName; }
+    std::string Name() const;
     // Number of children; always 0 for a value node.
     std::size_t Count() const;
 
@@ -132,18 +132,76 @@ public:
     [[noreturn]] void Error(std::string_view Msg = {});
 
 private:
-    void FormatTo(std::string& Out, std::string& Indent) const;
-    void ParseObject(TJsonNode* Node, const char*& Cursor, const char* End);
-    void ParseArray(TJsonNode* Node, const char*& Cursor, const char* End);
-    // Adds the value that Token starts to Node (under Name for an object) and reads it whole.
-    void ParseValue(TJsonNode* Node, std::string_view Name, const TJsonToken& Token, const char*& Cursor,
-                    const char* End);
-    void SetValue(TJsonNodeKind Kind, std::string Value);
+    // The tree's memory (store.h): made by the root on first use, used by all its nodes, released
+    // with the root.
+    class TStore;
 
-    std::int32_t FStack = 0;
+    // Eight bytes that hold a text of up to 8 bytes in place, or point to a longer text or to the
+    // list of children in the store. A root's name is always empty; its Store is the tree's.
+    union TData
+    {
+        char Bytes[8];
+        char* Text;
+        TJsonNode** Items;
+        TStore* Store;
+    };
+
+    static std::string_view View(const TData& Data, std::uint32_t Size)
+    {
+        return {Size <= sizeof Data.Bytes ? Data.Bytes : Data.Text, Size};
+    }
+    std::string_view NameView() const { return View(FName, FNameSize); }
+    std::string_view ValueView() const { return View(FValue, FContentSize); }
+    // The number of children of a container.
+    std::uint32_t ChildCount() const { return FKind <= nkArray ? FContentSize : 0; }
+
+    TStore& Store();
+    // Gives Data room for Size bytes (in place or in the store) and returns where they go.
+    static char* NewText(TStore& Store, TData& Data, std::size_t Size);
+    static void ReleaseText(TStore& Store, const TData& Data, std::uint32_t Size);
+    // Releases the children (a container) or the value (a value kind).
+    void ReleaseContent(TStore& Store);
+    // Makes the node an empty node of Kind.
+    void Reset(TStore& Store, TJsonNodeKind Kind);
+    // Makes the node a value of Kind holding the text Value of Size bytes, which it takes over.
+    void SetContent(TStore& Store, TJsonNodeKind Kind, const TData& Value, std::size_t Size);
+    void SetValue(TStore& Store, TJsonNodeKind Kind, std::string_view Value);
+    // Whether a name needs escapes in a string literal, when the caller knows.
+    enum TNameForm : std::uint8_t { nfUnknown, nfPlain, nfEscaped };
+    // Add with the store at hand.
+    TJsonNode* AddChild(TStore& Store, TJsonNodeKind Kind, std::string_view Name, TNameForm Form,
+                        std::string_view Value);
+    // The child named Segment, or a new empty object appended as Add would (Force's step).
+    TJsonNode* ChildOrNew(TStore& Store, std::string_view Segment);
+    // Appends a new child named Name (PlainName: no byte of it needs an escape); the node is a
+    // container.
+    TJsonNode* Append(TStore& Store, std::string_view Name, bool PlainName);
+    // Appends a new element, named by its index; the node is an array.
+    TJsonNode* AppendElement(TStore& Store);
+    // Gives a child and all its descendants back to the store.
+    static void Discard(TStore& Store, TJsonNode* Child);
+
+    // The size of the text form, and the text form handed to Sink (text.cpp), with an indent of
+    // IndentSize bytes (Indent) and Depth TABs; Named when the node is a member of an object and so
+    // prints its name.
+    std::size_t FormattedSize(std::size_t IndentSize, bool Named) const;
+    template <class TSink>
+    void FormatTo(TSink& Sink, std::string_view Indent, std::size_t Depth, bool Named) const;
+    void ParseObject(TStore& Store, TJsonNode* Node, const char*& Cursor, const char* End);
+    void ParseArray(TStore& Store, TJsonNode* Node, const char*& Cursor, const char* End);
+    // Adds the value that Token starts to Node (under Name for an object) and reads it whole.
+    void ParseValue(TStore& Store, TJsonNode* Node, std::string_view Name, TNameForm Form, const TJsonToken& Token,
+                    const char*& Cursor, const char* End);
+
     TJsonNode* FParent = nullptr;
-    std::string FName;
+    TData FName{.Store = nullptr};
+    union {
+        TData FValue;                   // a value kind's JSON text
+        TData FList{.Items = nullptr};  // a container's children
+    };
+    std::uint32_t FNameSize = 0;
+    std::uint32_t FContentSize = 0;  // the bytes of FValue, or the number of children in FList
+    std::int32_t FStack = 0;
     TJsonNodeKind FKind = nkObject;
-    std::string FValue;
-    std::vector<std::unique_ptr<TJsonNode>> FList;
+    bool FPlainName = true;  // the name needs no escape in a string literal
 };

@@ -1,9 +1,20 @@
 #include "jsondoc.h"
 
+#include <bit>
 #include <charconv>
-#include <limits>
+#include <cstring>
+#include <new>
+
+#include "encode.h"
+#include "store.h"
 
 namespace {
+
+// Lists of children double when full: their capacity follows from the count.
+std::uint32_t CapacityFor(std::uint32_t Count)
+{
+    return std::bit_ceil(Count);
+}
 
 // An array index given as text: optional sign and decimal digits that fit 32 bits; -1 otherwise.
 std::int32_t IndexOf(std::string_view Name)
@@ -40,69 +51,211 @@ std::string_view DefaultValue(TJsonNodeKind Kind)
     return {};
 }
 
-TJsonNode* ChildOrNew(TJsonNode* Node, std::string_view Segment)
+bool IsPlain(std::string_view Name)
 {
-    TJsonNode* child = Node->Child(Segment);
-    return child != nullptr ? child : Node->Add(Segment, nkObject);
+    return JsonStringEncodedSize(Name) == Name.size() + 2;
 }
+
+void CopyTo(char* Out, std::string_view Bytes)
+{
+    PutBytes(Out, Bytes.data(), Bytes.size());
+}
+
 
 } // namespace
 
 TJsonNode::TJsonNode() = default;
 
-TJsonNode::~TJsonNode() = default;
+TJsonNode::~TJsonNode()
+{
+    // Only a root is ever destroyed as an object; the nodes of its tree live in its store and go
+    // with it.
+    if (FParent == nullptr) {
+        delete FName.Store;
+    }
+}
+
+TJsonNode::TStore& TJsonNode::Store()
+{
+    TJsonNode* root = this;
+    while (root->FParent != nullptr) {
+        root = root->FParent;
+    }
+    if (root->FName.Store == nullptr) {
+        root->FName.Store = new TStore;
+    }
+    return *root->FName.Store;
+}
+
+char* TJsonNode::NewText(TStore& Store, TData& Data, std::size_t Size)
+{
+    if (Size <= sizeof Data.Bytes) {
+        return Data.Bytes;
+    }
+    Data.Text = static_cast<char*>(Store.Allocate(Size));
+    return Data.Text;
+}
+
+void TJsonNode::ReleaseText(TStore& Store, const TData& Data, std::uint32_t Size)
+{
+    if (Size > sizeof Data.Bytes) {
+        Store.Release(Data.Text, Size);
+    }
+}
+
+void TJsonNode::ReleaseContent(TStore& Store)
+{
+    if (FKind > nkArray) {
+        ReleaseText(Store, FValue, FContentSize);
+    } else if (FContentSize > 0) {
+        if (FParent == nullptr) {
+            // Every node of the store is a descendant of this root: forget them all at once.
+            Store.Reset();
+        } else {
+            for (std::uint32_t i = 0; i < FContentSize; ++i) {
+                Discard(Store, FList.Items[i]);
+            }
+            Store.Release(FList.Items, CapacityFor(FContentSize) * sizeof(TJsonNode*));
+        }
+    }
+    FList.Items = nullptr;
+    FContentSize = 0;
+}
+
+void TJsonNode::Reset(TStore& Store, TJsonNodeKind Kind)
+{
+    if (FContentSize != 0) {
+        ReleaseContent(Store);
+    }
+    FKind = Kind;
+}
+
+void TJsonNode::SetContent(TStore& Store, TJsonNodeKind Kind, const TData& Value, std::size_t Size)
+{
+    if (FContentSize != 0) {
+        ReleaseContent(Store);
+    }
+    FKind = Kind;
+    FValue = Value;
+    FContentSize = static_cast<std::uint32_t>(Size);
+}
+
+void TJsonNode::SetValue(TStore& Store, TJsonNodeKind Kind, std::string_view Value)
+{
+    // The new text is made before the old one is released.
+    TData value{};
+    CopyTo(NewText(Store, value, Value.size()), Value);
+    SetContent(Store, Kind, value, Value.size());
+}
+
+TJsonNode* TJsonNode::Append(TStore& Store, std::string_view Name, bool PlainName)
+{
+    auto* child = new (Store.AllocateNode()) TJsonNode;
+    child->FParent = this;
+    CopyTo(NewText(Store, child->FName, Name.size()), Name);
+    child->FNameSize = static_cast<std::uint32_t>(Name.size());
+    child->FPlainName = PlainName;
+
+    // The list grows by doubling; its capacity follows from the count.
+    const std::uint32_t count = FContentSize;
+    if (count == 0 || count == CapacityFor(count)) {
+        const std::uint32_t capacity = count == 0 ? 1 : count * 2;
+        auto** items = static_cast<TJsonNode**>(Store.Allocate(capacity * sizeof(TJsonNode*)));
+        if (count > 0) {
+            std::memcpy(items, FList.Items, count * sizeof(TJsonNode*));
+            Store.Release(FList.Items, count * sizeof(TJsonNode*));
+        }
+        FList.Items = items;
+    }
+    FList.Items[count] = child;
+    FContentSize = count + 1;
+    return child;
+}
+
+void TJsonNode::Discard(TStore& Store, TJsonNode* Child)
+{
+    if (Child->FKind <= nkArray) {
+        for (std::uint32_t i = 0; i < Child->FContentSize; ++i) {
+            Discard(Store, Child->FList.Items[i]);
+        }
+        if (Child->FContentSize > 0) {
+            Store.Release(Child->FList.Items, CapacityFor(Child->FContentSize) * sizeof(TJsonNode*));
+        }
+    } else {
+        ReleaseText(Store, Child->FValue, Child->FContentSize);
+    }
+    ReleaseText(Store, Child->FName, Child->FNameSize);
+    Store.ReleaseNode(Child);
+}
+
+std::string TJsonNode::Name() const
+{
+    return std::string(NameView());
+}
 
 std::size_t TJsonNode::Count() const
 {
-    return FKind <= nkArray ? FList.size() : 0;
+    return ChildCount();
 }
 
 TJsonNode* TJsonNode::Add(TJsonNodeKind Kind, std::string_view Name, std::string_view Value)
 {
+    return AddChild(Store(), Kind, Name, nfUnknown, Value);
+}
+
+TJsonNode* TJsonNode::AddChild(TStore& Store, TJsonNodeKind Kind, std::string_view Name, TNameForm Form,
+                               std::string_view Value)
+{
     if (FKind > nkArray) {
-        if (Name.empty()) {
-            GetAsArray();
-        } else {
-            GetAsObject();
-        }
+        Reset(Store, Name.empty() ? nkArray : nkObject);
     }
 
     TJsonNode* child = nullptr;
     if (FKind == nkArray) {
-        // An element is named by the index it gets, which no present element has: always appended.
-        auto node = std::make_unique<TJsonNode>();
-        node->FName = std::to_string(FList.size());
-        child = node.get();
-        FList.push_back(std::move(node));
+        child = AppendElement(Store);
     } else {
         child = Child(Name);
         if (child == nullptr) {
-            auto node = std::make_unique<TJsonNode>();
-            node->FName.assign(Name);
-            child = node.get();
-            FList.push_back(std::move(node));
+            child = Append(Store, Name, Form == nfUnknown ? IsPlain(Name) : Form == nfPlain);
         }
     }
 
     // A reused member loses its former children whatever its new kind: they are never seen again.
-    child->Clear();
     switch (Kind) {
     case nkNull:
-        child->FValue = "null";
+        child->SetValue(Store, nkNull, "null");
         break;
     case nkBool:
     case nkNumber:
     case nkString:
-        child->FValue.assign(Value);
+        child->SetValue(Store, Kind, Value);
         break;
     case nkObject:
     case nkArray:
-        child->FValue.clear();
+        child->Reset(Store, Kind);
         break;
     }
-    child->FParent = this;
-    child->FKind = Kind;
     return child;
+}
+
+TJsonNode* TJsonNode::AppendElement(TStore& Store)
+{
+    // An element is named by the index it gets, which no present element has: always appended.
+    char index[16];
+    const auto written = std::to_chars(index, index + sizeof index, FContentSize);
+    return Append(Store, {index, static_cast<std::size_t>(written.ptr - index)}, true);
+}
+
+TJsonNode* TJsonNode::ChildOrNew(TStore& Store, std::string_view Segment)
+{
+    if (TJsonNode* child = Child(Segment)) {
+        return child;
+    }
+    // Add with the segment and an empty object, without looking for the member a second time.
+    if (FKind > nkArray) {
+        Reset(Store, Segment.empty() ? nkArray : nkObject);
+    }
+    return FKind == nkArray ? AppendElement(Store) : Append(Store, Segment, IsPlain(Segment));
 }
 
 TJsonNode* TJsonNode::Add(std::string_view Name, TJsonNodeKind K)
@@ -120,17 +273,18 @@ TJsonNode* TJsonNode::Child(std::string_view Name) const
 {
     if (FKind == nkArray) {
         const std::int32_t index = IndexOf(Name);
-        if (index < 0 || static_cast<std::size_t>(index) >= FList.size()) {
+        if (index < 0 || static_cast<std::uint32_t>(index) >= FContentSize) {
             return nullptr;
         }
-        return FList[static_cast<std::size_t>(index)].get();
+        return FList.Items[index];
     }
     if (FKind != nkObject) {
         return nullptr;
     }
-    for (const auto& child : FList) {
-        if (child->FName == Name) {
-            return child.get();
+    for (std::uint32_t i = 0; i < FContentSize; ++i) {
+        TJsonNode* child = FList.Items[i];
+        if (child->FNameSize == Name.size() && child->NameView() == Name) {
+            return child;
         }
     }
     return nullptr;
@@ -138,9 +292,15 @@ TJsonNode* TJsonNode::Child(std::string_view Name) const
 
 TJsonNode* TJsonNode::Force(std::string_view Path)
 {
-    Path = Path.substr(0, Path.find('\0'));
+    // Paths are short: plain loops find their end (the first zero byte) and their "/".
+    std::size_t length = 0;
+    while (length < Path.size() && Path[length] != '\0') {
+        ++length;
+    }
+    Path = Path.substr(0, length);
+    TStore& store = Store();
     if (Path.empty()) {
-        return ChildOrNew(this, {});
+        return ChildOrNew(store, {});
     }
 
     TJsonNode* node = this;
@@ -156,28 +316,29 @@ TJsonNode* TJsonNode::Force(std::string_view Path)
 
     // Every "/" ends a segment, empty ones included; a trailing "/" adds none.
     std::size_t start = 0;
-    for (std::size_t slash = Path.find('/'); slash != std::string_view::npos; slash = Path.find('/', start)) {
-        node = ChildOrNew(node, Path.substr(start, slash - start));
-        start = slash + 1;
+    for (std::size_t i = 0; i < Path.size(); ++i) {
+        if (Path[i] == '/') {
+            node = node->ChildOrNew(store, Path.substr(start, i - start));
+            start = i + 1;
+        }
     }
     if (start < Path.size()) {
-        node = ChildOrNew(node, Path.substr(start));
+        node = node->ChildOrNew(store, Path.substr(start));
     }
     return node;
 }
 
 void TJsonNode::Clear()
 {
-    FList.clear();
-    FList.shrink_to_fit();
+    if (FKind <= nkArray && FContentSize > 0) {
+        ReleaseContent(Store());
+    }
 }
 
 TJsonNode* TJsonNode::GetAsArray()
 {
     if (FKind != nkArray) {
-        Clear();
-        FKind = nkArray;
-        FValue.clear();
+        Reset(Store(), nkArray);
     }
     return this;
 }
@@ -185,42 +346,40 @@ TJsonNode* TJsonNode::GetAsArray()
 TJsonNode* TJsonNode::GetAsObject()
 {
     if (FKind != nkObject) {
-        Clear();
-        FKind = nkObject;
-        FValue.clear();
+        Reset(Store(), nkObject);
     }
     return this;
 }
 
-void TJsonNode::SetValue(TJsonNodeKind Kind, std::string Value)
+void TJsonNode::SetAsBoolean(bool Value)
 {
     if (FParent == nullptr) {
         Error(SRootNodeKind);
     }
-    if (FKind != Kind) {
-        Clear();
-        FKind = Kind;
-    }
-    FValue = std::move(Value);
-}
-
-void TJsonNode::SetAsBoolean(bool Value)
-{
-    SetValue(nkBool, Value ? "true" : "false");
+    SetValue(Store(), nkBool, Value ? "true" : "false");
 }
 
 void TJsonNode::SetAsString(std::string_view Value)
 {
-    SetValue(nkString, JsonStringEncode(Value));
+    if (FParent == nullptr) {
+        Error(SRootNodeKind);
+    }
+    TStore& store = Store();
+    const std::size_t size = JsonStringEncodedSize(Value);
+    TData value{};
+    JsonStringEncodeTo(NewText(store, value, size), Value);
+    SetContent(store, nkString, value, size);
 }
 
 void TJsonNode::SetAsNumber(double Value)
 {
+    if (FParent == nullptr) {
+        Error(SRootNodeKind);
+    }
     // General format, 15 significant digits, "." whatever the locale: 1 gives "1".
     char buffer[32];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, Value, std::chars_format::general, 15);
-    SetValue(nkNumber, std::string(buffer, result.ptr));
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, Value, std::chars_format::general, 15);
+    SetValue(Store(), nkNumber, {buffer, static_cast<std::size_t>(result.ptr - buffer)});
 }
 
 void TJsonNode::Error(std::string_view Msg)

@@ -8,7 +8,15 @@
 #include "jsondoc.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include "encode.h"
+#include "store.h"
 
 namespace {
 
@@ -51,13 +59,40 @@ bool PassDigits(const char*& P, const char* End)
     return true;
 }
 
+// Moves C to the first byte at or after it that ends a plain run inside a string literal, or to
+// End. Sixteen bytes at a time where the processor allows.
+void SkipPlainRun(const char*& C, const char* End)
+{
+#ifdef __SSE2__
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    while (End - C >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(C));
+        const __m128i stops =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+                         _mm_or_si128(_mm_cmpeq_epi8(bytes, zero),
+                                      _mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr))));
+        const int mask = _mm_movemask_epi8(stops);
+        if (mask != 0) {
+            C += std::countr_zero(static_cast<unsigned>(mask));
+            return;
+        }
+        C += 16;
+    }
+#endif
+    while (C != End && !StringStops[static_cast<unsigned char>(*C)]) {
+        ++C;
+    }
+}
+
 bool ReadString(const char*& C, const char* End)
 {
     for (;;) {
         ++C;
-        while (C != End && !StringStops[static_cast<unsigned char>(*C)]) {
-            ++C;
-        }
+        SkipPlainRun(C, End);
         if (C == End) {
             return false;
         }
@@ -214,7 +249,13 @@ std::string TJsonToken::Value() const
     return std::string(TokenText(*this));
 }
 
-bool NextToken(const char*& Cursor, const char* End, TJsonToken& Token)
+namespace {
+
+// The tokenizer itself, inlined into the readers; NextToken is its public face.
+#if defined(__GNUC__)
+[[gnu::always_inline]]
+#endif
+inline bool ReadToken(const char*& Cursor, const char* End, TJsonToken& Token)
 {
     const char* c = Cursor;
     while (c != End && static_cast<unsigned char>(*c) - 1u < 32u) {
@@ -285,6 +326,13 @@ bool NextToken(const char*& Cursor, const char* End, TJsonToken& Token)
     Token.Tail = c;
     Token.Kind = read ? kind : tkError;
     return read;
+}
+
+} // namespace
+
+bool NextToken(const char*& Cursor, const char* End, TJsonToken& Token)
+{
+    return ReadToken(Cursor, End, Token);
 }
 
 std::string JsonStringDecode(std::string_view S)
@@ -368,26 +416,27 @@ std::string JsonStringDecode(std::string_view S)
 
 void TJsonNode::Parse(std::string_view Json)
 {
-    Json = Json.substr(0, Json.find('\0'));
+    // The tokenizer stops at a zero byte as at the end: the text ends at its first zero byte.
     Clear();
+    TStore& store = Store();
     const char* cursor = Json.data();
     const char* const end = Json.data() + Json.size();
     TJsonToken token;
 
     if (FParent == nullptr) {
-        if (!NextToken(cursor, end, token) || (token.Kind != tkObjectOpen && token.Kind != tkArrayOpen)) {
+        if (!ReadToken(cursor, end, token) || (token.Kind != tkObjectOpen && token.Kind != tkArrayOpen)) {
             Error(SRootNodeKind);
         }
         try {
-            FValue.clear();
+            // A root is always a container, now without children: only its kind changes.
             if (token.Kind == tkObjectOpen) {
                 FKind = nkObject;
-                ParseObject(this, cursor, end);
+                ParseObject(store, this, cursor, end);
             } else {
                 FKind = nkArray;
-                ParseArray(this, cursor, end);
+                ParseArray(store, this, cursor, end);
             }
-            NextToken(cursor, end, token);
+            ReadToken(cursor, end, token);
             if (token.Kind != tkEnd) {
                 Error();
             }
@@ -398,60 +447,57 @@ void TJsonNode::Parse(std::string_view Json)
         return;
     }
 
-    NextToken(cursor, end, token);
+    ReadToken(cursor, end, token);
     switch (token.Kind) {
     case tkObjectOpen:
-        FKind = nkObject;
-        FValue.clear();
-        ParseObject(this, cursor, end);
+        Reset(store, nkObject);
+        ParseObject(store, this, cursor, end);
         break;
     case tkArrayOpen:
-        FKind = nkArray;
-        FValue.clear();
-        ParseArray(this, cursor, end);
+        Reset(store, nkArray);
+        ParseArray(store, this, cursor, end);
         break;
     case tkNull:
     case tkFalse:
     case tkTrue:
     case tkString:
     case tkNumber:
-        FKind = NodeKindOf(token.Kind);
-        FValue.assign(TokenText(token));
+        SetValue(store, NodeKindOf(token.Kind), TokenText(token));
         break;
     default:
         Error();
     }
-    NextToken(cursor, end, token);
+    ReadToken(cursor, end, token);
     if (token.Kind != tkEnd) {
         Clear();
         Error();
     }
 }
 
-void TJsonNode::ParseValue(TJsonNode* Node, std::string_view Name, const TJsonToken& Token, const char*& Cursor,
-                           const char* End)
+void TJsonNode::ParseValue(TStore& Store, TJsonNode* Node, std::string_view Name, TNameForm Form,
+                           const TJsonToken& Token, const char*& Cursor, const char* End)
 {
     if (!IsValueKind(Token.Kind) && Token.Kind != tkObjectOpen && Token.Kind != tkArrayOpen) {
         Error();
     }
     const TJsonNodeKind kind = NodeKindOf(Token.Kind);
     if (kind == nkObject) {
-        ParseObject(Node->Add(nkObject, Name, {}), Cursor, End);
+        ParseObject(Store, Node->AddChild(Store, nkObject, Name, Form, {}), Cursor, End);
     } else if (kind == nkArray) {
-        ParseArray(Node->Add(nkArray, Name, {}), Cursor, End);
+        ParseArray(Store, Node->AddChild(Store, nkArray, Name, Form, {}), Cursor, End);
     } else {
-        Node->Add(kind, Name, TokenText(Token));
+        Node->AddChild(Store, kind, Name, Form, TokenText(Token));
     }
 }
 
-void TJsonNode::ParseObject(TJsonNode* Node, const char*& Cursor, const char* End)
+void TJsonNode::ParseObject(TStore& Store, TJsonNode* Node, const char*& Cursor, const char* End)
 {
     if (++FStack > MaxNesting) {
         Error();
     }
     TJsonToken token;
     for (;;) {
-        if (!NextToken(Cursor, End, token)) {
+        if (!ReadToken(Cursor, End, token)) {
             Error();
         }
         if (token.Kind == tkObjectClose) {
@@ -460,14 +506,27 @@ void TJsonNode::ParseObject(TJsonNode* Node, const char*& Cursor, const char* En
         if (token.Kind != tkString) {
             Error();
         }
-        const std::string name = JsonStringDecode(TokenText(token));
-        if (!NextToken(Cursor, End, token) || token.Kind != tkColon) {
+        // Most names hold no escape: their bytes are the name as they stand.
+        const std::string_view literal = TokenText(token);
+        const std::string_view raw = literal.substr(1, literal.size() - 2);
+        bool escaped = false;
+        bool plain = true;
+        for (const char byte : raw) {
+            escaped = escaped || byte == '\\';
+            plain = plain && static_cast<unsigned char>(byte) >= 32;
+        }
+        const std::string decoded = escaped ? JsonStringDecode(literal) : std::string();
+        const std::string_view name = escaped ? std::string_view(decoded) : raw;
+        if (escaped) {
+            plain = JsonStringEncodedSize(name) == name.size() + 2;
+        }
+        if (!ReadToken(Cursor, End, token) || token.Kind != tkColon) {
             Error();
         }
-        NextToken(Cursor, End, token);
-        ParseValue(Node, name, token, Cursor, End);
+        ReadToken(Cursor, End, token);
+        ParseValue(Store, Node, name, plain ? nfPlain : nfEscaped, token, Cursor, End);
 
-        NextToken(Cursor, End, token);
+        ReadToken(Cursor, End, token);
         if (token.Kind == tkObjectClose) {
             break;
         }
@@ -478,22 +537,22 @@ void TJsonNode::ParseObject(TJsonNode* Node, const char*& Cursor, const char* En
     --FStack;
 }
 
-void TJsonNode::ParseArray(TJsonNode* Node, const char*& Cursor, const char* End)
+void TJsonNode::ParseArray(TStore& Store, TJsonNode* Node, const char*& Cursor, const char* End)
 {
     if (++FStack > MaxNesting) {
         Error();
     }
     TJsonToken token;
     for (;;) {
-        if (!NextToken(Cursor, End, token)) {
+        if (!ReadToken(Cursor, End, token)) {
             Error();
         }
         if (token.Kind == tkArrayClose) {
             break;  // also right after a comma
         }
-        ParseValue(Node, {}, token, Cursor, End);
+        ParseValue(Store, Node, {}, nfPlain, token, Cursor, End);
 
-        NextToken(Cursor, End, token);
+        ReadToken(Cursor, End, token);
         if (token.Kind == tkArrayClose) {
             break;
         }

@@ -2,13 +2,23 @@
 
 #include "jsondoc.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <random>
 #include <system_error>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include "encode.h"
 
 namespace {
 
@@ -28,6 +38,33 @@ constexpr std::array<std::uint8_t, 256> EscapeLengths = [] {
     return lengths;
 }();
 
+// The first byte at or after P that a string literal escapes, or End. Sixteen bytes at a time
+// where the processor allows: most texts have none.
+const char* SkipPlainBytes(const char* P, const char* End)
+{
+#ifdef __SSE2__
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i highestControl = _mm_set1_epi8(31);
+    while (End - P >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+        // A byte is 31 or less exactly when the unsigned minimum of it and 31 is itself.
+        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, highestControl), bytes);
+        const __m128i escaped =
+            _mm_or_si128(control, _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)));
+        const int mask = _mm_movemask_epi8(escaped);
+        if (mask != 0) {
+            return P + std::countr_zero(static_cast<unsigned>(mask));
+        }
+        P += 16;
+    }
+#endif
+    while (P != End && EscapeLengths[static_cast<unsigned char>(*P)] == 1) {
+        ++P;
+    }
+    return P;
+}
+
 char EscapeLetter(unsigned char Byte)
 {
     switch (Byte) {
@@ -44,32 +81,6 @@ char EscapeLetter(unsigned char Byte)
     default:
         return static_cast<char>(Byte);  // quote and backslash stand for themselves
     }
-}
-
-// Appends the literal of S (quotes included) to Out.
-void AppendEncoded(std::string& Out, std::string_view S)
-{
-    Out.push_back('"');
-    const char* run = S.data();
-    const char* const end = S.data() + S.size();
-    for (const char* p = run; p != end; ++p) {
-        const auto byte = static_cast<unsigned char>(*p);
-        const std::uint8_t length = EscapeLengths[byte];
-        if (length == 1) {
-            continue;
-        }
-        Out.append(run, p);
-        run = p + 1;
-        if (length == 2) {
-            Out.push_back('\\');
-            Out.push_back(EscapeLetter(byte));
-        } else {
-            const char escape[6] = {'\\', 'u', '0', '0', HexChars[byte >> 4], HexChars[byte & 15]};
-            Out.append(escape, sizeof escape);
-        }
-    }
-    Out.append(run, end);
-    Out.push_back('"');
 }
 
 std::string OsText(int Error)
@@ -94,33 +105,168 @@ std::string TemporaryNameFor(const std::string& FileName)
     return FileName + suffix;
 }
 
+// Takes the text form into a buffer sized beforehand by FormattedSize: nothing to check.
+class TBufferSink
+{
+public:
+    explicit TBufferSink(char* Out) : FOut(Out) {}
+
+    void Put(char C) { *FOut++ = C; }
+    void Put(std::string_view Bytes) { FOut = PutBytes(FOut, Bytes.data(), Bytes.size()); }
+    void PutTabs(std::size_t Count) { FOut = ::PutTabs(FOut, Count); }
+    void PutLiteral(std::string_view S) { FOut = JsonStringEncodeTo(FOut, S); }
+
+private:
+    char* FOut;
+};
+
+// Takes the text form into a file through a buffer of its own, so that saving a large document
+// needs no copy of its whole text. The first failed write is kept; what comes after it is dropped.
+class TFileSink
+{
+public:
+    explicit TFileSink(std::FILE* File) : FFile(File), FBuffer(new char[Capacity]) {}
+
+    void Put(char C)
+    {
+        if (FUsed == Capacity) {
+            Flush();
+        }
+        FBuffer[FUsed++] = C;
+    }
+    void Put(std::string_view Bytes)
+    {
+        if (Bytes.size() > Capacity - FUsed) {
+            Flush();
+            if (Bytes.size() > Capacity) {
+                Write(Bytes.data(), Bytes.size());
+                return;
+            }
+        }
+        PutBytes(FBuffer.get() + FUsed, Bytes.data(), Bytes.size());
+        FUsed += Bytes.size();
+    }
+    void PutTabs(std::size_t Count)
+    {
+        if (Count <= Capacity - FUsed) {
+            FUsed = static_cast<std::size_t>(::PutTabs(FBuffer.get() + FUsed, Count) - FBuffer.get());
+            return;
+        }
+        while (Count > 0) {
+            if (FUsed == Capacity) {
+                Flush();
+            }
+            const std::size_t tabs = std::min(Count, Capacity - FUsed);
+            std::memset(FBuffer.get() + FUsed, '\t', tabs);
+            FUsed += tabs;
+            Count -= tabs;
+        }
+    }
+    void PutLiteral(std::string_view S)
+    {
+        const std::size_t size = JsonStringEncodedSize(S);
+        if (size > Capacity - FUsed) {
+            Flush();
+            if (size > Capacity) {
+                const std::string literal = JsonStringEncode(S);
+                Write(literal.data(), literal.size());
+                return;
+            }
+        }
+        FUsed = static_cast<std::size_t>(JsonStringEncodeTo(FBuffer.get() + FUsed, S) - FBuffer.get());
+    }
+    void Flush()
+    {
+        Write(FBuffer.get(), FUsed);
+        FUsed = 0;
+    }
+    // The errno of the first failed write, or 0.
+    int Error() const { return FError; }
+
+private:
+    static constexpr std::size_t Capacity = std::size_t{1} << 18;
+
+    void Write(const char* Bytes, std::size_t Size)
+    {
+        if (FError == 0 && Size > 0) {
+            errno = 0;
+            if (std::fwrite(Bytes, 1, Size, FFile) != Size) {
+                FError = errno != 0 ? errno : EIO;
+            }
+        }
+    }
+
+    std::FILE* FFile;
+    std::unique_ptr<char[]> FBuffer;
+    std::size_t FUsed = 0;
+    int FError = 0;
+};
+
 } // namespace
+
+std::size_t JsonStringEncodedSize(std::string_view S)
+{
+    std::size_t length = 2 + S.size();
+    const char* const end = S.data() + S.size();
+    for (const char* p = SkipPlainBytes(S.data(), end); p != end; p = SkipPlainBytes(p + 1, end)) {
+        length += EscapeLengths[static_cast<unsigned char>(*p)] - 1;
+    }
+    return length;
+}
+
+char* JsonStringEncodeTo(char* Out, std::string_view S)
+{
+    *Out++ = '"';
+    const char* run = S.data();
+    const char* const end = S.data() + S.size();
+    for (const char* p = SkipPlainBytes(run, end); p != end; p = SkipPlainBytes(run, end)) {
+        if (p != run) {
+            std::memcpy(Out, run, static_cast<std::size_t>(p - run));
+            Out += p - run;
+        }
+        run = p + 1;
+        const auto byte = static_cast<unsigned char>(*p);
+        *Out++ = '\\';
+        if (EscapeLengths[byte] == 2) {
+            *Out++ = EscapeLetter(byte);
+        } else {
+            const char escape[5] = {'u', '0', '0', HexChars[byte >> 4], HexChars[byte & 15]};
+            std::memcpy(Out, escape, sizeof escape);
+            Out += sizeof escape;
+        }
+    }
+    if (end != run) {
+        std::memcpy(Out, run, static_cast<std::size_t>(end - run));
+        Out += end - run;
+    }
+    *Out++ = '"';
+    return Out;
+}
 
 std::string JsonStringEncode(std::string_view S)
 {
-    std::size_t length = 2;
-    for (const char byte : S) {
-        length += EscapeLengths[static_cast<unsigned char>(byte)];
-    }
-    std::string result;
-    result.reserve(length);
-    AppendEncoded(result, S);
+    // Sized by a first pass, filled in place.
+    std::string result(JsonStringEncodedSize(S), '\0');
+    JsonStringEncodeTo(result.data(), S);
     return result;
 }
 
 std::string TJsonNode::GetValue() const
 {
     if (FKind > nkArray) {
-        return FValue;
+        return std::string(ValueView());
     }
     return Format({});
 }
 
 std::string TJsonNode::Format(std::string_view Indent) const
 {
-    std::string out;
-    std::string indent(Indent);
-    FormatTo(out, indent);
+    // The text is measured first and then written into a buffer of exactly that size: no
+    // regrowth, and no second copy of a large document held at once.
+    const bool named = FParent != nullptr && FParent->FKind == nkObject;
+    std::string out(FormattedSize(Indent.size(), named), '\0');
+    TBufferSink sink(out.data());
+    FormatTo(sink, Indent, 0, named);
     return out;
 }
 
@@ -129,35 +275,67 @@ std::string TJsonNode::ToString() const
     return Format({});
 }
 
-void TJsonNode::FormatTo(std::string& Out, std::string& Indent) const
+std::size_t TJsonNode::FormattedSize(std::size_t IndentSize, bool Named) const
 {
-    Out.append(Indent);
-    if (FParent != nullptr && FParent->FKind == nkObject) {
-        AppendEncoded(Out, FName);
-        Out.append(": ");
+    std::size_t size = IndentSize;
+    if (Named) {
+        size += (FPlainName ? FNameSize + 2 : JsonStringEncodedSize(NameView())) + 2;
     }
     if (FKind > nkArray) {
-        Out.append(FValue);
+        return size + FContentSize;
+    }
+    size += 2;  // the brackets
+    if (FContentSize == 0) {
+        return size + 1;
+    }
+    // LF after the opening bracket, ",\n" between children, LF and the indent before the closing one.
+    size += 1 + 2 * (FContentSize - 1) + 1 + IndentSize;
+    const bool named = FKind == nkObject;
+    for (std::uint32_t i = 0; i < FContentSize; ++i) {
+        size += FList.Items[i]->FormattedSize(IndentSize + 1, named);
+    }
+    return size;
+}
+
+template <class TSink>
+void TJsonNode::FormatTo(TSink& Sink, std::string_view Indent, std::size_t Depth, bool Named) const
+{
+    Sink.Put(Indent);
+    Sink.PutTabs(Depth);
+    if (Named) {
+        if (FPlainName) {
+            Sink.Put('"');
+            Sink.Put(NameView());
+            Sink.Put('"');
+        } else {
+            Sink.PutLiteral(NameView());
+        }
+        Sink.Put(':');
+        Sink.Put(' ');
+    }
+    if (FKind > nkArray) {
+        Sink.Put(ValueView());
         return;
     }
 
-    Out.push_back(FKind == nkObject ? '{' : '[');
-    if (FList.empty()) {
-        Out.push_back(' ');
+    const bool object = FKind == nkObject;
+    Sink.Put(object ? '{' : '[');
+    if (FContentSize == 0) {
+        Sink.Put(' ');
     } else {
-        Out.push_back('\n');
-        Indent.push_back('\t');
-        for (std::size_t i = 0; i < FList.size(); ++i) {
+        Sink.Put('\n');
+        for (std::uint32_t i = 0; i < FContentSize; ++i) {
             if (i > 0) {
-                Out.append(",\n");
+                Sink.Put(',');
+                Sink.Put('\n');
             }
-            FList[i]->FormatTo(Out, Indent);
+            FList.Items[i]->FormatTo(Sink, Indent, Depth + 1, object);
         }
-        Indent.pop_back();
-        Out.push_back('\n');
-        Out.append(Indent);
+        Sink.Put('\n');
+        Sink.Put(Indent);
+        Sink.PutTabs(Depth);
     }
-    Out.push_back(FKind == nkObject ? '}' : ']');
+    Sink.Put(object ? '}' : ']');
 }
 
 void TJsonNode::SaveToStream(std::ostream& Stream) const
@@ -168,7 +346,6 @@ void TJsonNode::SaveToStream(std::ostream& Stream) const
 
 void TJsonNode::SaveToFile(const std::string& FileName) const
 {
-    const std::string text = GetValue();
 
     std::string temporary;
     std::FILE* file = nullptr;
@@ -181,9 +358,17 @@ void TJsonNode::SaveToFile(const std::string& FileName) const
         }
     }
 
-    int error = 0;
+    // The bytes of GetValue, formatted straight into the file.
+    TFileSink sink(file);
+    if (FKind > nkArray) {
+        sink.Put(ValueView());
+    } else {
+        FormatTo(sink, {}, 0, FParent != nullptr && FParent->FKind == nkObject);
+    }
+    sink.Flush();
+    int error = sink.Error();
     errno = 0;
-    if (std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fflush(file) != 0) {
+    if (error == 0 && std::fflush(file) != 0) {
         error = errno != 0 ? errno : EIO;
     }
     if (std::fclose(file) != 0 && error == 0) {

@@ -1,0 +1,212 @@
+// The conversion run on generated EDE exports of 200,000 object lines, against the floor of the same
+// file I/O, and the peak memory of a run in a process of its own.
+
+#include "benchmarks.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <unistd.h>
+
+#include "bench_data.h"
+
+namespace {
+
+constexpr double MB = 1000 * 1000;
+constexpr std::size_t ObjectLines = 200000;
+
+class TMeasuringView : public ConversionView
+{
+public:
+    void ShowOutputPath(const std::string& Path) override { OutputPath = Path; }
+    void ShowDeviceMac(const std::string&) override {}
+    void AppendDocument(const std::string& Text) override { DocumentBytes = Text.size(); }
+
+    std::string OutputPath;
+    std::size_t DocumentBytes = 0;
+};
+
+// A folder of the run's own under the temporary directory; removed at exit.
+class TScratchFolder
+{
+public:
+    TScratchFolder()
+        : FPath(std::filesystem::temp_directory_path() / ("korvaline-bench-" + std::to_string(::getpid())))
+    {
+        std::filesystem::create_directories(FPath);
+    }
+    ~TScratchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(FPath, ignored);
+    }
+    const std::filesystem::path& Path() const { return FPath; }
+
+private:
+    std::filesystem::path FPath;
+};
+
+struct TEdeCase
+{
+    std::string Name;
+    bool EverySelected;
+    // Filled on first use.
+    std::string InputPath{};
+    std::size_t InputBytes = 0;
+    std::string Document{};  // the output document of one run, for the floor to write
+    std::string FloorPath{};
+    std::string OutputPath{};  // the document of the latest run
+};
+
+TEdeCase Cases[] = {{"ThirdSelected", false}, {"AllSelected", true}};
+
+TEdeCase& Prepared(TEdeCase& Case)
+{
+    static TScratchFolder scratch;
+    if (!Case.InputPath.empty()) {
+        return Case;
+    }
+    const std::filesystem::path folder = scratch.Path() / Case.Name;
+    std::filesystem::create_directories(folder);
+    Case.InputPath = (folder / "export.csv").string();
+    const std::string ede = GenerateEdeFile(ObjectLines, Case.EverySelected);
+    WriteWholeFile(Case.InputPath, ede);
+    Case.InputBytes = ede.size();
+
+    TMeasuringView view;
+    RunConversion(WindowDefaults(Case.InputPath), view);
+    Case.Document = ReadWholeFile(view.OutputPath);
+    Case.OutputPath = view.OutputPath;
+    Case.FloorPath = (folder / "floor.JSON").string();
+    return Case;
+}
+
+void SetSizeCounters(benchmark::State& State, const TEdeCase& Case)
+{
+    State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * Case.InputBytes));
+    State.counters["input_MB"] = static_cast<double>(Case.InputBytes) / MB;
+    State.counters["output_MB"] = static_cast<double>(Case.Document.size()) / MB;
+}
+
+// Each iteration writes over the file of the one before, as a second run within the same minute
+// does: the run renames its new document over it, the floor truncates and rewrites it.
+void Conversion(benchmark::State& State, TEdeCase* Case)
+{
+    const TEdeCase& prepared = Prepared(*Case);
+    const ConversionSettings settings = WindowDefaults(prepared.InputPath);
+    for (auto _ : State) {
+        TMeasuringView view;
+        RunConversion(settings, view);
+        benchmark::DoNotOptimize(view.DocumentBytes);
+    }
+    SetSizeCounters(State, prepared);
+}
+
+// What any conversion must do at least: read the input whole and write a document of the same size
+// beside it.
+void Floor(benchmark::State& State, TEdeCase* Case)
+{
+    const TEdeCase& prepared = Prepared(*Case);
+    for (auto _ : State) {
+        const std::string input = ReadWholeFile(prepared.InputPath);
+        benchmark::DoNotOptimize(input.data());
+        WriteWholeFile(prepared.FloorPath, prepared.Document);
+    }
+    SetSizeCounters(State, prepared);
+}
+
+// The same two where every iteration writes a file that does not exist yet (its predecessor is
+// removed untimed), as the first run of a minute does. The file system then drops no old 20 to
+// 60 MB on the way, which leaves the floor little more than copying into the page cache.
+void RemoveUntimed(benchmark::State& State, const std::string& Path)
+{
+    State.PauseTiming();
+    std::error_code ignored;
+    std::filesystem::remove(Path, ignored);
+    State.ResumeTiming();
+}
+
+void ConversionNewFile(benchmark::State& State, TEdeCase* Case)
+{
+    TEdeCase& prepared = Prepared(*Case);
+    const ConversionSettings settings = WindowDefaults(prepared.InputPath);
+    for (auto _ : State) {
+        RemoveUntimed(State, prepared.OutputPath);
+        TMeasuringView view;
+        RunConversion(settings, view);
+        benchmark::DoNotOptimize(view.DocumentBytes);
+        prepared.OutputPath = view.OutputPath;  // the minute may have turned
+    }
+    SetSizeCounters(State, prepared);
+}
+
+void FloorNewFile(benchmark::State& State, TEdeCase* Case)
+{
+    const TEdeCase& prepared = Prepared(*Case);
+    for (auto _ : State) {
+        RemoveUntimed(State, prepared.FloorPath);
+        const std::string input = ReadWholeFile(prepared.InputPath);
+        benchmark::DoNotOptimize(input.data());
+        WriteWholeFile(prepared.FloorPath, prepared.Document);
+    }
+    SetSizeCounters(State, prepared);
+}
+
+struct PipeCloser
+{
+    void operator()(std::FILE* Pipe) const { ::pclose(Pipe); }
+};
+
+// Runs the conversion in a process of its own, which reports its peak resident size.
+void PeakMemory(benchmark::State& State, TEdeCase* Case)
+{
+    const TEdeCase& prepared = Prepared(*Case);
+    const std::string command = std::string("'") + KORVALINE_PEAK_PROGRAM + "' '" + prepared.InputPath + "'";
+    double peakBytes = 0;
+    for (auto _ : State) {
+        const std::unique_ptr<std::FILE, PipeCloser> pipe(::popen(command.c_str(), "r"));
+        unsigned long long peakKiB = 0;
+        unsigned long long documentBytes = 0;
+        if (!pipe || std::fscanf(pipe.get(), "%llu %llu", &peakKiB, &documentBytes) != 2) {
+            State.SkipWithError("the peak memory program gave no figures");
+            return;
+        }
+        peakBytes = static_cast<double>(peakKiB) * 1024;
+    }
+    const double inAndOut = static_cast<double>(prepared.InputBytes + prepared.Document.size());
+    State.counters["peak_MB"] = peakBytes / MB;
+    State.counters["in_plus_out_MB"] = inAndOut / MB;
+    State.counters["peak_ratio"] = peakBytes / inAndOut;
+}
+
+} // namespace
+
+void RegisterConversionBenchmarks(std::vector<TRatioRule>& Rules)
+{
+    for (TEdeCase& ede : Cases) {
+        const std::string prefix = "Conversion/" + ede.Name + "/";
+        benchmark::RegisterBenchmark((prefix + "RunConversion").c_str(), Conversion, &ede)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark((prefix + "Floor").c_str(), Floor, &ede)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark((prefix + "RunConversionNewFile").c_str(), ConversionNewFile, &ede)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark((prefix + "FloorNewFile").c_str(), FloorNewFile, &ede)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark((prefix + "PeakMemory").c_str(), PeakMemory, &ede)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(1);
+        Rules.push_back({"Conversion " + ede.Name + ", time / I/O floor", prefix + "RunConversion", prefix + "Floor",
+                         TRatioRule::rkTimeCost, 8.0});
+        Rules.push_back({"Conversion " + ede.Name + " to new files, time / I/O floor (no target)",
+                         prefix + "RunConversionNewFile", prefix + "FloorNewFile", TRatioRule::rkTimeCostInfo, 0});
+        Rules.push_back({"Conversion " + ede.Name + ", peak memory / (input + output)", prefix + "PeakMemory",
+                         "peak_ratio", TRatioRule::rkCounter, 4.0});
+    }
+}

@@ -1,0 +1,352 @@
+// ReadEdeLines and a whole RunConversion on fuzzed file bytes, with settings drawn from the input.
+//
+// Input layout: nine bytes of settings (missing bytes count as zero), then the EDE file's bytes.
+//   byte 0: bits 0-3 category switches, bits 4-5 instance, bits 6-7 device code (tables below)
+//   bytes 1-5: the 36 kind switches, nine per category
+//   bytes 6-7: four octet texts, four bits each (table below)
+//   byte 8: port text (table below)
+//
+// Invariants: the lines read from the file are those of the same bytes in memory, and without a
+// byte-order mark they hold every byte but the line breaks; the view is called in order (output
+// path once, first; the MAC text at every device line; the document at most once, last); the only
+// failure is "Out of bounds." at a device line without an instance; the document equals the one
+// that the rules give, written independently below; the file holds exactly the document; the
+// document parses again to the same text; nothing is written when no line was used.
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+#include "conversion.h"
+#include "ede.h"
+#include "invariant.h"
+#include "jsondoc.h"
+
+namespace {
+
+constexpr std::size_t SettingsBytes = 9;
+
+const std::optional<std::string> Instances[] = {std::nullopt, "Bacnet_ip_wan", "Bacnet_ip", ""};
+const std::string DeviceCodes[] = {"", "KORVALINE", "HALL", " a\"b;\\c\t"};
+
+struct TOctetCase
+{
+    std::string_view Text;
+    std::string_view Hex;  // what the octet must read
+};
+constexpr TOctetCase Octets[] = {
+    {"172", "AC"},  {"20", "14"},   {"149", "95"},   {"300", "2C"},
+    {"-1", "FF"},   {"$1F", "1F"},  {"0x1f", "1F"},  {"%101", "05"},
+    {"&17", "0F"},  {" 12", "0C"},  {"12 ", "00"},   {"", "00"},
+    {"abc", "00"},  {"x", "00"},    {"-9223372036854775808", "00"}, {"99999999999999999999", "00"},
+};
+const std::string Ports[] = {"BAC0", "bac0", "BAC", "B", "", "BAC0FF", "\xC3\xA9" "00", "0:"};
+
+std::tm FixedTime()
+{
+    std::tm time{};
+    time.tm_year = 2024 - 1900;
+    time.tm_mon = 2;
+    time.tm_mday = 5;
+    time.tm_hour = 21;
+    time.tm_min = 7;
+    return time;
+}
+
+class TRecordingView : public ConversionView
+{
+public:
+    void ShowOutputPath(const std::string& Path) override { Calls.push_back({'P', Path}); }
+    void ShowDeviceMac(const std::string& Mac) override { Calls.push_back({'M', Mac}); }
+    void AppendDocument(const std::string& Text) override { Calls.push_back({'D', Text}); }
+
+    struct TCall
+    {
+        char What;
+        std::string Text;
+    };
+    std::vector<TCall> Calls;
+};
+
+// A folder of this process's own for the input and output files.
+const std::filesystem::path& ScratchFolder()
+{
+    static const std::filesystem::path folder = [] {
+        auto path = std::filesystem::temp_directory_path() / ("korvaline-fuzz-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(path);
+        return path;
+    }();
+    return folder;
+}
+
+std::string ReadFile(const std::filesystem::path& Path)
+{
+    std::ifstream in(Path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string UpperAscii(std::string Text)
+{
+    for (char& byte : Text) {
+        if (byte >= 'a' && byte <= 'z') {
+            byte = static_cast<char>(byte - 32);
+        }
+    }
+    return Text;
+}
+
+// The selection rules, as they read: type code, exclusion word, category prefix, kind keywords.
+bool Selected(const ConversionSettings& Settings, const EdeRecord& Record)
+{
+    if (Record[3] != "2" && Record[3] != "48") {
+        return false;
+    }
+    const std::string name = UpperAscii(Record[2]);
+    if (name.find("KORVALINE") != std::string::npos) {
+        return false;
+    }
+    static const std::string_view prefixes[] = {"BROADCAST", "DEVICE", "GROUP", "SCENE"};
+    static const std::vector<std::vector<std::string_view>> keywords = {
+        {" TC"},  {" DURATION"},      {" RED", " GREEN", " BLUE", " WHITE"}, {" HUE"},  {" SATURATION"},
+        {" ACTIVE SCENE"}, {" CONDITION"}, {" ONLINE"},                         {" LEVEL"},
+    };
+    for (std::size_t category = 0; category < 4; ++category) {
+        if (!Settings.CategorySwitch[category] || !name.starts_with(prefixes[category])) {
+            continue;
+        }
+        for (std::size_t kind = 0; kind < 9; ++kind) {
+            if (!Settings.KindSwitches[category][kind]) {
+                continue;
+            }
+            for (const std::string_view keyword : keywords[kind]) {
+                if (name.find(keyword) != std::string::npos) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+std::string VariableText(const EdeRecord& Record)
+{
+    std::string code = Record[2];
+    for (char& byte : code) {
+        if (byte == ' ') {
+            byte = '_';
+        }
+    }
+    const std::pair<std::string_view, std::string> members[] = {
+        {"bacnetApplicationTag", "\"Real\""},
+        {"bacnetObjectInstance", JsonStringEncode(Record[4])},
+        {"bacnetObjectType", "\"analog-value\""},
+        {"bacnetPropertyId", "\"present-value\""},
+        {"canRead", "true"},
+        {"canWrite", "true"},
+        {"code", JsonStringEncode(code)},
+        {"dataType", "\"uint16\""},
+        {"name", JsonStringEncode(Record[2])},
+        {"type", "\"generic\""},
+    };
+    std::string text = "\t\t{\n";
+    for (std::size_t i = 0; i < std::size(members); ++i) {
+        text.append("\t\t\t\"").append(members[i].first).append("\": ").append(members[i].second);
+        text.append(i + 1 < std::size(members) ? ",\n" : "\n");
+    }
+    return text.append("\t\t}");
+}
+
+// The document the rules give for these lines, or none when no line is used; Failed is set when
+// the run must end with "Out of bounds.".
+struct TExpected
+{
+    std::vector<std::pair<std::string, std::string>> Members;  // name, value text, in order
+    std::vector<std::string> Variables;
+    std::size_t DeviceLines = 0;
+    bool Failed = false;
+};
+
+void SetMember(TExpected& Expected, const std::string& Name, const std::string& Value)
+{
+    for (auto& member : Expected.Members) {
+        if (member.first == Name) {
+            member.second = Value;
+            return;
+        }
+    }
+    Expected.Members.emplace_back(Name, Value);
+}
+
+TExpected ExpectedRun(const ConversionSettings& Settings, const std::vector<std::string>& Lines, const std::string& Mac)
+{
+    TExpected expected;
+    for (const std::string& line : Lines) {
+        if (!line.starts_with("OBJECT")) {
+            continue;
+        }
+        const EdeRecord record = SplitEdeLine(line);
+        if (record.Count() < 5) {
+            continue;
+        }
+        if (line.starts_with("OBJECT_DEVICE")) {
+            ++expected.DeviceLines;
+            SetMember(expected, "bacnetDeviceInstance", JsonStringEncode(record[1]));
+            SetMember(expected, "bacnetDeviceMAC", JsonStringEncode(Mac));
+            SetMember(expected, "bacnetMaxMultipleReadObjects", "1");
+            std::string code = Settings.DeviceCode;
+            if (code.empty()) {
+                code = record.Count() > 5 && !record[5].empty() ? record[5] : "KORVALINE";
+            }
+            SetMember(expected, "code", JsonStringEncode(code));
+            if (!Settings.Instance) {
+                expected.Failed = true;
+                return expected;
+            }
+            SetMember(expected, "instance", JsonStringEncode(*Settings.Instance));
+            SetMember(expected, "schemaVersion", "1");
+            SetMember(expected, "type", "\"bacnetip\"");
+            SetMember(expected, "virtualVariables", "[ ]");
+        } else if (Selected(Settings, record)) {
+            expected.Variables.push_back(VariableText(record));
+            SetMember(expected, "variables", "");
+        }
+    }
+    return expected;
+}
+
+std::string DocumentText(const TExpected& Expected)
+{
+    std::string text = "{\n";
+    for (std::size_t i = 0; i < Expected.Members.size(); ++i) {
+        const auto& [name, value] = Expected.Members[i];
+        text.append("\t\"").append(name).append("\": ");
+        if (name == "variables") {
+            text.append("[\n");
+            for (std::size_t v = 0; v < Expected.Variables.size(); ++v) {
+                text.append(Expected.Variables[v]).append(v + 1 < Expected.Variables.size() ? ",\n" : "\n");
+            }
+            text.append("\t]");
+        } else {
+            text.append(value);
+        }
+        text.append(i + 1 < Expected.Members.size() ? ",\n" : "\n");
+    }
+    return text.append("}");
+}
+
+ConversionSettings SettingsFrom(const std::uint8_t* Header, const std::string& InputPath, std::string& ExpectedMac)
+{
+    ConversionSettings settings;
+    settings.InputPath = InputPath;
+    for (std::size_t category = 0; category < 4; ++category) {
+        settings.CategorySwitch[category] = (Header[0] >> category) & 1;
+        for (std::size_t kind = 0; kind < 9; ++kind) {
+            const std::size_t bit = category * 9 + kind;
+            settings.KindSwitches[category][kind] = (Header[1 + bit / 8] >> (bit % 8)) & 1;
+        }
+    }
+    settings.Instance = Instances[(Header[0] >> 4) & 3];
+    settings.DeviceCode = DeviceCodes[(Header[0] >> 6) & 3];
+    ExpectedMac.clear();
+    for (std::size_t octet = 0; octet < 4; ++octet) {
+        const TOctetCase& chosen = Octets[(Header[6 + octet / 2] >> (octet % 2 * 4)) & 15];
+        settings.IpOctetTexts[octet] = chosen.Text;
+        ExpectedMac.append(chosen.Hex).append(":");
+    }
+    settings.PortText = Ports[Header[8] % std::size(Ports)];
+    const std::string_view port = settings.PortText;
+    ExpectedMac.append(port.substr(0, 2)).append(":").append(port.substr(std::min<std::size_t>(2, port.size()), 2));
+    return settings;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
+{
+    std::uint8_t header[SettingsBytes] = {};
+    const std::size_t headerSize = std::min(Size, SettingsBytes);
+    std::copy(Data, Data + headerSize, header);
+    const std::string bytes(reinterpret_cast<const char*>(Data) + headerSize, Size - headerSize);
+
+    const std::filesystem::path input = ScratchFolder() / "export.csv";
+    const std::filesystem::path output = ScratchFolder() / "conversion202403052107.JSON";
+    {
+        std::ofstream out(input, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    std::string mac;
+    const ConversionSettings settings = SettingsFrom(header, input.string(), mac);
+    REQUIRE(DeviceMacText(settings) == mac);
+
+    // The lines.
+    const std::vector<std::string> lines = ReadEdeLines(input.string());
+    REQUIRE(lines == SplitEdeText(bytes));
+    std::string_view text = bytes;
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        text.remove_prefix(3);
+    }
+    if (!text.starts_with("\xFF\xFE") && !text.starts_with("\xFE\xFF")) {
+        std::size_t kept = 0;
+        for (const std::string& line : lines) {
+            REQUIRE(line.find_first_of("\r\n") == std::string::npos);
+            kept += line.size();
+        }
+        std::size_t breaks = 0;
+        for (const char byte : text) {
+            breaks += byte == '\r' || byte == '\n';
+        }
+        REQUIRE(kept + breaks == text.size());
+    }
+
+    // The run.
+    const TExpected expected = ExpectedRun(settings, lines, mac);
+    TRecordingView view;
+    bool failed = false;
+    try {
+        RunConversion(settings, view, FixedTime);
+    } catch (const EListError& error) {
+        REQUIRE(std::string_view(error.what()) == "Out of bounds.");
+        failed = true;
+    } catch (...) {
+        REQUIRE(!"the run raised something other than \"Out of bounds.\"");
+    }
+    REQUIRE(failed == expected.Failed);
+
+    REQUIRE(!view.Calls.empty());
+    REQUIRE(view.Calls.front().What == 'P' && view.Calls.front().Text == output.string());
+    std::size_t macs = 0;
+    for (std::size_t i = 1; i < view.Calls.size(); ++i) {
+        const auto& call = view.Calls[i];
+        if (call.What == 'M') {
+            REQUIRE(call.Text == mac);
+            ++macs;
+        } else {
+            REQUIRE(call.What == 'D' && i + 1 == view.Calls.size());
+        }
+    }
+    REQUIRE(macs == expected.DeviceLines);
+
+    const bool written = std::filesystem::exists(output);
+    if (failed || expected.Members.empty()) {
+        REQUIRE(view.Calls.back().What != 'D');
+        REQUIRE(!written);
+        return 0;
+    }
+    REQUIRE(view.Calls.back().What == 'D');
+    const std::string& document = view.Calls.back().Text;
+    REQUIRE(document == DocumentText(expected));
+    REQUIRE(written && ReadFile(output) == document);
+    std::filesystem::remove(output);
+
+    TJsonNode again;
+    again.Parse(document);
+    REQUIRE(again.GetValue() == document);
+    return 0;
+}

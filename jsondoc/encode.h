@@ -1,0 +1,46 @@
+#pragma once
+
+// Byte-level helpers of the text form: string literals written straight into a buffer (by the
+// setters into a node's value, by the text form for member names) and short copies.
+
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+// The size of JsonStringEncode(S), quotes included.
+std::size_t JsonStringEncodedSize(std::string_view S);
+// Writes JsonStringEncode(S) at Out and returns the end.
+char* JsonStringEncodeTo(char* Out, std::string_view S);
+
+// Copies Size bytes to Out and returns the end. Names, values and indents are mostly a few bytes
+// long, where a call of memcpy costs more than the copy: up to 16 bytes are moved by two fixed-size
+// copies that may overlap.
+inline char* PutBytes(char* Out, const char* Bytes, std::size_t Size)
+{
+    if (Size >= 8 && Size <= 16) {
+        std::memcpy(Out, Bytes, 8);
+        std::memcpy(Out + Size - 8, Bytes + Size - 8, 8);
+    } else if (Size >= 4 && Size < 8) {
+        std::memcpy(Out, Bytes, 4);
+        std::memcpy(Out + Size - 4, Bytes + Size - 4, 4);
+    } else if (Size > 0 && Size < 4) {
+        Out[0] = Bytes[0];
+        Out[Size / 2] = Bytes[Size / 2];
+        Out[Size - 1] = Bytes[Size - 1];
+    } else if (Size > 16) {
+        std::memcpy(Out, Bytes, Size);
+    }
+    return Out + Size;
+}
+
+// Writes Count TABs at Out and returns the end.
+inline char* PutTabs(char* Out, std::size_t Count)
+{
+    static constexpr char Tabs[16] = {'\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t',
+                                      '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t'};
+    if (Count <= sizeof Tabs) {
+        return PutBytes(Out, Tabs, Count);
+    }
+    std::memset(Out, '\t', Count);
+    return Out + Count;
+}
