@@ -29,9 +29,9 @@ private:
 };
 
 constexpr std::string_view Words[] = {
-    "lighting", "zone",   "north",   "corridor", "stair",  "emergency", "dimmer", "ballast", "sensor",
-    "presence", "hall",   "office",  "meeting",  "floor",  "facade",    "garage", "lobby",   "daylight",
-    "scene",    "ramp",   "default", "override", "manual", "schedule",  "east",   "west",    "level",
+    "lighting", "zone", "north",   "corridor", "stair",  "emergency", "dimmer", "ballast", "sensor",
+    "presence", "hall", "office",  "meeting",  "floor",  "facade",    "garage", "lobby",   "daylight",
+    "scene",    "ramp", "default", "override", "manual", "schedule",  "east",   "west",    "level",
 };
 
 // Pieces that a long text mixes in: JSON escapes of every sort and raw UTF-8.
@@ -96,7 +96,7 @@ void AppendRecord(std::string& Out, TRandom& Random, std::size_t Index)
     Out.append(", \"enabled\": ").append(Random.Below(2) == 0 ? "true" : "false");
     Out.append(", \"unit\": null");
     if (Index % 8 == 0) {
-        Out.append(", \"r\\u00e9f\\u00e9rence\": ");  // an escaped member name, decoded by every parser
+        Out.append(", \"r\\u00e9f\\u00e9rence\": "); // an escaped member name, decoded by every parser
         AppendString(Out, Random, 1, false);
     }
     Out.append(", \"tags\": [");
@@ -126,8 +126,8 @@ void AppendRecord(std::string& Out, TRandom& Random, std::size_t Index)
 // Object names by category prefix, as the gateway names its points.
 constexpr std::string_view Categories[] = {"Broadcast", "Device", "Group", "Scene"};
 // Kind keywords that the window's defaults (only Level on) do not select.
-constexpr std::string_view OtherKinds[] = {"Tc", "Duration", "Red", "Hue", "Saturation", "Active Scene",
-                                           "Condition", "Online"};
+constexpr std::string_view OtherKinds[] = {"Tc",         "Duration",     "Red",       "Hue",
+                                           "Saturation", "Active Scene", "Condition", "Online"};
 
 std::string ObjectName(std::size_t Line, std::string_view Kind)
 {
@@ -149,9 +149,9 @@ void AppendObjectLine(std::string& Out, std::size_t Line, bool EverySelected)
         name = ObjectName(Line, OtherKinds[Line / 3 % std::size(OtherKinds)]);
     } else if (Line % 6 == 2) {
         name = ObjectName(Line, "Level");
-        type = "5";  // a binary value: the type rule rejects it
+        type = "5"; // a binary value: the type rule rejects it
     } else {
-        name = ObjectName(Line, "Korvaline Level");  // the gateway's own status point
+        name = ObjectName(Line, "Korvaline Level"); // the gateway's own status point
     }
     Out.append("OBJECT_").append(std::to_string(Line + 1)).append(";12345;").append(name).append(";");
     Out.append(type).append(";").append(std::to_string(Line + 1000)).append(";");

@@ -31,8 +31,7 @@ public:
 class TScratchFolder
 {
 public:
-    TScratchFolder()
-        : FPath(std::filesystem::temp_directory_path() / ("korvaline-bench-" + std::to_string(::getpid())))
+    TScratchFolder() : FPath(std::filesystem::temp_directory_path() / ("korvaline-bench-" + std::to_string(::getpid())))
     {
         std::filesystem::create_directories(FPath);
     }
@@ -54,9 +53,9 @@ struct TEdeCase
     // Filled on first use.
     std::string InputPath{};
     std::size_t InputBytes = 0;
-    std::string Document{};  // the output document of one run, for the floor to write
+    std::string Document{}; // the output document of one run, for the floor to write
     std::string FloorPath{};
-    std::string OutputPath{};  // the document of the latest run
+    std::string OutputPath{}; // the document of the latest run
 };
 
 TEdeCase Cases[] = {{"ThirdSelected", false}, {"AllSelected", true}};
@@ -136,7 +135,7 @@ void ConversionNewFile(benchmark::State& State, TEdeCase* Case)
         TMeasuringView view;
         RunConversion(settings, view);
         benchmark::DoNotOptimize(view.DocumentBytes);
-        prepared.OutputPath = view.OutputPath;  // the minute may have turned
+        prepared.OutputPath = view.OutputPath; // the minute may have turned
     }
     SetSizeCounters(State, prepared);
 }

@@ -39,7 +39,7 @@ void TRatioReporter::Finalize()
     for (const TRatioRule& rule : FRules) {
         const auto ours = FFigures.find(rule.Ours);
         if (ours == FFigures.end()) {
-            continue;  // filtered out of this run
+            continue; // filtered out of this run
         }
         double ratio = 0;
         const char* relation = ">=";
@@ -57,7 +57,7 @@ void TRatioReporter::Finalize()
             }
             if (rule.Kind == TRatioRule::rkSpeed) {
                 ratio = peer->second.CpuSeconds / ours->second.CpuSeconds;
-            } else {  // time against a floor, which includes waiting for the file system
+            } else { // time against a floor, which includes waiting for the file system
                 ratio = ours->second.RealSeconds / peer->second.RealSeconds;
                 relation = "<=";
             }

@@ -12,14 +12,14 @@
 struct TRatioRule
 {
     enum TKind {
-        rkSpeed,     // peer time / our time, at least Limit
-        rkTimeCost,  // our time / floor time, at most Limit
-        rkCounter,   // a counter of Ours, below Limit
-        rkTimeCostInfo,  // our time / floor time, shown without a target
+        rkSpeed,        // peer time / our time, at least Limit
+        rkTimeCost,     // our time / floor time, at most Limit
+        rkCounter,      // a counter of Ours, below Limit
+        rkTimeCostInfo, // our time / floor time, shown without a target
     };
     std::string Label;
-    std::string Ours;   // benchmark name, without aggregate suffix
-    std::string Peer;   // benchmark name, or the counter's name for rkCounter
+    std::string Ours; // benchmark name, without aggregate suffix
+    std::string Peer; // benchmark name, or the counter's name for rkCounter
     TKind Kind;
     double Limit;
 };

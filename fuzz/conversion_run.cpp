@@ -39,15 +39,35 @@ const std::string DeviceCodes[] = {"", "KORVALINE", "HALL", " a\"b;\\c\t"};
 struct TOctetCase
 {
     std::string_view Text;
-    std::string_view Hex;  // what the octet must read
+    std::string_view Hex; // what the octet must read
 };
 constexpr TOctetCase Octets[] = {
-    {"172", "AC"},  {"20", "14"},   {"149", "95"},   {"300", "2C"},
-    {"-1", "FF"},   {"$1F", "1F"},  {"0x1f", "1F"},  {"%101", "05"},
-    {"&17", "0F"},  {" 12", "0C"},  {"12 ", "00"},   {"", "00"},
-    {"abc", "00"},  {"x", "00"},    {"-9223372036854775808", "00"}, {"99999999999999999999", "00"},
+    {"172", "AC"},
+    {"20", "14"},
+    {"149", "95"},
+    {"300", "2C"},
+    {"-1", "FF"},
+    {"$1F", "1F"},
+    {"0x1f", "1F"},
+    {"%101", "05"},
+    {"&17", "0F"},
+    {" 12", "0C"},
+    {"12 ", "00"},
+    {"", "00"},
+    {"abc", "00"},
+    {"x", "00"},
+    {"-9223372036854775808", "00"},
+    {"99999999999999999999", "00"},
 };
-const std::string Ports[] = {"BAC0", "bac0", "BAC", "B", "", "BAC0FF", "\xC3\xA9" "00", "0:"};
+const std::string Ports[] = {"BAC0",
+                             "bac0",
+                             "BAC",
+                             "B",
+                             "",
+                             "BAC0FF",
+                             "\xC3\xA9"
+                             "00",
+                             "0:"};
 
 std::tm FixedTime()
 {
@@ -75,15 +95,29 @@ public:
     std::vector<TCall> Calls;
 };
 
-// A folder of this process's own for the input and output files.
+// A folder of this process's own for the input and output files, removed at exit.
+class TScratchFolder
+{
+public:
+    TScratchFolder() : FPath(std::filesystem::temp_directory_path() / ("korvaline-fuzz-" + std::to_string(::getpid())))
+    {
+        std::filesystem::create_directories(FPath);
+    }
+    ~TScratchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(FPath, ignored);
+    }
+    const std::filesystem::path& Path() const { return FPath; }
+
+private:
+    std::filesystem::path FPath;
+};
+
 const std::filesystem::path& ScratchFolder()
 {
-    static const std::filesystem::path folder = [] {
-        auto path = std::filesystem::temp_directory_path() / ("korvaline-fuzz-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(path);
-        return path;
-    }();
-    return folder;
+    static const TScratchFolder folder;
+    return folder.Path();
 }
 
 std::string ReadFile(const std::filesystem::path& Path)
@@ -114,8 +148,9 @@ bool Selected(const ConversionSettings& Settings, const EdeRecord& Record)
     }
     static const std::string_view prefixes[] = {"BROADCAST", "DEVICE", "GROUP", "SCENE"};
     static const std::vector<std::vector<std::string_view>> keywords = {
-        {" TC"},  {" DURATION"},      {" RED", " GREEN", " BLUE", " WHITE"}, {" HUE"},  {" SATURATION"},
-        {" ACTIVE SCENE"}, {" CONDITION"}, {" ONLINE"},                         {" LEVEL"},
+        {" TC"},        {" DURATION"},   {" RED", " GREEN", " BLUE", " WHITE"},
+        {" HUE"},       {" SATURATION"}, {" ACTIVE SCENE"},
+        {" CONDITION"}, {" ONLINE"},     {" LEVEL"},
     };
     for (std::size_t category = 0; category < 4; ++category) {
         if (!Settings.CategorySwitch[category] || !name.starts_with(prefixes[category])) {
@@ -167,7 +202,7 @@ std::string VariableText(const EdeRecord& Record)
 // the run must end with "Out of bounds.".
 struct TExpected
 {
-    std::vector<std::pair<std::string, std::string>> Members;  // name, value text, in order
+    std::vector<std::pair<std::string, std::string>> Members; // name, value text, in order
     std::vector<std::string> Variables;
     std::size_t DeviceLines = 0;
     bool Failed = false;

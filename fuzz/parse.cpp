@@ -22,8 +22,7 @@ namespace {
 // this one hands its pointer to the function below.
 using TStackMember = std::int32_t TJsonNode::*;
 TStackMember StackMember();
-template <TStackMember Member>
-struct TStackAccess
+template <TStackMember Member> struct TStackAccess
 {
     friend TStackMember StackMember() { return Member; }
 };

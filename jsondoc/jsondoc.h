@@ -138,8 +138,7 @@ private:
 
     // Eight bytes that hold a text of up to 8 bytes in place, or point to a longer text or to the
     // list of children in the store. A root's name is always empty; its Store is the tree's.
-    union TData
-    {
+    union TData {
         char Bytes[8];
         char* Text;
         TJsonNode** Items;
@@ -172,7 +171,7 @@ private:
     TJsonNode* AddChild(TStore& Store, TJsonNodeKind Kind, std::string_view Name, TNameForm Form,
                         std::string_view Value);
     // The child named Segment, or a new empty object appended as Add would (Force's step).
-    TJsonNode* ChildOrNew(TStore& Store, std::string_view Segment);
+    TJsonNode* ChildOrNew(TStore& Store, std::string_view Segment, bool PlainSegment);
     // Appends a new child named Name (PlainName: no byte of it needs an escape); the node is a
     // container.
     TJsonNode* Append(TStore& Store, std::string_view Name, bool PlainName);
@@ -185,8 +184,7 @@ private:
     // IndentSize bytes (Indent) and Depth TABs; Named when the node is a member of an object and so
     // prints its name.
     std::size_t FormattedSize(std::size_t IndentSize, bool Named) const;
-    template <class TSink>
-    void FormatTo(TSink& Sink, std::string_view Indent, std::size_t Depth, bool Named) const;
+    template <class TSink> void FormatTo(TSink& Sink, std::string_view Indent, std::size_t Depth, bool Named) const;
     void ParseObject(TStore& Store, TJsonNode* Node, const char*& Cursor, const char* End);
     void ParseArray(TStore& Store, TJsonNode* Node, const char*& Cursor, const char* End);
     // Adds the value that Token starts to Node (under Name for an object) and reads it whole.
@@ -196,12 +194,12 @@ private:
     TJsonNode* FParent = nullptr;
     TData FName{.Store = nullptr};
     union {
-        TData FValue;                   // a value kind's JSON text
-        TData FList{.Items = nullptr};  // a container's children
+        TData FValue;                  // a value kind's JSON text
+        TData FList{.Items = nullptr}; // a container's children
     };
     std::uint32_t FNameSize = 0;
-    std::uint32_t FContentSize = 0;  // the bytes of FValue, or the number of children in FList
+    std::uint32_t FContentSize = 0; // the bytes of FValue, or the number of children in FList
     std::int32_t FStack = 0;
     TJsonNodeKind FKind = nkObject;
-    bool FPlainName = true;  // the name needs no escape in a string literal
+    bool FPlainName = true; // the name needs no escape in a string literal
 };

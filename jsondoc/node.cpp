@@ -10,6 +10,9 @@
 
 namespace {
 
+// Texts up to this size are encoded in one pass on the stack.
+constexpr std::size_t ShortText = 64;
+
 // Lists of children double when full: their capacity follows from the count.
 std::uint32_t CapacityFor(std::uint32_t Count)
 {
@@ -55,12 +58,6 @@ bool IsPlain(std::string_view Name)
 {
     return JsonStringEncodedSize(Name) == Name.size() + 2;
 }
-
-void CopyTo(char* Out, std::string_view Bytes)
-{
-    PutBytes(Out, Bytes.data(), Bytes.size());
-}
-
 
 } // namespace
 
@@ -144,7 +141,7 @@ void TJsonNode::SetValue(TStore& Store, TJsonNodeKind Kind, std::string_view Val
 {
     // The new text is made before the old one is released.
     TData value{};
-    CopyTo(NewText(Store, value, Value.size()), Value);
+    PutBytes(NewText(Store, value, Value.size()), Value.data(), Value.size());
     SetContent(Store, Kind, value, Value.size());
 }
 
@@ -152,7 +149,7 @@ TJsonNode* TJsonNode::Append(TStore& Store, std::string_view Name, bool PlainNam
 {
     auto* child = new (Store.AllocateNode()) TJsonNode;
     child->FParent = this;
-    CopyTo(NewText(Store, child->FName, Name.size()), Name);
+    PutBytes(NewText(Store, child->FName, Name.size()), Name.data(), Name.size());
     child->FNameSize = static_cast<std::uint32_t>(Name.size());
     child->FPlainName = PlainName;
 
@@ -246,7 +243,7 @@ TJsonNode* TJsonNode::AppendElement(TStore& Store)
     return Append(Store, {index, static_cast<std::size_t>(written.ptr - index)}, true);
 }
 
-TJsonNode* TJsonNode::ChildOrNew(TStore& Store, std::string_view Segment)
+TJsonNode* TJsonNode::ChildOrNew(TStore& Store, std::string_view Segment, bool PlainSegment)
 {
     if (TJsonNode* child = Child(Segment)) {
         return child;
@@ -255,7 +252,7 @@ TJsonNode* TJsonNode::ChildOrNew(TStore& Store, std::string_view Segment)
     if (FKind > nkArray) {
         Reset(Store, Segment.empty() ? nkArray : nkObject);
     }
-    return FKind == nkArray ? AppendElement(Store) : Append(Store, Segment, IsPlain(Segment));
+    return FKind == nkArray ? AppendElement(Store) : Append(Store, Segment, PlainSegment);
 }
 
 TJsonNode* TJsonNode::Add(std::string_view Name, TJsonNodeKind K)
@@ -292,38 +289,36 @@ TJsonNode* TJsonNode::Child(std::string_view Name) const
 
 TJsonNode* TJsonNode::Force(std::string_view Path)
 {
-    // Paths are short: plain loops find their end (the first zero byte) and their "/".
-    std::size_t length = 0;
-    while (length < Path.size() && Path[length] != '\0') {
-        ++length;
-    }
-    Path = Path.substr(0, length);
     TStore& store = Store();
-    if (Path.empty()) {
-        return ChildOrNew(store, {});
-    }
-
     TJsonNode* node = this;
-    if (Path.front() == '/') {
+    std::size_t start = 0;
+    if (!Path.empty() && Path.front() == '/') {
         while (node->FParent != nullptr) {
             node = node->FParent;
         }
-        Path.remove_prefix(1);
-        if (Path.empty()) {
-            return node;
+        start = 1;
+    }
+    // One pass over the path, which ends at its first zero byte: every "/" ends a segment, empty
+    // ones included, and each segment is checked for bytes that its literal would escape.
+    bool plain = true;
+    std::size_t end = start;
+    for (; end < Path.size() && Path[end] != '\0'; ++end) {
+        const char byte = Path[end];
+        if (byte == '/') {
+            node = node->ChildOrNew(store, Path.substr(start, end - start), plain);
+            start = end + 1;
+            plain = true;
+        } else if (static_cast<unsigned char>(byte) < 32 || byte == '"' || byte == '\\') {
+            plain = false;
         }
     }
-
-    // Every "/" ends a segment, empty ones included; a trailing "/" adds none.
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < Path.size(); ++i) {
-        if (Path[i] == '/') {
-            node = node->ChildOrNew(store, Path.substr(start, i - start));
-            start = i + 1;
-        }
+    if (end == 0) {
+        return ChildOrNew(store, {}, true);  // an empty path: the member with the empty name
     }
-    if (start < Path.size()) {
-        node = node->ChildOrNew(store, Path.substr(start));
+    // The text after the last "/" is a segment when it is not empty, so a trailing "/" adds none
+    // and "/" alone gives the root.
+    if (start < end) {
+        node = node->ChildOrNew(store, Path.substr(start, end - start), plain);
     }
     return node;
 }
@@ -365,9 +360,17 @@ void TJsonNode::SetAsString(std::string_view Value)
         Error(SRootNodeKind);
     }
     TStore& store = Store();
-    const std::size_t size = JsonStringEncodedSize(Value);
     TData value{};
-    JsonStringEncodeTo(NewText(store, value, size), Value);
+    std::size_t size = 0;
+    if (Value.size() <= ShortText) {
+        // Encoded in one pass into a buffer that holds any literal of a short text.
+        char literal[ShortText * 6 + 2];
+        size = static_cast<std::size_t>(JsonStringEncodeTo(literal, Value) - literal);
+        PutBytes(NewText(store, value, size), literal, size);
+    } else {
+        size = JsonStringEncodedSize(Value);
+        JsonStringEncodeTo(NewText(store, value, size), Value);
+    }
     SetContent(store, nkString, value, size);
 }
 

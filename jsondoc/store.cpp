@@ -109,7 +109,7 @@ void* TJsonNode::TStore::Cut(TArea& Area, std::size_t Rounded)
     if (static_cast<std::size_t>(Area.End - Area.Next) < Rounded) {
         // The rest of the current block is left unused; blocks grow up to LargestBlockSize.
         const std::size_t size = std::max(Area.NextBlockSize, Rounded + sizeof(TBlock));
-        auto* block = static_cast<TBlock*>(::operator new(size, std::align_val_t{alignof(TBlock)}));
+        auto* block = static_cast<TBlock*>(::operator new (size, std::align_val_t{alignof(TBlock)}));
         block->Next = FBlocks;
         block->Size = size;
         FBlocks = block;
@@ -142,7 +142,7 @@ void TJsonNode::TStore::Reset()
     while (FBlocks != nullptr) {
         TBlock* next = FBlocks->Next;
         JSONDOC_UNPOISON(FBlocks, FBlocks->Size);
-        ::operator delete(FBlocks, std::align_val_t{alignof(TBlock)});
+        ::operator delete (FBlocks, std::align_val_t{alignof(TBlock)});
         FBlocks = next;
     }
     FBytes = TArea{};

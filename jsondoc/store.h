@@ -59,7 +59,7 @@ private:
     struct alignas(64) TBlock
     {
         TBlock* Next;
-        std::size_t Size;  // including this header
+        std::size_t Size; // including this header
     };
     // Where the next allocations of one sort are cut.
     struct TArea
@@ -83,6 +83,6 @@ private:
     TFree* FFreeNodes = nullptr;
     TArea FBytes;
     TArea FNodes;
-    TBlock* FBlocks = nullptr;  // newest first
+    TBlock* FBlocks = nullptr; // newest first
     THeapPiece* FHeapPieces = nullptr;
 };

@@ -84,7 +84,7 @@ public:
                 // A relative path only: Add on an ancestor could release the nodes being filled.
                 std::string path = Text();
                 if (!path.empty() && path[0] == '/')
-                    path.insert(0, "x");
+                    path = "x" + path;
                 TJsonNode* found = Node.Force(path);
                 if (found->Kind() != nkObject && found->Kind() != nkArray)
                     found->SetAsString(Text());
