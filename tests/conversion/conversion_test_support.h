@@ -12,9 +12,18 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "conversion.h"
 
 namespace testsupport {
+
+// The name of a table row, which becomes the test's name.
+template <typename Case>
+std::string CaseName(const testing::TestParamInfo<Case>& Info)
+{
+    return Info.param.Name;
+}
 
 // One call that a run made on its view.
 struct ViewCall

@@ -21,12 +21,6 @@ using testing::ThrowsMessage;
 
 namespace {
 
-template <typename Case>
-std::string CaseName(const testing::TestParamInfo<Case>& Info)
-{
-    return Info.param.Name;
-}
-
 // ---- Octet texts ----
 
 struct OctetCase

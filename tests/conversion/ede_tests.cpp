@@ -12,17 +12,12 @@
 #include "jsondoc.h"
 
 using namespace std::string_literals;
+using testsupport::CaseName;
 using testsupport::TempFolder;
 using testing::StrEq;
 using testing::ThrowsMessage;
 
 namespace {
-
-template <typename Case>
-std::string CaseName(const testing::TestParamInfo<Case>& Info)
-{
-    return Info.param.Name;
-}
 
 // ---- Line breaking and decoding ----
 

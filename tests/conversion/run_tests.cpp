@@ -29,12 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-template <typename Case>
-std::string CaseName(const testing::TestParamInfo<Case>& Info)
-{
-    return Info.param.Name;
-}
-
 // A device line and one "Level" object line, with header lines around them as an export has.
 const std::string kDeviceAndLevelEde = "PROJECT_NAME;Entrance hall\n"
                                        "VERSION_OF_LAYOUT;2.2\n"

@@ -76,11 +76,6 @@ TEST_P(SelectionTest, AddsOneVariableOrNothing)
     }
 }
 
-std::string CaseName(const testing::TestParamInfo<SelectionCase>& Info)
-{
-    return Info.param.Name;
-}
-
 const SelectionCase kTypeCodes[] = {
     {"AnalogValue", "Device 1 Level", "2", nullptr, "Device_1_Level"},
     {"PositiveIntegerValue", "Device 1 Level", "48", nullptr, "Device_1_Level"},
@@ -94,7 +89,7 @@ const SelectionCase kTypeCodes[] = {
     {"FourHundredEighty", "Device 1 Level", "480", nullptr, std::nullopt},
     {"Empty", "Device 1 Level", "", nullptr, std::nullopt},
 };
-INSTANTIATE_TEST_SUITE_P(TypeCodes, SelectionTest, testing::ValuesIn(kTypeCodes), CaseName);
+INSTANTIATE_TEST_SUITE_P(TypeCodes, SelectionTest, testing::ValuesIn(kTypeCodes), CaseName<SelectionCase>);
 
 const SelectionCase kExclusionWord[] = {
     {"MixedCase", "Device Korvaline Level", "2", nullptr, std::nullopt},
@@ -107,7 +102,7 @@ const SelectionCase kExclusionWord[] = {
      std::nullopt},
     {"PartOfTheWordIsNoMatch", "Device Korvalin Level", "2", nullptr, "Device_Korvalin_Level"},
 };
-INSTANTIATE_TEST_SUITE_P(ExclusionWord, SelectionTest, testing::ValuesIn(kExclusionWord), CaseName);
+INSTANTIATE_TEST_SUITE_P(ExclusionWord, SelectionTest, testing::ValuesIn(kExclusionWord), CaseName<SelectionCase>);
 
 const SelectionCase kCategories[] = {
     {"Broadcast", "Broadcast Level", "2", nullptr, "Broadcast_Level"},
@@ -132,7 +127,7 @@ const SelectionCase kCategories[] = {
     {"ScenesSwitchOff", "Scene 1 Level", "2", CategoryOff(ObjectCategory::Scenes), std::nullopt},
     {"OtherCategoryOff", "Scene 1 Level", "2", CategoryOff(ObjectCategory::Devices), "Scene_1_Level"},
 };
-INSTANTIATE_TEST_SUITE_P(Categories, SelectionTest, testing::ValuesIn(kCategories), CaseName);
+INSTANTIATE_TEST_SUITE_P(Categories, SelectionTest, testing::ValuesIn(kCategories), CaseName<SelectionCase>);
 
 const SelectionCase kKeywords[] = {
     {"Tc", "Device 1 Tc", "48", OnlyKinds({ImportKind::Tc}), "Device_1_Tc"},
@@ -166,7 +161,7 @@ const SelectionCase kKeywords[] = {
     {"AllKindsOffInCategory", "Scene 1 Level", "2", KindOff(ObjectCategory::Scenes, ImportKind::Level),
      std::nullopt},
 };
-INSTANTIATE_TEST_SUITE_P(Keywords, SelectionTest, testing::ValuesIn(kKeywords), CaseName);
+INSTANTIATE_TEST_SUITE_P(Keywords, SelectionTest, testing::ValuesIn(kKeywords), CaseName<SelectionCase>);
 
 const SelectionCase kCodes[] = {
     {"BlanksInARowEachBecomeUnderscore", "Device  1   Level", "2", nullptr, "Device__1___Level"},
@@ -174,7 +169,7 @@ const SelectionCase kCodes[] = {
     {"TrailingBlank", "Device 1 Level ", "2", nullptr, "Device_1_Level_"},
     {"QuoteAndBackslashKept", "Device \"A\\B\" Level", "2", nullptr, "Device_\"A\\B\"_Level"},
 };
-INSTANTIATE_TEST_SUITE_P(Codes, SelectionTest, testing::ValuesIn(kCodes), CaseName);
+INSTANTIATE_TEST_SUITE_P(Codes, SelectionTest, testing::ValuesIn(kCodes), CaseName<SelectionCase>);
 
 // Each switch belongs to one category and one kind: with exactly one switch on, only a name of
 // that category holding that kind's keyword is selected.
