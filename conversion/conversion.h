@@ -17,12 +17,12 @@ class EdeRecord;
 struct ConversionSettings
 {
     std::string InputPath;
-    std::array<std::string, 4> IpOctetTexts;  // first octet first
+    std::array<std::string, 4> IpOctetTexts; // first octet first
     std::string PortText;
-    std::optional<std::string> Instance;  // none when no list entry is selected
+    std::optional<std::string> Instance; // none when no list entry is selected
     std::string DeviceCode;
-    std::array<bool, kCategoryCount> CategorySwitch{};  // by Index(ObjectCategory)
-    std::array<std::array<bool, kImportKindCount>, kCategoryCount> KindSwitches{};  // [category][kind]
+    std::array<bool, kCategoryCount> CategorySwitch{};                             // by Index(ObjectCategory)
+    std::array<std::array<bool, kImportKindCount>, kCategoryCount> KindSwitches{}; // [category][kind]
 };
 
 // What a run reports back, in this order: the output path, the MAC text at every device line,

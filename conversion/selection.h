@@ -20,7 +20,7 @@ inline constexpr std::size_t kImportKindCount = 9;
 struct CategoryInfo
 {
     ObjectCategory Category;
-    std::string_view Prefix;  // compared with the start of the upper-cased object name
+    std::string_view Prefix; // compared with the start of the upper-cased object name
 };
 
 // In the order the categories are tested.
@@ -36,8 +36,14 @@ inline constexpr std::array<std::string_view, kImportKindCount> kImportKindCapti
     "Tc", "Duration", "Red,Green,Blue,White", "Hue", "Saturation", "Active Scene", "Condition", "Online", "Level",
 };
 
-constexpr std::size_t Index(ObjectCategory Category) { return static_cast<std::size_t>(Category); }
-constexpr std::size_t Index(ImportKind Kind) { return static_cast<std::size_t>(Kind); }
+constexpr std::size_t Index(ObjectCategory Category)
+{
+    return static_cast<std::size_t>(Category);
+}
+constexpr std::size_t Index(ImportKind Kind)
+{
+    return static_cast<std::size_t>(Kind);
+}
 
 // Appends the variable of one object line (not the device line) to the root's "variables" array
 // when the line is selected; returns whether it did.

@@ -313,7 +313,7 @@ TJsonNode* TJsonNode::Force(std::string_view Path)
         }
     }
     if (end == 0) {
-        return ChildOrNew(store, {}, true);  // an empty path: the member with the empty name
+        return ChildOrNew(store, {}, true); // an empty path: the member with the empty name
     }
     // The text after the last "/" is a segment when it is not empty, so a trailing "/" adds none
     // and "/" alone gives the root.

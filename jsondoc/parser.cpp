@@ -108,9 +108,9 @@ bool ReadString(const char*& C, const char* End)
             if (*C == 'u' && !FourHexDigits(C + 1, End)) {
                 return false;
             }
-            break;  // the escaped byte (or the "u" and its digits) is passed as ordinary content
+            break; // the escaped byte (or the "u" and its digits) is passed as ordinary content
         default:
-            return false;  // zero byte, LF or CR
+            return false; // zero byte, LF or CR
         }
     }
 }
@@ -255,7 +255,8 @@ namespace {
 #if defined(__GNUC__)
 [[gnu::always_inline]]
 #endif
-inline bool ReadToken(const char*& Cursor, const char* End, TJsonToken& Token)
+inline bool
+ReadToken(const char*& Cursor, const char* End, TJsonToken& Token)
 {
     const char* c = Cursor;
     while (c != End && static_cast<unsigned char>(*c) - 1u < 32u) {
@@ -501,7 +502,7 @@ void TJsonNode::ParseObject(TStore& Store, TJsonNode* Node, const char*& Cursor,
             Error();
         }
         if (token.Kind == tkObjectClose) {
-            break;  // also right after a comma
+            break; // also right after a comma
         }
         if (token.Kind != tkString) {
             Error();
@@ -548,7 +549,7 @@ void TJsonNode::ParseArray(TStore& Store, TJsonNode* Node, const char*& Cursor, 
             Error();
         }
         if (token.Kind == tkArrayClose) {
-            break;  // also right after a comma
+            break; // also right after a comma
         }
         ParseValue(Store, Node, {}, nfPlain, token, Cursor, End);
 

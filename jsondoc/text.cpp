@@ -79,7 +79,7 @@ char EscapeLetter(unsigned char Byte)
     case '\r':
         return 'r';
     default:
-        return static_cast<char>(Byte);  // quote and backslash stand for themselves
+        return static_cast<char>(Byte); // quote and backslash stand for themselves
     }
 }
 
@@ -100,8 +100,7 @@ std::string TemporaryNameFor(const std::string& FileName)
 {
     static std::mt19937_64 random{std::random_device{}()};
     char suffix[24];
-    std::snprintf(suffix, sizeof suffix, ".%012llx.tmp",
-                  static_cast<unsigned long long>(random() & 0xFFFFFFFFFFFFull));
+    std::snprintf(suffix, sizeof suffix, ".%012llx.tmp", static_cast<unsigned long long>(random() & 0xFFFFFFFFFFFFull));
     return FileName + suffix;
 }
 
@@ -284,7 +283,7 @@ std::size_t TJsonNode::FormattedSize(std::size_t IndentSize, bool Named) const
     if (FKind > nkArray) {
         return size + FContentSize;
     }
-    size += 2;  // the brackets
+    size += 2; // the brackets
     if (FContentSize == 0) {
         return size + 1;
     }

@@ -19,8 +19,7 @@
 namespace testsupport {
 
 // The name of a table row, which becomes the test's name.
-template <typename Case>
-std::string CaseName(const testing::TestParamInfo<Case>& Info)
+template <typename Case> std::string CaseName(const testing::TestParamInfo<Case>& Info)
 {
     return Info.param.Name;
 }

@@ -32,7 +32,8 @@ struct OctetCase
 };
 
 class OctetTextTest : public testing::TestWithParam<OctetCase>
-{};
+{
+};
 
 TEST_P(OctetTextTest, GivesTwoHexDigitsInEveryPosition)
 {
@@ -105,7 +106,8 @@ struct PortCase
 };
 
 class PortTextTest : public testing::TestWithParam<PortCase>
-{};
+{
+};
 
 TEST_P(PortTextTest, EndsTheMacText)
 {
@@ -148,7 +150,8 @@ std::tm LocalTime(int Year, int Month, int Day, int Hour, int Minute)
 }
 
 class OutputPathForTest : public testing::TestWithParam<OutputPathCase>
-{};
+{
+};
 
 TEST_P(OutputPathForTest, PutsTheStampedNameInTheInputFolder)
 {
@@ -183,7 +186,8 @@ struct DeviceCodeCase
 };
 
 class DeviceCodeTest : public testing::TestWithParam<DeviceCodeCase>
-{};
+{
+};
 
 TEST_P(DeviceCodeTest, FillsTheEightMembers)
 {
@@ -264,13 +268,14 @@ struct DeviceLinesCase
     std::string Name;
     std::string DeviceCode;
     std::string Ede;
-    std::optional<ExpectedDevice> Device;  // none: no line is used, nothing is shown or written
+    std::optional<ExpectedDevice> Device; // none: no line is used, nothing is shown or written
     int MacCalls;
     friend void PrintTo(const DeviceLinesCase& Case, std::ostream* Out) { *Out << Case.Name; }
 };
 
 class DeviceLinesTest : public testing::TestWithParam<DeviceLinesCase>
-{};
+{
+};
 
 TEST_P(DeviceLinesTest, RunGivesTheDocument)
 {

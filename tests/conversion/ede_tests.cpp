@@ -12,10 +12,10 @@
 #include "jsondoc.h"
 
 using namespace std::string_literals;
-using testsupport::CaseName;
-using testsupport::TempFolder;
 using testing::StrEq;
 using testing::ThrowsMessage;
+using testsupport::CaseName;
+using testsupport::TempFolder;
 
 namespace {
 
@@ -30,7 +30,8 @@ struct LinesCase
 };
 
 class EdeLinesTest : public testing::TestWithParam<LinesCase>
-{};
+{
+};
 
 TEST_P(EdeLinesTest, SplitsDecodedTextIntoLines)
 {
@@ -66,18 +67,44 @@ INSTANTIATE_TEST_SUITE_P(LineBreaks, EdeLinesTest, testing::ValuesIn(kLineBreaks
 const LinesCase kByteOrderMarks[] = {
     {"Utf8MarkDropped", "\xEF\xBB\xBFOBJECT_DEVICE;1\r\nx", {"OBJECT_DEVICE;1", "x"}},
     {"Utf8MarkOnly", "\xEF\xBB\xBF", {}},
-    {"Utf8MarkLaterStays", "a\n\xEF\xBB\xBF" "b", {"a", "\xEF\xBB\xBF" "b"}},
-    {"Utf16LittleEndian", "\xFF\xFE" "A\0;\0\r\0\n\0B\0"s, {"A;", "B"}},
-    {"Utf16BigEndian", "\xFE\xFF" "\0A\0;\0\r\0\n\0B"s, {"A;", "B"}},
+    {"Utf8MarkLaterStays",
+     "a\n\xEF\xBB\xBF"
+     "b",
+     {"a", "\xEF\xBB\xBF"
+           "b"}},
+    {"Utf16LittleEndian",
+     "\xFF\xFE"
+     "A\0;\0\r\0\n\0B\0"s,
+     {"A;", "B"}},
+    {"Utf16BigEndian",
+     "\xFE\xFF"
+     "\0A\0;\0\r\0\n\0B"s,
+     {"A;", "B"}},
     {"Utf16MarkOnly", "\xFF\xFE", {}},
     {"Utf16TwoAndThreeByteLetters", "\xFF\xFE\xE9\0\xAC\x20"s, {"\xC3\xA9\xE2\x82\xAC"}},
     {"Utf16SurrogatePair", "\xFF\xFE\x3D\xD8\x00\xDE"s, {"\xF0\x9F\x98\x80"}},
     {"Utf16SurrogatePairBigEndian", "\xFE\xFF\xD8\x3D\xDE\x00"s, {"\xF0\x9F\x98\x80"}},
-    {"Utf16HighSurrogateBeforeLetter", "\xFF\xFE\x3D\xD8" "A\0"s, {"\xEF\xBF\xBD" "A"}},
-    {"Utf16LoneLowSurrogate", "\xFF\xFE" "A\0\x00\xDE"s, {"A\xEF\xBF\xBD"}},
-    {"Utf16HighSurrogateAtEnd", "\xFF\xFE" "A\0\x3D\xD8"s, {"A\xEF\xBF\xBD"}},
-    {"Utf16OddLastByteIgnored", "\xFF\xFE" "A\0B"s, {"A"}},
-    {"Utf16ZeroUnitIsContent", "\xFF\xFE" "A\0\0\0B\0"s, {"A\0B"s}},
+    {"Utf16HighSurrogateBeforeLetter",
+     "\xFF\xFE\x3D\xD8"
+     "A\0"s,
+     {"\xEF\xBF\xBD"
+      "A"}},
+    {"Utf16LoneLowSurrogate",
+     "\xFF\xFE"
+     "A\0\x00\xDE"s,
+     {"A\xEF\xBF\xBD"}},
+    {"Utf16HighSurrogateAtEnd",
+     "\xFF\xFE"
+     "A\0\x3D\xD8"s,
+     {"A\xEF\xBF\xBD"}},
+    {"Utf16OddLastByteIgnored",
+     "\xFF\xFE"
+     "A\0B"s,
+     {"A"}},
+    {"Utf16ZeroUnitIsContent",
+     "\xFF\xFE"
+     "A\0\0\0B\0"s,
+     {"A\0B"s}},
     // Without a mark the bytes are taken as they are: the zero bytes stay in the lines.
     {"Utf16WithoutMarkTakenAsBytes", "O\0B\0\n\0C\0"s, {"O\0B\0"s, "\0C\0"s}},
 };
@@ -102,8 +129,8 @@ TEST(ReadEdeLinesTest, DecodesEveryEncodingToTheSameLines)
         "OBJECT_ANALOG_VALUE:102;12345;Device 1 Hue;2;102;Luminaire 1",
     };
     const std::string Data = KORVALINE_TEST_DATA_DIR;
-    for (const char* File : {"device-first-utf8-bom_EDE.csv", "device-first-utf16le-bom_EDE.csv",
-                             "device-first-utf16be-bom_EDE.csv"}) {
+    for (const char* File :
+         {"device-first-utf8-bom_EDE.csv", "device-first-utf16le-bom_EDE.csv", "device-first-utf16be-bom_EDE.csv"}) {
         SCOPED_TRACE(File);
         EXPECT_EQ(ReadEdeLines(Data + "/" + File), Expected);
     }
@@ -135,7 +162,8 @@ struct FieldsCase
 };
 
 class SplitEdeLineTest : public testing::TestWithParam<FieldsCase>
-{};
+{
+};
 
 std::vector<std::string> FieldsOf(const EdeRecord& Record)
 {
@@ -166,7 +194,8 @@ const FieldsCase kPlainFields[] = {
     {"EmptyLine", "", {}},
     {"BlanksAndTabsStay", " a ; b\t;\tc", {" a ", " b\t", "\tc"}},
     {"CommaIsNoDelimiter", "OBJECT_DEVICE:35,35,Test_device,8,35", {"OBJECT_DEVICE:35,35,Test_device,8,35"}},
-    {"TypicalObjectLine", "OBJECT_ANALOG_VALUE:3;389001;Broadcast Level;2;3;All luminaires, level;0;0;100",
+    {"TypicalObjectLine",
+     "OBJECT_ANALOG_VALUE:3;389001;Broadcast Level;2;3;All luminaires, level;0;0;100",
      {"OBJECT_ANALOG_VALUE:3", "389001", "Broadcast Level", "2", "3", "All luminaires, level", "0", "0", "100"}},
 };
 INSTANTIATE_TEST_SUITE_P(Plain, SplitEdeLineTest, testing::ValuesIn(kPlainFields), CaseName<FieldsCase>);
@@ -182,7 +211,8 @@ const FieldsCase kQuotedFields[] = {
     {"TwoQuotesAreAnEmptyField", "\"\";b", {"", "b"}},
     {"QuotedLastField", "a;\"b;c\"", {"a", "b;c"}},
     {"QuotedFieldThenTrailingDelimiter", "a;\"b\";", {"a", "b", ""}},
-    {"QuotedDescriptionKeepsLaterPositions", "OBJECT_AV:1;7;Device 1 Level;2;1;\"Hall; left\";0",
+    {"QuotedDescriptionKeepsLaterPositions",
+     "OBJECT_AV:1;7;Device 1 Level;2;1;\"Hall; left\";0",
      {"OBJECT_AV:1", "7", "Device 1 Level", "2", "1", "Hall; left", "0"}},
 };
 INSTANTIATE_TEST_SUITE_P(Quoted, SplitEdeLineTest, testing::ValuesIn(kQuotedFields), CaseName<FieldsCase>);

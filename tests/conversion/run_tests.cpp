@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <set>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,8 +82,9 @@ TEST(RunConversionTest, WritesTheWholeDocumentByteForByte)
     const std::string Written = ReadBytes(Folder.OutputPath());
     EXPECT_EQ(Written, kDeviceAndLevelDocument);
     EXPECT_EQ(std::count(Written.begin(), Written.end(), '\n'), 23);
-    EXPECT_EQ(View.Calls, (std::vector<ViewCall>{OutputPathCall(Folder.OutputPath()), DeviceMacCall("AC:14:14:95:BA:C0"),
-                                                 DocumentCall(kDeviceAndLevelDocument)}));
+    EXPECT_EQ(View.Calls,
+              (std::vector<ViewCall>{OutputPathCall(Folder.OutputPath()), DeviceMacCall("AC:14:14:95:BA:C0"),
+                                     DocumentCall(kDeviceAndLevelDocument)}));
     EXPECT_EQ(FolderNames(Folder.Path()), (std::set<std::string>{"hall_EDE.csv", std::string(kFixedOutputName)}));
 }
 
@@ -116,7 +117,8 @@ std::string DataFile(std::string_view Name)
 }
 
 class EncodingTest : public testing::TestWithParam<EncodingCase>
-{};
+{
+};
 
 TEST_P(EncodingTest, GivesTheSameDocument)
 {
@@ -172,7 +174,7 @@ TEST(RunConversionTest, DoesNothingWithoutAnInputFile)
     fs::create_directory(Folder.Path() / "sites");
     fs::create_directory(Folder.Path() / "sites.csv");
     for (const std::string& Input : {(Folder.Path() / "missing_EDE.csv").string(), (Folder.Path() / "sites").string(),
-                                    (Folder.Path() / "sites.csv").string(), ""s}) {
+                                     (Folder.Path() / "sites.csv").string(), ""s}) {
         SCOPED_TRACE(Input);
         RecordingView View;
         RunConversion(WindowDefaults(Input), View, FixedClock);
@@ -203,7 +205,8 @@ struct UnusedCase
 };
 
 class NoUsedLineTest : public testing::TestWithParam<UnusedCase>
-{};
+{
+};
 
 TEST_P(NoUsedLineTest, ShowsOnlyThePath)
 {
@@ -247,8 +250,7 @@ TEST(RunConversionTest, ConvertsObjectLinesWithoutDeviceLineOrInstance)
     RunConversion(Settings, View, FixedClock);
     const std::string Document = DocumentText(std::nullopt, {{"Broadcast Level", "1"}});
     EXPECT_EQ(ReadBytes(Folder.OutputPath()), Document);
-    EXPECT_EQ(View.Calls,
-              (std::vector<ViewCall>{OutputPathCall(Folder.OutputPath()), DocumentCall(Document)}));
+    EXPECT_EQ(View.Calls, (std::vector<ViewCall>{OutputPathCall(Folder.OutputPath()), DocumentCall(Document)}));
 }
 
 TEST(RunConversionTest, SameMinuteReplacesTheEarlierFile)
@@ -258,7 +260,7 @@ TEST(RunConversionTest, SameMinuteReplacesTheEarlierFile)
     RunConversion(WindowDefaults(Folder.Write("a_EDE.csv", kDeviceAndLevelEde)), View, FixedClock);
     RunConversion(WindowDefaults(Folder.Write("b_EDE.csv", "OBJECT_DEVICE;9;Gateway;8;9;x\n")), View, FixedClock);
     EXPECT_EQ(ReadBytes(Folder.OutputPath()), DocumentText(ExpectedDevice{"9"}, {}));
-    EXPECT_EQ(View.Calls[0], View.Calls[3]);  // both runs show the same path
+    EXPECT_EQ(View.Calls[0], View.Calls[3]); // both runs show the same path
     EXPECT_EQ(FolderNames(Folder.Path()),
               (std::set<std::string>{"a_EDE.csv", "b_EDE.csv", std::string(kFixedOutputName)}));
 }
@@ -304,29 +306,31 @@ private:
 };
 
 enum class Obstacle {
-    InputRemoved,             // the input path names no file
-    InputUnreadable,          // the input file has no read rights
-    NoDescriptorLeft,         // the process may open no further file
-    InstanceNone,             // no list entry selected while the file holds a device line
-    OutputFolderReadOnly,     // no file can be created beside the input
-    OutputNameTakenByFolder,  // a folder has the output file's name
+    InputRemoved,            // the input path names no file
+    InputUnreadable,         // the input file has no read rights
+    NoDescriptorLeft,        // the process may open no further file
+    InstanceNone,            // no list entry selected while the file holds a device line
+    OutputFolderReadOnly,    // no file can be created beside the input
+    OutputNameTakenByFolder, // a folder has the output file's name
 };
 
 struct FailureCase
 {
     std::string Name;
     Obstacle Blocker;
-    std::string Outcome;  // error type and message; $IN and $OUT stand for the input and output paths
-    std::string Calls;    // the view's calls in order: P output path, M MAC text, D document
+    std::string Outcome; // error type and message; $IN and $OUT stand for the input and output paths
+    std::string Calls;   // the view's calls in order: P output path, M MAC text, D document
     friend void PrintTo(const FailureCase& Case, std::ostream* Out) { *Out << Case.Name; }
 };
 
 class FailureTest : public testing::TestWithParam<FailureCase>
-{};
+{
+};
 
 std::string Replaced(std::string Text, std::string_view Placeholder, const std::string& Value)
 {
-    for (std::size_t At = Text.find(Placeholder); At != std::string::npos; At = Text.find(Placeholder, At + Value.size()))
+    for (std::size_t At = Text.find(Placeholder); At != std::string::npos;
+         At = Text.find(Placeholder, At + Value.size()))
         Text.replace(At, Placeholder.size(), Value);
     return Text;
 }
@@ -334,7 +338,8 @@ std::string Replaced(std::string Text, std::string_view Placeholder, const std::
 TEST_P(FailureTest, EndsTheRunAfterTheCallsMadeSoFar)
 {
     const FailureCase& Case = GetParam();
-    const bool NeedsNonRoot = Case.Blocker == Obstacle::InputUnreadable || Case.Blocker == Obstacle::OutputFolderReadOnly;
+    const bool NeedsNonRoot =
+        Case.Blocker == Obstacle::InputUnreadable || Case.Blocker == Obstacle::OutputFolderReadOnly;
     if (NeedsNonRoot && IsRoot())
         GTEST_SKIP() << "running as root, which reads and writes whatever the rights say";
 
@@ -402,7 +407,7 @@ TEST_P(FailureTest, EndsTheRunAfterTheCallsMadeSoFar)
     }
     EXPECT_EQ(View.Calls, Calls);
     fs::permissions(Folder.Path(), fs::perms::owner_all, fs::perm_options::add);
-    EXPECT_EQ(FolderNames(Folder.Path()), NamesAfter);  // no output file, no temporary file
+    EXPECT_EQ(FolderNames(Folder.Path()), NamesAfter); // no output file, no temporary file
     if (Case.Blocker == Obstacle::OutputNameTakenByFolder) {
         EXPECT_TRUE(fs::is_empty(Folder.OutputPath()));
     }
@@ -438,8 +443,8 @@ TEST(ExampleFileTest, WindowDefaultsSelectTheLevelObjects)
 {
     const TempFolder Folder;
     RecordingView View;
-    const std::string Written = ConvertCopy(fs::path(KORVALINE_EXAMPLES_DIR) / "lighting-gateway_EDE.csv",
-                                            WindowDefaults(), View, Folder);
+    const std::string Written =
+        ConvertCopy(fs::path(KORVALINE_EXAMPLES_DIR) / "lighting-gateway_EDE.csv", WindowDefaults(), View, Folder);
     const std::string Expected = DocumentText(kExampleDevice, {
                                                                   {"Broadcast Level", "3"},
                                                                   {"Device 1 Level", "10"},
@@ -461,36 +466,25 @@ TEST(ExampleFileTest, EveryKindTickedSelectsEveryLightingValue)
     ConversionSettings Settings = WindowDefaults();
     for (auto& Switches : Settings.KindSwitches)
         Switches.fill(true);
-    Settings.DeviceCode.clear();  // "code" then comes from the device line's description
+    Settings.DeviceCode.clear(); // "code" then comes from the device line's description
     const TempFolder Folder;
     RecordingView View;
     const std::string Written =
         ConvertCopy(fs::path(KORVALINE_EXAMPLES_DIR) / "lighting-gateway_EDE.csv", Settings, View, Folder);
     ExpectedDevice Device = kExampleDevice;
     Device.Code = "Reading room and foyer";
-    EXPECT_EQ(Written, DocumentText(Device, {
-                                                {"Broadcast Level", "3"},
-                                                {"Broadcast Tc", "1"},
-                                                {"Broadcast Duration", "2"},
-                                                {"Device 1 Level", "10"},
-                                                {"Device 1 Tc", "10"},
-                                                {"Device 1 Condition", "11"},
-                                                {"Device 2 Level", "11"},
-                                                {"Device 3 Level", "12"},
-                                                {"Device 3 Red", "13"},
-                                                {"Device 3 Green", "14"},
-                                                {"Device 3 Blue", "15"},
-                                                {"Device 3 White", "16"},
-                                                {"Device 4 Hue", "17"},
-                                                {"Device 4 Saturation", "18"},
-                                                {"Group 1 Level", "20"},
-                                                {"Group 1 Duration", "20"},
-                                                {"Group 2 Level", "21"},
-                                                {"Group 3 Caf\xC3\xA9 Level", "22"},
-                                                {"Scene 1 Level", "40"},
-                                                {"Scene 2 Level", "41"},
-                                                {"Scene 2 Active Scene", "42"},
-                                            }));
+    EXPECT_EQ(
+        Written,
+        DocumentText(Device,
+                     {
+                         {"Broadcast Level", "3"},   {"Broadcast Tc", "1"},         {"Broadcast Duration", "2"},
+                         {"Device 1 Level", "10"},   {"Device 1 Tc", "10"},         {"Device 1 Condition", "11"},
+                         {"Device 2 Level", "11"},   {"Device 3 Level", "12"},      {"Device 3 Red", "13"},
+                         {"Device 3 Green", "14"},   {"Device 3 Blue", "15"},       {"Device 3 White", "16"},
+                         {"Device 4 Hue", "17"},     {"Device 4 Saturation", "18"}, {"Group 1 Level", "20"},
+                         {"Group 1 Duration", "20"}, {"Group 2 Level", "21"},       {"Group 3 Caf\xC3\xA9 Level", "22"},
+                         {"Scene 1 Level", "40"},    {"Scene 2 Level", "41"},       {"Scene 2 Active Scene", "42"},
+                     }));
 }
 
 // ---- Real exports ----

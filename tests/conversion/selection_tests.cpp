@@ -42,7 +42,8 @@ Adjust CategoryOff(ObjectCategory Category)
 
 Adjust KindOff(ObjectCategory Category, ImportKind Kind)
 {
-    return [Category, Kind](ConversionSettings& Settings) { Settings.KindSwitches[Index(Category)][Index(Kind)] = false; };
+    return
+        [Category, Kind](ConversionSettings& Settings) { Settings.KindSwitches[Index(Category)][Index(Kind)] = false; };
 }
 
 struct SelectionCase
@@ -50,13 +51,14 @@ struct SelectionCase
     std::string Name;
     std::string ObjectName;
     std::string TypeCode;
-    Adjust Switches;                  // applied to the window's defaults (only "Level" on)
-    std::optional<std::string> Code;  // the variable's "code"; none when the line is not selected
+    Adjust Switches;                 // applied to the window's defaults (only "Level" on)
+    std::optional<std::string> Code; // the variable's "code"; none when the line is not selected
     friend void PrintTo(const SelectionCase& Case, std::ostream* Out) { *Out << Case.Name; }
 };
 
 class SelectionTest : public testing::TestWithParam<SelectionCase>
-{};
+{
+};
 
 TEST_P(SelectionTest, AddsOneVariableOrNothing)
 {
@@ -72,7 +74,7 @@ TEST_P(SelectionTest, AddsOneVariableOrNothing)
     if (GetParam().Code) {
         EXPECT_EQ(Root.GetValue(), DocumentText(std::nullopt, {{GetParam().ObjectName, "7", *GetParam().Code}}));
     } else {
-        EXPECT_EQ(Root.GetValue(), "{ }");  // no "variables" member, not even an empty one
+        EXPECT_EQ(Root.GetValue(), "{ }"); // no "variables" member, not even an empty one
     }
 }
 
@@ -158,8 +160,7 @@ const SelectionCase kKeywords[] = {
      std::nullopt},
     {"LevelStillOnForGroups", "Group 1 Level", "2", KindOff(ObjectCategory::Devices, ImportKind::Level),
      "Group_1_Level"},
-    {"AllKindsOffInCategory", "Scene 1 Level", "2", KindOff(ObjectCategory::Scenes, ImportKind::Level),
-     std::nullopt},
+    {"AllKindsOffInCategory", "Scene 1 Level", "2", KindOff(ObjectCategory::Scenes, ImportKind::Level), std::nullopt},
 };
 INSTANTIATE_TEST_SUITE_P(Keywords, SelectionTest, testing::ValuesIn(kKeywords), CaseName<SelectionCase>);
 
@@ -176,8 +177,8 @@ INSTANTIATE_TEST_SUITE_P(Codes, SelectionTest, testing::ValuesIn(kCodes), CaseNa
 TEST(KindSwitchesTest, EverySwitchSelectsOnlyItsCategoryAndKind)
 {
     const std::string Prefixes[] = {"Broadcast", "Device 1", "Group 1", "Scene 1"};
-    const std::string Words[] = {"Tc", "Duration", "White", "Hue", "Saturation", "Active Scene", "Condition",
-                                 "Online", "Level"};
+    const std::string Words[] = {"Tc",           "Duration",  "White",  "Hue",  "Saturation",
+                                 "Active Scene", "Condition", "Online", "Level"};
     for (std::size_t OnCategory = 0; OnCategory < kCategoryCount; ++OnCategory) {
         for (std::size_t OnKind = 0; OnKind < kImportKindCount; ++OnKind) {
             ConversionSettings Settings = WindowDefaults();
@@ -221,8 +222,8 @@ TEST(TryAddVariableTest, AppendsToTheArrayInPlaceWithoutMerging)
     EXPECT_TRUE(TryAddVariable(Settings, EdeRecord({"OBJECT", "9", "Group 1 Level", "48", "0102"}), Root));
 
     // The variables member alone, cut out of a document that holds nothing else.
-    const std::string Alone = DocumentText(
-        std::nullopt, {{"Device 1 Level", "101"}, {"Device 1 Level", "101"}, {"Group 1 Level", "0102"}});
+    const std::string Alone =
+        DocumentText(std::nullopt, {{"Device 1 Level", "101"}, {"Device 1 Level", "101"}, {"Group 1 Level", "0102"}});
     const std::string VariablesMember = Alone.substr(2, Alone.size() - 4);
     EXPECT_EQ(Root.GetValue(), "{\n\t\"bacnetDeviceInstance\": \"9\",\n" + VariablesMember + ",\n\t\"code\": \"X\"\n}");
 }
