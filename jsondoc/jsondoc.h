@@ -77,6 +77,9 @@ std::string JsonStringDecode(std::string_view S);
 // Value of one hexadecimal digit, 0 to 15.
 std::uint8_t HexToByte(char C);
 
+// Replaces FileName with Text under SaveToFile's all-or-nothing rule and with its messages.
+void SaveTextToFile(const std::string& FileName, std::string_view Text);
+
 class TJsonNode
 {
 public:

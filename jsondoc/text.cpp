@@ -343,9 +343,13 @@ void TJsonNode::SaveToStream(std::ostream& Stream) const
     Stream.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
-void TJsonNode::SaveToFile(const std::string& FileName) const
-{
+namespace {
 
+// Writes what Write puts into a sink to a temporary file beside FileName and renames it over
+// FileName only when every byte was written and the file closed; on failure the temporary file
+// goes and an earlier FileName stays as it was.
+template <class TWrite> void SaveAllOrNothing(const std::string& FileName, TWrite&& Write)
+{
     std::string temporary;
     std::FILE* file = nullptr;
     for (int attempt = 0; file == nullptr; ++attempt) {
@@ -357,13 +361,8 @@ void TJsonNode::SaveToFile(const std::string& FileName) const
         }
     }
 
-    // The bytes of GetValue, formatted straight into the file.
     TFileSink sink(file);
-    if (FKind > nkArray) {
-        sink.Put(ValueView());
-    } else {
-        FormatTo(sink, {}, 0, FParent != nullptr && FParent->FKind == nkObject);
-    }
+    Write(sink);
     sink.Flush();
     int error = sink.Error();
     errno = 0;
@@ -384,4 +383,23 @@ void TJsonNode::SaveToFile(const std::string& FileName) const
         std::remove(temporary.c_str());
         throw EFileError(FileMessage("create", FileName, renamed.message()));
     }
+}
+
+} // namespace
+
+void TJsonNode::SaveToFile(const std::string& FileName) const
+{
+    // The bytes of GetValue, formatted straight into the file.
+    SaveAllOrNothing(FileName, [this](TFileSink& sink) {
+        if (FKind > nkArray) {
+            sink.Put(ValueView());
+        } else {
+            FormatTo(sink, {}, 0, FParent != nullptr && FParent->FKind == nkObject);
+        }
+    });
+}
+
+void SaveTextToFile(const std::string& FileName, std::string_view Text)
+{
+    SaveAllOrNothing(FileName, [Text](TFileSink& sink) { sink.Put(Text); });
 }
