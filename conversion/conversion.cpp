@@ -164,15 +164,10 @@ void ApplyDeviceLine(const EdeRecord& Record, const ConversionSettings& Settings
     Root.Force("virtualVariables")->Parse("[]");
 }
 
-void RunConversion(const ConversionSettings& Settings, ConversionView& View, LocalClock Clock)
+std::optional<std::string> BuildDocumentText(const ConversionSettings& Settings, ConversionView& View)
 {
-    if (!NamesExistingFile(Settings.InputPath))
-        return;
-    const std::string OutputPath = OutputPathFor(Settings.InputPath, Clock());
-    View.ShowOutputPath(OutputPath);
-
-    // The run's working state; declared in this order so that leaving the scope, by any path,
-    // releases the document tree first, then the record, then the lines.
+    // The working state; declared in this order so that leaving the scope, by any path, releases
+    // the document tree first, then the record, then the lines.
     std::vector<std::string> Lines;
     EdeRecord Record;
     TJsonNode Root;
@@ -180,21 +175,40 @@ void RunConversion(const ConversionSettings& Settings, ConversionView& View, Loc
 
     Lines = ReadEdeLines(Settings.InputPath);
     for (const std::string& Line : Lines) {
-        if (!Line.starts_with("OBJECT"))
+        if (!Line.starts_with("OBJECT")) {
             continue;
+        }
         SplitEdeLine(Line, Record);
-        if (Record.Count() < 5)
-            continue;
-        // Tested on the raw line: "OBJECT_DEVICE_1" and "OBJECT_DEVICES" are device lines too.
-        if (Line.starts_with("OBJECT_DEVICE")) {
+        switch (ClassifyObjectLine(Settings, Line, Record)) {
+        case LineVerdict::lvDevice:
             ApplyDeviceLine(Record, Settings, Root, View);
             UsedLines += 1;
-        } else if (TryAddVariable(Settings, Record, Root)) {
+            break;
+        case LineVerdict::lvVariable:
+            TryAddVariable(Settings, Record, Root);
             UsedLines += 1;
+            break;
+        default:
+            break;
         }
     }
-    if (UsedLines > 0) {
-        View.AppendDocument(Root.GetValue());
-        Root.SaveToFile(OutputPath);
+    if (UsedLines == 0) {
+        return std::nullopt;
+    }
+    return Root.GetValue();
+}
+
+void RunConversion(const ConversionSettings& Settings, ConversionView& View, LocalClock Clock)
+{
+    if (!NamesExistingFile(Settings.InputPath)) {
+        return;
+    }
+    const std::string OutputPath = OutputPathFor(Settings.InputPath, Clock());
+    View.ShowOutputPath(OutputPath);
+
+    const std::optional<std::string> Text = BuildDocumentText(Settings, View);
+    if (Text) {
+        View.AppendDocument(*Text);
+        SaveTextToFile(OutputPath, *Text);
     }
 }

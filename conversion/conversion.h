@@ -51,5 +51,9 @@ std::string DeviceMacText(const ConversionSettings& Settings);
 void ApplyDeviceLine(const EdeRecord& Record, const ConversionSettings& Settings, TJsonNode& Root,
                      ConversionView& View);
 
+// Reads the input file and builds its document, reporting the MAC text of every device line to
+// View; no text when no line was used. Fails as a run does; shows nothing else and writes nothing.
+std::optional<std::string> BuildDocumentText(const ConversionSettings& Settings, ConversionView& View);
+
 // Performs one run. Clock gives the local time, taken once per run.
 void RunConversion(const ConversionSettings& Settings, ConversionView& View, LocalClock Clock = LocalNow);

@@ -73,21 +73,44 @@ bool MatchesKind(std::string_view Name, std::size_t Kind)
     return false;
 }
 
-bool IsSelected(const ConversionSettings& Settings, std::string_view Name)
+// The verdict on an object line's name, once its object type passed.
+LineVerdict ClassifyName(const ConversionSettings& Settings, std::string_view Name)
 {
-    if (ContainsUpper(Name, kExclusionWord))
-        return false;
+    if (ContainsUpper(Name, kExclusionWord)) {
+        return LineVerdict::lvExcludedName;
+    }
     // The four prefixes begin with different letters, so at most one category applies.
     for (const CategoryInfo& Info : kCategories) {
-        const std::size_t Category = Index(Info.Category);
-        if (!Settings.CategorySwitch[Category] || !MatchesUpperAt(Name, 0, Info.Prefix))
+        if (!MatchesUpperAt(Name, 0, Info.Prefix)) {
             continue;
-        for (std::size_t Kind = 0; Kind < kImportKindCount; ++Kind) {
-            if (Settings.KindSwitches[Category][Kind] && MatchesKind(Name, Kind))
-                return true;
         }
+        const std::size_t Category = Index(Info.Category);
+        if (!Settings.CategorySwitch[Category]) {
+            return LineVerdict::lvCategoryOff;
+        }
+        bool AnyKeyword = false;
+        for (std::size_t Kind = 0; Kind < kImportKindCount; ++Kind) {
+            if (MatchesKind(Name, Kind)) {
+                if (Settings.KindSwitches[Category][Kind]) {
+                    return LineVerdict::lvVariable;
+                }
+                AnyKeyword = true;
+            }
+        }
+        return AnyKeyword ? LineVerdict::lvKindOff : LineVerdict::lvNoKindKeyword;
     }
-    return false;
+    return LineVerdict::lvNoCategory;
+}
+
+// The verdict on an object line other than the device line, with at least five fields.
+LineVerdict ClassifyVariableLine(const ConversionSettings& Settings, const EdeRecord& Record)
+{
+    // Analog values (2) and positive-integer values (48) are both offered as analog values.
+    const std::string& TypeCode = Record[3];
+    if (TypeCode != "2" && TypeCode != "48") {
+        return LineVerdict::lvObjectType;
+    }
+    return ClassifyName(Settings, Record[2]);
 }
 
 void SetString(TJsonNode& Object, std::string_view Member, std::string_view Value)
@@ -97,15 +120,49 @@ void SetString(TJsonNode& Object, std::string_view Member, std::string_view Valu
 
 } // namespace
 
+LineVerdict ClassifyObjectLine(const ConversionSettings& Settings, std::string_view Line, const EdeRecord& Record)
+{
+    if (Record.Count() < 5) {
+        return LineVerdict::lvTooFewFields;
+    }
+    // Tested on the raw line: "OBJECT_DEVICE_1" and "OBJECT_DEVICES" are device lines too.
+    if (Line.starts_with("OBJECT_DEVICE")) {
+        return LineVerdict::lvDevice;
+    }
+    return ClassifyVariableLine(Settings, Record);
+}
+
+std::string_view LineVerdictText(LineVerdict Verdict)
+{
+    switch (Verdict) {
+    case LineVerdict::lvDevice:
+        return "device";
+    case LineVerdict::lvVariable:
+        return "variable";
+    case LineVerdict::lvTooFewFields:
+        return "fewer than five fields";
+    case LineVerdict::lvObjectType:
+        return "object type not 2 or 48";
+    case LineVerdict::lvExcludedName:
+        return "name contains KORVALINE";
+    case LineVerdict::lvNoCategory:
+        return "no category prefix";
+    case LineVerdict::lvCategoryOff:
+        return "category switched off";
+    case LineVerdict::lvNoKindKeyword:
+        return "no kind keyword";
+    case LineVerdict::lvKindOff:
+        return "kind switched off";
+    }
+    return {};
+}
+
 bool TryAddVariable(const ConversionSettings& Settings, const EdeRecord& Record, TJsonNode& Root)
 {
-    // Analog values (2) and positive-integer values (48) are both offered as analog values.
-    const std::string& TypeCode = Record[3];
-    if (TypeCode != "2" && TypeCode != "48")
+    if (ClassifyVariableLine(Settings, Record) != LineVerdict::lvVariable) {
         return false;
+    }
     const std::string& Name = Record[2];
-    if (!IsSelected(Settings, Name))
-        return false;
 
     TJsonNode& Variable = *Root.Force("variables")->Add();
     SetString(Variable, "bacnetApplicationTag", "Real");
