@@ -75,8 +75,8 @@ TForm1::TForm1(QWidget* Parent) : QWidget(Parent), FUi(std::make_unique<Ui::TFor
     FUi->setupUi(this);
 
     QStringList KindCaptions;
-    for (std::string_view Caption : kImportKindCaptions)
-        KindCaptions << QString::fromLatin1(Caption.data(), static_cast<qsizetype>(Caption.size()));
+    for (const ImportKindInfo& Info : kImportKinds)
+        KindCaptions << QString::fromLatin1(Info.Caption.data(), static_cast<qsizetype>(Info.Caption.size()));
     for (TCheckGroup* Group :
          {FUi->ckgimportbroadcast, FUi->ckgimportdevices, FUi->ckgimportgroups, FUi->ckgimportscenes})
         Group->SetItems(KindCaptions);

@@ -3,6 +3,7 @@
 // One conversion run: an EDE file in, the device document out, reported to a ConversionView.
 
 #include "selection.h"
+#include "settings.h"
 
 #include <array>
 #include <ctime>
@@ -12,18 +13,6 @@
 
 class TJsonNode;
 class EdeRecord;
-
-// Every input of one run, exactly as the window's controls hold it.
-struct ConversionSettings
-{
-    std::string InputPath;
-    std::array<std::string, 4> IpOctetTexts; // first octet first
-    std::string PortText;
-    std::optional<std::string> Instance; // none when no list entry is selected
-    std::string DeviceCode;
-    std::array<bool, kCategoryCount> CategorySwitch{};                             // by Index(ObjectCategory)
-    std::array<std::array<bool, kImportKindCount>, kCategoryCount> KindSwitches{}; // [category][kind]
-};
 
 // What a run reports back, in this order: the output path, the MAC text at every device line,
 // and the document text once before it is saved.

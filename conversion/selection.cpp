@@ -40,35 +40,15 @@ bool ContainsUpper(std::string_view Name, std::string_view Upper)
     return false;
 }
 
-// Keywords of each ImportKind, searched in the upper-cased object name. Each begins with a blank,
-// so a keyword matches only at the start of a word (but may run on: " TC" is found in "Tcp").
-struct KindKeywords
-{
-    std::array<std::string_view, 4> Words;
-    std::size_t Count;
-};
-
-constexpr std::array<KindKeywords, kImportKindCount> kKeywords{{
-    {{" TC"}, 1},
-    {{" DURATION"}, 1},
-    {{" RED", " GREEN", " BLUE", " WHITE"}, 4},
-    {{" HUE"}, 1},
-    {{" SATURATION"}, 1},
-    {{" ACTIVE SCENE"}, 1},
-    {{" CONDITION"}, 1},
-    {{" ONLINE"}, 1},
-    {{" LEVEL"}, 1},
-}};
-
 // The gateway's own status points carry the vendor's name and are never offered as variables.
 constexpr std::string_view kExclusionWord = "KORVALINE";
 
 bool MatchesKind(std::string_view Name, std::size_t Kind)
 {
-    const KindKeywords& Keywords = kKeywords[Kind];
-    for (std::size_t I = 0; I < Keywords.Count; ++I) {
-        if (ContainsUpper(Name, Keywords.Words[I]))
+    for (const std::string_view Keyword : kImportKinds[Kind].Keywords) {
+        if (!Keyword.empty() && ContainsUpper(Name, Keyword)) {
             return true;
+        }
     }
     return false;
 }

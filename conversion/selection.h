@@ -3,47 +3,12 @@
 // Which object lines become variables: the object category read from the start of the object
 // name, and the property kind read from keywords inside it.
 
-#include <array>
-#include <cstddef>
 #include <string_view>
+
+#include "settings.h"
 
 class TJsonNode;
 class EdeRecord;
-struct ConversionSettings;
-
-enum class ObjectCategory { Broadcast, Devices, Groups, Scenes };
-inline constexpr std::size_t kCategoryCount = 4;
-
-enum class ImportKind { Tc, Duration, RedGreenBlueWhite, Hue, Saturation, ActiveScene, Condition, Online, Level };
-inline constexpr std::size_t kImportKindCount = 9;
-
-struct CategoryInfo
-{
-    ObjectCategory Category;
-    std::string_view Prefix; // compared with the start of the upper-cased object name
-};
-
-// In the order the categories are tested.
-inline constexpr std::array<CategoryInfo, kCategoryCount> kCategories{{
-    {ObjectCategory::Broadcast, "BROADCAST"},
-    {ObjectCategory::Devices, "DEVICE"},
-    {ObjectCategory::Groups, "GROUP"},
-    {ObjectCategory::Scenes, "SCENE"},
-}};
-
-// The check items' captions, by ImportKind index.
-inline constexpr std::array<std::string_view, kImportKindCount> kImportKindCaptions{
-    "Tc", "Duration", "Red,Green,Blue,White", "Hue", "Saturation", "Active Scene", "Condition", "Online", "Level",
-};
-
-constexpr std::size_t Index(ObjectCategory Category)
-{
-    return static_cast<std::size_t>(Category);
-}
-constexpr std::size_t Index(ImportKind Kind)
-{
-    return static_cast<std::size_t>(Kind);
-}
 
 // What becomes of a line that begins with "OBJECT", and why a line is left out.
 enum class LineVerdict {

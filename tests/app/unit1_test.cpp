@@ -224,7 +224,7 @@ TEST_F(Form1Test, FreshStartShowsTheDefaults)
         ASSERT_EQ(Group->Count(), static_cast<int>(kImportKindCount));
         const int Level = static_cast<int>(Index(ImportKind::Level));
         for (int Item = 0; Item < Group->Count(); ++Item) {
-            EXPECT_EQ(Group->Item(Item)->text().toStdString(), kImportKindCaptions[static_cast<std::size_t>(Item)]);
+            EXPECT_EQ(Group->Item(Item)->text().toStdString(), kImportKinds[static_cast<std::size_t>(Item)].Caption);
             EXPECT_EQ(Group->Checked(Item), Item == Level) << Item;
         }
     }

@@ -191,7 +191,7 @@ TEST(KindSwitchesTest, EverySwitchSelectsOnlyItsCategoryAndKind)
                     TJsonNode Root;
                     const bool Added = TryAddVariable(Settings, EdeRecord({"OBJECT", "1", Name, "2", "3"}), Root);
                     EXPECT_EQ(Added, Category == OnCategory && Kind == OnKind)
-                        << Name << " with switch " << kImportKindCaptions[OnKind] << " of category " << OnCategory;
+                        << Name << " with switch " << kImportKinds[OnKind].Caption << " of category " << OnCategory;
                 }
             }
         }

@@ -1,0 +1,93 @@
+#pragma once
+
+// The selection vocabulary (object categories and property kinds, each described once in a table
+// that the engine, the window and the command line read) and the settings of one run.
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+enum class ObjectCategory { Broadcast, Devices, Groups, Scenes };
+
+enum class ImportKind { Tc, Duration, RedGreenBlueWhite, Hue, Saturation, ActiveScene, Condition, Online, Level };
+
+struct CategoryInfo
+{
+    ObjectCategory Category;
+    std::string_view Prefix;         // compared with the start of the upper-cased object name
+    std::string_view OptionName;     // the category's word on the command line
+    std::string_view CheckBoxName;   // the window's check box that switches the category
+    std::string_view CheckGroupName; // the window's check group of the category's kinds
+};
+
+// In the order the categories are tested, which is also their ObjectCategory order.
+inline constexpr CategoryInfo kCategories[] = {
+    {ObjectCategory::Broadcast, "BROADCAST", "broadcast", "ckbroadcast", "ckgimportbroadcast"},
+    {ObjectCategory::Devices, "DEVICE", "devices", "ckdevices", "ckgimportdevices"},
+    {ObjectCategory::Groups, "GROUP", "groups", "ckgroups", "ckgimportgroups"},
+    {ObjectCategory::Scenes, "SCENE", "scenes", "ckscenes", "ckgimportscenes"},
+};
+inline constexpr std::size_t kCategoryCount = std::size(kCategories);
+
+struct ImportKindInfo
+{
+    ImportKind Kind;
+    std::string_view Caption;    // the check item's caption
+    std::string_view OptionName; // the kind's word on the command line
+    // Searched in the upper-cased object name. Each begins with a blank, so a keyword matches only
+    // at the start of a word (but may run on: " TC" is found in "Tcp").
+    std::array<std::string_view, 4> Keywords;
+};
+
+// In ImportKind order: a kind's index is its check item's index.
+inline constexpr ImportKindInfo kImportKinds[] = {
+    {ImportKind::Tc, "Tc", "tc", {" TC"}},
+    {ImportKind::Duration, "Duration", "duration", {" DURATION"}},
+    {ImportKind::RedGreenBlueWhite, "Red,Green,Blue,White", "rgbw", {" RED", " GREEN", " BLUE", " WHITE"}},
+    {ImportKind::Hue, "Hue", "hue", {" HUE"}},
+    {ImportKind::Saturation, "Saturation", "saturation", {" SATURATION"}},
+    {ImportKind::ActiveScene, "Active Scene", "active-scene", {" ACTIVE SCENE"}},
+    {ImportKind::Condition, "Condition", "condition", {" CONDITION"}},
+    {ImportKind::Online, "Online", "online", {" ONLINE"}},
+    {ImportKind::Level, "Level", "level", {" LEVEL"}},
+};
+inline constexpr std::size_t kImportKindCount = std::size(kImportKinds);
+
+constexpr std::size_t Index(ObjectCategory Category)
+{
+    return static_cast<std::size_t>(Category);
+}
+constexpr std::size_t Index(ImportKind Kind)
+{
+    return static_cast<std::size_t>(Kind);
+}
+
+constexpr bool TablesFollowTheirEnums()
+{
+    for (std::size_t I = 0; I < kCategoryCount; ++I) {
+        if (Index(kCategories[I].Category) != I) {
+            return false;
+        }
+    }
+    for (std::size_t I = 0; I < kImportKindCount; ++I) {
+        if (Index(kImportKinds[I].Kind) != I) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(TablesFollowTheirEnums(), "each table lists its rows in enum order");
+
+// Every input of one run, exactly as the window's controls hold it.
+struct ConversionSettings
+{
+    std::string InputPath;
+    std::array<std::string, 4> IpOctetTexts; // first octet first
+    std::string PortText;
+    std::optional<std::string> Instance; // none when no list entry is selected
+    std::string DeviceCode;
+    std::array<bool, kCategoryCount> CategorySwitch{};                             // by Index(ObjectCategory)
+    std::array<std::array<bool, kImportKindCount>, kCategoryCount> KindSwitches{}; // [category][kind]
+};
