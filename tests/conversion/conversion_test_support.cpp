@@ -5,11 +5,28 @@
 #include <iterator>
 #include <stdexcept>
 
+#if defined(_WIN32)
+#include <process.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace testsupport {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+int ProcessId()
+{
+#if defined(_WIN32)
+    return ::_getpid();
+#else
+    return static_cast<int>(::getpid());
+#endif
+}
+
+} // namespace
 
 void PrintTo(const ViewCall& Call, std::ostream* Out)
 {
@@ -48,7 +65,7 @@ TempFolder::TempFolder()
     static std::atomic<int> Counter{0};
     const fs::path Base = fs::temp_directory_path();
     for (;;) {
-        FPath = Base / ("korvaline-conversion-" + std::to_string(::getpid()) + "-" + std::to_string(Counter++));
+        FPath = Base / ("korvaline-conversion-" + std::to_string(ProcessId()) + "-" + std::to_string(Counter++));
         if (fs::create_directory(FPath))
             break;
     }
@@ -89,7 +106,11 @@ std::string ReadBytes(const fs::path& Path)
 
 bool IsRoot()
 {
+#if defined(_WIN32)
+    return false; // an administrator is still refused what a file's rights forbid
+#else
     return ::geteuid() == 0;
+#endif
 }
 
 namespace {

@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include "conversion.h"
 #include "conversion_test_support.h"
@@ -185,6 +187,9 @@ TEST(RunConversionTest, DoesNothingWithoutAnInputFile)
 
 TEST(RunConversionTest, FollowsALinkToAFile)
 {
+#if defined(_WIN32)
+    GTEST_SKIP() << "symbolic links need administrator rights or developer mode on Windows";
+#endif
     const TempFolder Folder;
     const std::string Target = Folder.Write("hall_EDE.csv", kDeviceAndLevelEde);
     fs::create_directory(Folder.Path() / "links");
@@ -267,6 +272,7 @@ TEST(RunConversionTest, SameMinuteReplacesTheEarlierFile)
 
 // ---- Failures ----
 
+#if !defined(_WIN32)
 // Uses up every file descriptor the process may open, so that any open fails, even for root.
 class DescriptorsUsedUp
 {
@@ -304,6 +310,14 @@ private:
     std::vector<int> FDescriptors;
     int FLastError = 0;
 };
+#else
+// Windows has no per-process limit on open files that a test could lower.
+class DescriptorsUsedUp
+{
+public:
+    bool Exhausted() const { return false; }
+};
+#endif
 
 enum class Obstacle {
     InputRemoved,            // the input path names no file
@@ -342,6 +356,13 @@ TEST_P(FailureTest, EndsTheRunAfterTheCallsMadeSoFar)
         Case.Blocker == Obstacle::InputUnreadable || Case.Blocker == Obstacle::OutputFolderReadOnly;
     if (NeedsNonRoot && IsRoot())
         GTEST_SKIP() << "running as root, which reads and writes whatever the rights say";
+#if defined(_WIN32)
+    if (NeedsNonRoot)
+        GTEST_SKIP() << "taking rights away sets only the read-only attribute on Windows, which stops neither "
+                        "reading a file nor creating one in a folder";
+    if (Case.Blocker == Obstacle::NoDescriptorLeft)
+        GTEST_SKIP() << "Windows has no limit on open files that a test could lower";
+#endif
 
     const TempFolder Folder;
     const std::string Input = Folder.Write("hall_EDE.csv", kDeviceAndLevelEde);

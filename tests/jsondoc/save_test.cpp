@@ -1,10 +1,13 @@
 #include "jsondoc.h"
 
+#if !defined(_WIN32)
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -21,6 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+#if !defined(_WIN32)
 // Lowers the soft limit of one resource of this process while it lives.
 class SoftLimit
 {
@@ -53,21 +57,35 @@ private:
     void (*FOldHandler)(int);
     SoftLimit FLimit;
 };
+#endif
+
+// The resource limits that make opening or writing fail here exist on POSIX systems only.
+constexpr const char* kNoResourceLimits = "Windows has no resource limits to make an open or a write fail";
 
 class SaveToFileTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
+#if defined(_WIN32)
+        static std::atomic<int> counter{0};
+        do {
+            FDir = fs::temp_directory_path() / ("jsondoc-save-" + std::to_string(counter++));
+        } while (!fs::create_directory(FDir));
+#else
         std::string pattern = testing::TempDir() + "jsondoc-save-XXXXXX";
         ASSERT_NE(mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
         FDir = pattern;
+#endif
         FTarget = (FDir / "conversion202401021530.JSON").string();
 
         FDoc.Force("deviceInstance")->SetAsString("4194302");
         FDoc.Force("variables")->Add()->Force("name")->SetAsString("Level \xC3\xA9");
     }
-    void TearDown() override { fs::remove_all(FDir); }
+    void TearDown() override
+    {
+        fs::remove_all(FDir);
+    }
 
     static std::string Read(const fs::path& Path)
     {
@@ -87,9 +105,15 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    std::vector<std::string> TargetOnly() const { return {fs::path(FTarget).filename().string()}; }
+    std::vector<std::string> TargetOnly() const
+    {
+        return {fs::path(FTarget).filename().string()};
+    }
     // A document far larger than the file size limit used below.
-    void MakeLarge() { FDoc.Force("blob")->SetAsString(std::string(256 * 1024, 'x')); }
+    void MakeLarge()
+    {
+        FDoc.Force("blob")->SetAsString(std::string(256 * 1024, 'x'));
+    }
 
     fs::path FDir;
     std::string FTarget;
@@ -113,12 +137,16 @@ TEST_F(SaveToFileTest, ReplacesLongerExistingFile)
 
 TEST_F(SaveToFileTest, NewFileGetsTheUsualPermissions)
 {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows files have no POSIX permission bits";
+#else
     const mode_t mask = umask(0);
     umask(mask);
     FDoc.SaveToFile(FTarget);
     struct stat info = {};
     ASSERT_EQ(stat(FTarget.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
+#endif
 }
 
 TEST_F(SaveToFileTest, BareFileNameSavesInCurrentFolder)
@@ -149,6 +177,9 @@ TEST_F(SaveToFileTest, MissingFolderGivesCreateError)
 
 TEST_F(SaveToFileTest, CreateFailureLeavesExistingFile)
 {
+#if defined(_WIN32)
+    GTEST_SKIP() << kNoResourceLimits;
+#else
     Write(FTarget, "earlier document");
     EXPECT_THAT(
         [&] {
@@ -158,10 +189,14 @@ TEST_F(SaveToFileTest, CreateFailureLeavesExistingFile)
         ThrowsWith<EFileError>("Unable to create file \"" + FTarget + "\": " + std::strerror(EMFILE)));
     EXPECT_EQ(Read(FTarget), "earlier document");
     EXPECT_EQ(Entries(), TargetOnly());
+#endif
 }
 
 TEST_F(SaveToFileTest, WriteFailureLeavesExistingFile)
 {
+#if defined(_WIN32)
+    GTEST_SKIP() << kNoResourceLimits;
+#else
     Write(FTarget, "earlier document");
     MakeLarge();
     EXPECT_THAT(
@@ -172,10 +207,14 @@ TEST_F(SaveToFileTest, WriteFailureLeavesExistingFile)
         ThrowsWith<EFileError>("Unable to write file \"" + FTarget + "\": " + std::strerror(EFBIG)));
     EXPECT_EQ(Read(FTarget), "earlier document");
     EXPECT_EQ(Entries(), TargetOnly());
+#endif
 }
 
 TEST_F(SaveToFileTest, WriteFailureLeavesNoFile)
 {
+#if defined(_WIN32)
+    GTEST_SKIP() << kNoResourceLimits;
+#else
     MakeLarge();
     EXPECT_THAT(
         [&] {
@@ -184,6 +223,7 @@ TEST_F(SaveToFileTest, WriteFailureLeavesNoFile)
         },
         ThrowsWith<EFileError>("Unable to write file \"" + FTarget + "\": " + std::strerror(EFBIG)));
     EXPECT_TRUE(Entries().empty());
+#endif
 }
 
 } // namespace
