@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <iterator>
@@ -55,11 +56,24 @@ std::string TempFolder::OutputPath() const
 
 std::string ReadBytes(const fs::path& Path)
 {
-    std::ifstream in(Path, std::ios::binary);
+    // One read of the size the file has when opened (the benchmarks time it as the floor of a run's
+    // input), then whatever follows, for a file that grows or reports no size.
+    std::ifstream in(Path, std::ios::binary | std::ios::ate);
     if (!in) {
         throw std::runtime_error("cannot read " + Path.string());
     }
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::streamoff size = in.tellg();
+    in.seekg(0);
+    std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(size, 0)), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    if (in) {
+        bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    if (in.bad()) {
+        throw std::runtime_error("cannot read " + Path.string());
+    }
+    return bytes;
 }
 
 void WriteBytes(const fs::path& Path, std::string_view Bytes)
