@@ -203,6 +203,11 @@ private:
 
 } // namespace
 
+bool IsPlainText(std::string_view S)
+{
+    return SkipPlainBytes(S.data(), S.data() + S.size()) == S.data() + S.size();
+}
+
 std::size_t JsonStringEncodedSize(std::string_view S)
 {
     std::size_t length = 2 + S.size();
@@ -345,42 +350,89 @@ void TJsonNode::SaveToStream(std::ostream& Stream) const
 
 namespace {
 
+// The temporary file of one save, created exclusively beside the target. However the save ends
+// (a failed write, an exception from the text form, bad_alloc included) the file is closed, and
+// it is removed unless it was renamed over the target.
+class TTemporaryFile
+{
+public:
+    explicit TTemporaryFile(const std::string& FileName)
+    {
+        for (int attempt = 0; FFile == nullptr; ++attempt) {
+            FName = TemporaryNameFor(FileName);
+            errno = 0;
+            FFile = std::fopen(FName.c_str(), "wbx");
+            if (FFile == nullptr && (errno != EEXIST || attempt == 8)) {
+                throw EFileError(FileMessage("create", FileName, OsText(errno)));
+            }
+        }
+    }
+    ~TTemporaryFile()
+    {
+        if (FFile != nullptr) {
+            std::fclose(FFile);
+        }
+        if (!FRenamed) {
+            std::remove(FName.c_str());
+        }
+    }
+    TTemporaryFile(const TTemporaryFile&) = delete;
+    TTemporaryFile& operator=(const TTemporaryFile&) = delete;
+
+    std::FILE* File() const { return FFile; }
+
+    // Flushes and closes the file; the errno of the first failure, or 0.
+    int Close()
+    {
+        int error = 0;
+        errno = 0;
+        if (std::fflush(FFile) != 0) {
+            error = errno != 0 ? errno : EIO;
+        }
+        errno = 0;
+        if (std::fclose(FFile) != 0 && error == 0) {
+            error = errno != 0 ? errno : EIO;
+        }
+        FFile = nullptr;
+        return error;
+    }
+
+    // Renames the closed file over FileName; the error of a failed rename.
+    std::error_code RenameTo(const std::string& FileName)
+    {
+        std::error_code renamed;
+        std::filesystem::rename(FName, FileName, renamed);
+        FRenamed = !renamed;
+        return renamed;
+    }
+
+private:
+    std::string FName;
+    std::FILE* FFile = nullptr;
+    bool FRenamed = false;
+};
+
 // Writes what Write puts into a sink to a temporary file beside FileName and renames it over
 // FileName only when every byte was written and the file closed; on failure the temporary file
 // goes and an earlier FileName stays as it was.
 template <class TWrite> void SaveAllOrNothing(const std::string& FileName, TWrite&& Write)
 {
-    std::string temporary;
-    std::FILE* file = nullptr;
-    for (int attempt = 0; file == nullptr; ++attempt) {
-        temporary = TemporaryNameFor(FileName);
-        errno = 0;
-        file = std::fopen(temporary.c_str(), "wbx");
-        if (file == nullptr && (errno != EEXIST || attempt == 8)) {
-            throw EFileError(FileMessage("create", FileName, OsText(errno)));
-        }
+    TTemporaryFile temporary(FileName);
+    int error = 0;
+    {
+        TFileSink sink(temporary.File());
+        Write(sink);
+        sink.Flush();
+        error = sink.Error();
     }
-
-    TFileSink sink(file);
-    Write(sink);
-    sink.Flush();
-    int error = sink.Error();
-    errno = 0;
-    if (error == 0 && std::fflush(file) != 0) {
-        error = errno != 0 ? errno : EIO;
-    }
-    if (std::fclose(file) != 0 && error == 0) {
-        error = errno != 0 ? errno : EIO;
+    const int closed = temporary.Close();
+    if (error == 0) {
+        error = closed;
     }
     if (error != 0) {
-        std::remove(temporary.c_str());
         throw EFileError(FileMessage("write", FileName, OsText(error)));
     }
-
-    std::error_code renamed;
-    std::filesystem::rename(temporary, FileName, renamed);
-    if (renamed) {
-        std::remove(temporary.c_str());
+    if (const std::error_code renamed = temporary.RenameTo(FileName)) {
         throw EFileError(FileMessage("create", FileName, renamed.message()));
     }
 }
