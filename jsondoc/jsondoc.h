@@ -124,7 +124,8 @@ public:
 
     void SaveToStream(std::ostream& Stream) const;
     // Replaces FileName with the text form, all or nothing: the text is written to a temporary
-    // file beside it and renamed over it only when every byte reached the disk.
+    // file beside it and renamed over it only when every byte reached the disk (fsync). The new
+    // file keeps the permission bits of the file it replaces. FileName is UTF-8 (fileio.h).
     void SaveToFile(const std::string& FileName) const;
 
     // Fills this node from JSON text. A root accepts only an object or an array.
