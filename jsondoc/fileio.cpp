@@ -208,12 +208,16 @@ int RemoveFile(const std::string& Path)
     return 0;
 }
 
-std::vector<std::string> FolderEntries(const std::string& Folder)
+std::vector<std::string> FilesInFolder(const std::string& Folder)
 {
     std::vector<std::string> names;
     std::error_code error;
     std::filesystem::directory_iterator entry(Folder.empty() ? std::filesystem::path(".") : PathOf(Folder), error);
     for (const std::filesystem::directory_iterator end; !error && entry != end; entry.increment(error)) {
+        std::error_code notFile;
+        if (!entry->is_regular_file(notFile)) {
+            continue;
+        }
 #ifdef _WIN32
         const std::u8string name = entry->path().filename().u8string();
         names.emplace_back(reinterpret_cast<const char*>(name.data()), name.size());

@@ -38,9 +38,9 @@ void SyncFolder(const std::string& Folder);
 // Removes the file Path; 0, or the errno of the failure.
 int RemoveFile(const std::string& Path);
 
-// The names of the entries of Folder (an empty text is the current folder); none when it cannot
-// be read.
-std::vector<std::string> FolderEntries(const std::string& Folder);
+// The names of the regular files in Folder (an empty text is the current folder); none when it
+// cannot be read.
+std::vector<std::string> FilesInFolder(const std::string& Folder);
 
 // This process's id, and whether the process of that id has ended (false when that cannot be
 // known, as for a process of another user).

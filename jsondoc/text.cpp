@@ -393,7 +393,7 @@ std::string FolderOf(const std::string& FileName)
 void RemoveLeftovers(const std::string& Folder)
 {
     const std::uint32_t self = CurrentProcessId();
-    for (const std::string& name : FolderEntries(Folder)) {
+    for (const std::string& name : FilesInFolder(Folder)) {
         const std::uint32_t owner = TemporaryOwner(name);
         if (owner != 0 && owner != self && ProcessHasEnded(owner)) {
             RemoveFile(Folder + name);

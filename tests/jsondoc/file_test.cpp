@@ -4,6 +4,12 @@
 #include "fileio.h"
 #include "jsondoc.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -115,5 +121,108 @@ TEST_F(FileTest, CreateNewFileRefusesAnExistingFile)
     EXPECT_EQ(errno, EEXIST);
     EXPECT_EQ(Read(path), "earlier");
 }
+
+// The name a save of process ProcessId gives its temporary file, with the random part fixed.
+std::string TemporaryNameOf(std::uint32_t ProcessId)
+{
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%x", static_cast<unsigned>(ProcessId));
+    std::string name = std::string(".kv") + digits + ".";
+    return name + std::string(16 - name.size(), 'a');
+}
+
+TEST_F(FileTest, LongestTargetNamesSave)
+{
+    for (const std::size_t length : {215, 255}) {
+        SCOPED_TRACE(length);
+        const std::string name(length, 'n');
+        Write(PathOf(name), "earlier");
+        FDoc.SaveToFile(PathOf(name));
+        EXPECT_EQ(Read(PathOf(name)), FDoc.GetValue());
+        EXPECT_EQ(Entries(FDir), std::vector<std::string>{name});
+        fs::remove(FDir / name);
+    }
+}
+
+#ifndef _WIN32
+
+// The id of a process that has ended and been reaped.
+std::uint32_t EndedProcessId()
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(0);
+    }
+    waitpid(child, nullptr, 0);
+    return static_cast<std::uint32_t>(child);
+}
+
+TEST_F(FileTest, SaveRemovesOnlyLeftoversOfEndedProcesses)
+{
+    const std::uint32_t ended = EndedProcessId();
+    struct Entry
+    {
+        const char* Why;
+        std::string Name;
+        bool Kept;
+        bool Folder = false;
+    };
+    const std::string leftover = TemporaryNameOf(ended);
+    const std::vector<Entry> entries = {
+        {"an ended process's temporary file", leftover, false},
+        {"a living process's temporary file", TemporaryNameOf(static_cast<std::uint32_t>(getppid())), true},
+        {"this process's temporary file", TemporaryNameOf(CurrentProcessId()), true},
+        {"one byte longer", leftover + "a", true},
+        {"upper-case digits", leftover.substr(0, 15) + "A", true},
+        {"another prefix", ".kw" + leftover.substr(3), true},
+        {"a folder, no file", TemporaryNameOf(EndedProcessId()), true, true},
+    };
+    std::vector<std::string> kept = {"out.JSON"};
+    for (const Entry& entry : entries) {
+        if (entry.Folder) {
+            fs::create_directory(FDir / entry.Name);
+        } else {
+            Write(PathOf(entry.Name), "partial");
+        }
+        if (entry.Kept) {
+            kept.push_back(entry.Name);
+        }
+    }
+    std::sort(kept.begin(), kept.end());
+
+    FDoc.SaveToFile(PathOf("out.JSON"));
+
+    EXPECT_EQ(Entries(FDir), kept);
+    EXPECT_EQ(Read(PathOf("out.JSON")), FDoc.GetValue());
+}
+
+TEST_F(FileTest, ReplacedFileKeepsItsPermissionBits)
+{
+    for (const mode_t mode : {0600, 0640, 0754}) {
+        SCOPED_TRACE(mode);
+        const std::string target = PathOf("out.JSON");
+        Write(target, "earlier");
+        ASSERT_EQ(chmod(target.c_str(), mode), 0);
+        FDoc.SaveToFile(target);
+        struct stat info = {};
+        ASSERT_EQ(stat(target.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode);
+        EXPECT_EQ(Read(target), FDoc.GetValue());
+    }
+}
+
+#else
+
+TEST_F(FileTest, SaveRemovesOnlyLeftoversOfEndedProcesses)
+{
+    GTEST_SKIP() << "needs fork to make a process that has ended";
+}
+
+TEST_F(FileTest, ReplacedFileKeepsItsPermissionBits)
+{
+    GTEST_SKIP() << "Windows files have no POSIX permission bits";
+}
+
+#endif
 
 } // namespace
