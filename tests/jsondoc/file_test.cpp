@@ -122,15 +122,6 @@ TEST_F(FileTest, CreateNewFileRefusesAnExistingFile)
     EXPECT_EQ(Read(path), "earlier");
 }
 
-// The name a save of process ProcessId gives its temporary file, with the random part fixed.
-std::string TemporaryNameOf(std::uint32_t ProcessId)
-{
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%x", static_cast<unsigned>(ProcessId));
-    std::string name = std::string(".kv") + digits + ".";
-    return name + std::string(16 - name.size(), 'a');
-}
-
 TEST_F(FileTest, LongestTargetNamesSave)
 {
     for (const std::size_t length : {215, 255}) {
@@ -145,6 +136,15 @@ TEST_F(FileTest, LongestTargetNamesSave)
 }
 
 #ifndef _WIN32
+
+// The name a save of process ProcessId gives its temporary file, with the random part fixed.
+std::string TemporaryNameOf(std::uint32_t ProcessId)
+{
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%x", static_cast<unsigned>(ProcessId));
+    std::string name = std::string(".kv") + digits + ".";
+    return name + std::string(16 - name.size(), 'a');
+}
 
 // The id of a process that has ended and been reaped.
 std::uint32_t EndedProcessId()
