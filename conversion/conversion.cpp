@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <limits>
-#include <system_error>
 #include <vector>
 
 #include "ede.h"
+#include "fileio.h"
 #include "jsondoc.h"
 #include "selection.h"
 
@@ -94,8 +93,7 @@ std::string OctetText(std::string_view Text)
 
 bool NamesExistingFile(const std::string& Path)
 {
-    std::error_code Error;
-    return !Path.empty() && std::filesystem::is_regular_file(Path, Error);
+    return IsExistingFile(Path);
 }
 
 void SetString(TJsonNode& Root, std::string_view Member, std::string_view Value)
