@@ -44,6 +44,16 @@ std::string OutputPathFor(std::string_view inputPath, const std::tm& localTime)
     return path;
 }
 
+void CheckOutputIsNotInput(const std::string& inputPath, const std::string& outputPath)
+{
+    // An output file that does not exist yet cannot be the input; one that exists is compared by
+    // identity, which sees through other spellings, links and case-insensitive names.
+    std::error_code error;
+    if (std::filesystem::exists(outputPath, error) && std::filesystem::equivalent(inputPath, outputPath, error)) {
+        throw EFileError("Output file \"" + outputPath + "\" is the input file");
+    }
+}
+
 std::optional<std::string> BuildDocumentText(const ConversionSettings& settings, ConversionView& view)
 {
     // The working state; declared in this order so that leaving the scope, by any path, releases
@@ -85,6 +95,7 @@ void RunConversion(const ConversionSettings& settings, ConversionView& view, Loc
     }
     const std::string outputPath = OutputPathFor(settings.InputPath, clock());
     view.ShowOutputPath(outputPath);
+    CheckOutputIsNotInput(settings.InputPath, outputPath);
 
     const std::optional<std::string> text = BuildDocumentText(settings, view);
     if (text) {

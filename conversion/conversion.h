@@ -20,9 +20,15 @@ using LocalClock = std::tm (*)();
 // + ".JSON".
 std::string OutputPathFor(std::string_view inputPath, const std::tm& localTime);
 
+// Fails with EFileError "Output file \"%s\" is the input file" when outputPath names the file that
+// inputPath names (the same file under any spelling or link), so that a run never writes its
+// document over its own input.
+void CheckOutputIsNotInput(const std::string& inputPath, const std::string& outputPath);
+
 // Reads the input file and builds its document, reporting the MAC text of every device line to
 // view; no text when no line was used. Fails as a run does; shows nothing else and writes nothing.
 std::optional<std::string> BuildDocumentText(const ConversionSettings& settings, ConversionView& view);
 
-// Performs one run. clock gives the local time, taken once per run.
+// Performs one run. clock gives the local time, taken once per run. An output path that names the
+// input file fails the run before the input is read.
 void RunConversion(const ConversionSettings& settings, ConversionView& view, LocalClock clock = LocalNow);
