@@ -85,6 +85,17 @@ bool IsExistingFile(const std::string& Path)
     return !Path.empty() && std::filesystem::is_regular_file(PathOf(Path), error);
 }
 
+bool IsSameFile(const std::string& First, const std::string& Second)
+{
+    // Compared by identity, which sees through other spellings, links and case-insensitive names;
+    // a path that names no file is no file's other name.
+    std::error_code error;
+    const std::filesystem::path first = PathOf(First);
+    const std::filesystem::path second = PathOf(Second);
+    return std::filesystem::exists(first, error) && std::filesystem::exists(second, error) &&
+           std::filesystem::equivalent(first, second, error);
+}
+
 std::FILE* OpenFileForReading(const std::string& Path)
 {
 #ifdef _WIN32

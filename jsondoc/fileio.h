@@ -13,6 +13,9 @@
 // Whether Path names an existing regular file (through a symbolic link too).
 bool IsExistingFile(const std::string& Path);
 
+// Whether both paths name one existing file.
+bool IsSameFile(const std::string& First, const std::string& Second);
+
 // Opens Path for reading, in binary mode; nullptr with errno set when it cannot.
 std::FILE* OpenFileForReading(const std::string& Path);
 
