@@ -7,13 +7,10 @@
 #endif
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +18,8 @@
 #include "jsondoc_test_support.h"
 
 namespace fs = std::filesystem;
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
 
 namespace {
 
@@ -67,34 +66,10 @@ class SaveToFileTest : public testing::Test
 protected:
     void SetUp() override
     {
-#if defined(_WIN32)
-        static std::atomic<int> counter{0};
-        do {
-            FDir = fs::temp_directory_path() / ("jsondoc-save-" + std::to_string(counter++));
-        } while (!fs::create_directory(FDir));
-#else
-        std::string pattern = testing::TempDir() + "jsondoc-save-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
-        FDir = pattern;
-#endif
         FTarget = (FDir / "conversion202401021530.JSON").string();
 
         FDoc.Force("deviceInstance")->SetAsString("4194302");
         FDoc.Force("variables")->Add()->Force("name")->SetAsString("Level \xC3\xA9");
-    }
-    void TearDown() override
-    {
-        fs::remove_all(FDir);
-    }
-
-    static std::string Read(const fs::path& Path)
-    {
-        std::ifstream in(Path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    static void Write(const fs::path& Path, const std::string& Bytes)
-    {
-        std::ofstream(Path, std::ios::binary) << Bytes;
     }
     // Names of everything in the folder, sorted: shows any temporary file left behind.
     std::vector<std::string> Entries() const
@@ -105,17 +80,12 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    std::vector<std::string> TargetOnly() const
-    {
-        return {fs::path(FTarget).filename().string()};
-    }
+    std::vector<std::string> TargetOnly() const { return {fs::path(FTarget).filename().string()}; }
     // A document far larger than the file size limit used below.
-    void MakeLarge()
-    {
-        FDoc.Force("blob")->SetAsString(std::string(256 * 1024, 'x'));
-    }
+    void MakeLarge() { FDoc.Force("blob")->SetAsString(std::string(256 * 1024, 'x')); }
 
-    fs::path FDir;
+    const testsupport::TempFolder FFolder;
+    const fs::path FDir = FFolder.Path();
     std::string FTarget;
     TJsonNode FDoc;
 };
@@ -123,15 +93,15 @@ protected:
 TEST_F(SaveToFileTest, WritesExactlyTheTextForm)
 {
     FDoc.SaveToFile(FTarget);
-    EXPECT_EQ(Read(FTarget), FDoc.GetValue());
+    EXPECT_EQ(ReadBytes(FTarget), FDoc.GetValue());
     EXPECT_EQ(Entries(), TargetOnly());
 }
 
 TEST_F(SaveToFileTest, ReplacesLongerExistingFile)
 {
-    Write(FTarget, "\xEF\xBB\xBF" + std::string(10000, 'z') + "\r\n");
+    WriteBytes(FTarget, "\xEF\xBB\xBF" + std::string(10000, 'z') + "\r\n");
     FDoc.SaveToFile(FTarget);
-    EXPECT_EQ(Read(FTarget), FDoc.GetValue());
+    EXPECT_EQ(ReadBytes(FTarget), FDoc.GetValue());
     EXPECT_EQ(Entries(), TargetOnly());
 }
 
@@ -156,7 +126,7 @@ TEST_F(SaveToFileTest, BareFileNameSavesInCurrentFolder)
     FDoc.SaveToFile("out.json");
     fs::current_path(previous);
 
-    EXPECT_EQ(Read(FDir / "out.json"), FDoc.GetValue());
+    EXPECT_EQ(ReadBytes(FDir / "out.json"), FDoc.GetValue());
     EXPECT_EQ(Entries(), std::vector<std::string>{"out.json"});
 }
 
@@ -180,14 +150,14 @@ TEST_F(SaveToFileTest, CreateFailureLeavesExistingFile)
 #if defined(_WIN32)
     GTEST_SKIP() << kNoResourceLimits;
 #else
-    Write(FTarget, "earlier document");
+    WriteBytes(FTarget, "earlier document");
     EXPECT_THAT(
         [&] {
             SoftLimit noFiles(RLIMIT_NOFILE, 0); // every open fails with EMFILE, even for root
             FDoc.SaveToFile(FTarget);
         },
         ThrowsWith<EFileError>("Unable to create file \"" + FTarget + "\": " + std::strerror(EMFILE)));
-    EXPECT_EQ(Read(FTarget), "earlier document");
+    EXPECT_EQ(ReadBytes(FTarget), "earlier document");
     EXPECT_EQ(Entries(), TargetOnly());
 #endif
 }
@@ -197,7 +167,7 @@ TEST_F(SaveToFileTest, WriteFailureLeavesExistingFile)
 #if defined(_WIN32)
     GTEST_SKIP() << kNoResourceLimits;
 #else
-    Write(FTarget, "earlier document");
+    WriteBytes(FTarget, "earlier document");
     MakeLarge();
     EXPECT_THAT(
         [&] {
@@ -205,7 +175,7 @@ TEST_F(SaveToFileTest, WriteFailureLeavesExistingFile)
             FDoc.SaveToFile(FTarget);
         },
         ThrowsWith<EFileError>("Unable to write file \"" + FTarget + "\": " + std::strerror(EFBIG)));
-    EXPECT_EQ(Read(FTarget), "earlier document");
+    EXPECT_EQ(ReadBytes(FTarget), "earlier document");
     EXPECT_EQ(Entries(), TargetOnly());
 #endif
 }
