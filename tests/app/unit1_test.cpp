@@ -248,7 +248,7 @@ TEST_F(Form1Test, CarriesItsBannerAndIcon)
     EXPECT_EQ(Banner.depth(), 32);
 
     const QList<QSize> IconSizes = Form.windowIcon().availableSizes();
-    for (int Size : {256, 128, 48, 40, 32, 24, 20, 16})
+    for (int Size : {256, 128, 64, 48, 40, 32, 24, 20, 16})
         EXPECT_TRUE(IconSizes.contains(QSize(Size, Size))) << Size;
 }
 
@@ -697,14 +697,13 @@ TEST_F(Form1Test, WideningTheWindowWidensOnlyPanel1)
     EXPECT_EQ(Layout(Form), Expected);
 }
 
+// Runs with QT_SCALE_FACTOR=1.25, as the ctest entry app.ClientAreaAtScaleFactor125.
 TEST(Form1ScaleTest, ClientAreaIs954x819DevicePixelsAtScaleFactor125)
 {
-    if (qgetenv("QT_SCALE_FACTOR") != "1.25")
-        GTEST_SKIP() << "runs with QT_SCALE_FACTOR=1.25, as the ctest entry app.ClientAreaAtScaleFactor125";
     TForm1 Form;
     Form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
-    EXPECT_EQ(Form.devicePixelRatio(), 1.25);
+    ASSERT_EQ(Form.devicePixelRatio(), 1.25) << "run with QT_SCALE_FACTOR=1.25";
     EXPECT_EQ(Form.size(), QSize(763, 655));
     // What the window paints into: its client area in device pixels.
     QPaintDevice* Device = Form.backingStore()->paintDevice();
