@@ -5,12 +5,15 @@
 #include <cmath>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
@@ -21,6 +24,8 @@
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOption>
 
 #include "appguard.h"
 #include "controls.h"
@@ -85,6 +90,121 @@ template <typename TControl> TControl* LayoutControl(const QWidget& form, std::s
     return control;
 }
 
+// The room a single-line edit of this size leaves for one line of text: inside its frame and text
+// margins, 2 pixels of margin each side and 1 for the cursor at the end, as the edit draws it.
+qreal LineEditTextRoom(const QLineEdit& edit, QSize size)
+{
+    constexpr int kHorizontalMargin = 2;
+    constexpr int kCursorWidth = 1;
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    option.rect = QRect(QPoint(), size);
+    option.lineWidth = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    option.features = QStyleOptionFrame::None;
+    const QRect contents = edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit);
+    const QMargins textMargins = edit.textMargins();
+    return contents.width() - textMargins.left() - textMargins.right() - 2 * kHorizontalMargin - kCursorWidth;
+}
+
+// The width a check box takes beside its caption: tick box, spacing and margins.
+qreal CheckBoxTextRoom(const QCheckBox& box)
+{
+    QStyleOptionButton option;
+    option.initFrom(&box);
+    option.text = box.text();
+    return box.width() - box.style()->sizeFromContents(QStyle::CT_CheckBox, &option, QSize(0, 0), &box).width();
+}
+
+qreal PushButtonTextRoom(const QPushButton& button)
+{
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    return button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button).width();
+}
+
+// A group box's caption is measured with one blank after it, as the box measures its own least
+// width.
+qreal GroupBoxTextRoom(const QGroupBox& group)
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(&group);
+    option.text = group.title();
+    option.lineWidth = 1;
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    return group.width() - group.style()->sizeFromContents(QStyle::CT_GroupBox, &option, QSize(0, 0), &group).width();
+}
+
+// The edit field of an editable combo box, where its items' texts are shown.
+QSize ComboEditFieldSize(const QComboBox& combo)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(&combo);
+    option.editable = true;
+    option.frame = combo.hasFrame();
+    option.subControls = QStyle::SC_All;
+    return combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &combo).size();
+}
+
+// The control that stands right of a label in its row: the nearest one that starts after the
+// label's left edge and shares some of its height.
+const QWidget* ControlRightOf(const QLabel& label)
+{
+    const QWidget* nearest = nullptr;
+    for (const QWidget* sibling : label.parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRect place = sibling->geometry();
+        const bool sameRow = place.top() <= label.geometry().bottom() && label.geometry().top() <= place.bottom();
+        if (sibling != &label && !sibling->isWindow() && sameRow && place.left() > label.x() &&
+            (nearest == nullptr || place.left() < nearest->x())) {
+            nearest = sibling;
+        }
+    }
+    return nearest;
+}
+
+bool TextsFit(const std::vector<TTextRoom>& rooms, qreal pointSize)
+{
+    for (const TTextRoom& room : rooms) {
+        QFont font = room.Control->font();
+        font.setPointSizeF(pointSize);
+        // Some controls add up advances rounded to whole pixels, some the exact ones: the text
+        // must fit either way.
+        const qreal exact = std::ceil(QFontMetricsF(font, room.Control).horizontalAdvance(room.Text));
+        const QFontMetrics metrics(font, room.Control);
+        const int rounded = std::max(metrics.horizontalAdvance(room.Text), metrics.size(0, room.Text).width());
+        if (std::max(exact, static_cast<qreal>(rounded)) > room.Room) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The largest point size, at most pointSize, at which every text fits its room.
+qreal FittingPointSize(const std::vector<TTextRoom>& rooms, qreal pointSize)
+{
+    constexpr qreal kSmallest = 1.0;
+    if (TextsFit(rooms, pointSize)) {
+        return pointSize;
+    }
+    qreal fits = pointSize;
+    do {
+        fits = std::max(kSmallest, fits * 0.8);
+    } while (fits > kSmallest && !TextsFit(rooms, fits));
+    // Halve the interval between a size that fits and one that does not, down to 1/100 point.
+    qreal tooLarge = pointSize;
+    while (tooLarge - fits > 0.01) {
+        const qreal middle = (fits + tooLarge) / 2;
+        if (TextsFit(rooms, middle)) {
+            fits = middle;
+        } else {
+            tooLarge = middle;
+        }
+    }
+    return fits;
+}
+
 // The handler of each category's check box, in the order of kCategories.
 using TCategoryHandler = void (TForm1::*)(QObject*);
 constexpr std::array<TCategoryHandler, kCategoryCount> kCategoryHandlers{
@@ -116,8 +236,6 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), FUi(std::make_unique<Ui::TFor
 
     // Show the start of the selected item's text when the field is too narrow for all of it.
     FUi->ComboBox1->lineEdit()->setCursorPosition(0);
-    // The documents are indented with TABs; four blanks' width keeps deep levels in view.
-    FUi->Memo1->setTabStopDistance(4 * FUi->Memo1->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
 
     FUi->Image1->SetPicture(QImage(QStringLiteral(":/banner.png")));
     QIcon icon;
@@ -149,6 +267,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), FUi(std::make_unique<Ui::TFor
     RunGuarded([this] { FormCreate(this); });
 
     ScaleToLogicalPixels();
+    FitFontToLayout();
     SetTabOrder();
 }
 
@@ -178,15 +297,68 @@ void TForm1::ScaleChildren(QWidget* parent, QPoint clientOrigin)
             ScaleChildren(child, kGroupBoxClientOrigin);
         } else if (child == FUi->Panel1) {
             ScaleChildren(child, {});
-        } else if (auto* label = qobject_cast<QLabel*>(child)) {
-            // Labels take the size of their text in the font in use.
-            label->adjustSize();
-        } else if (auto* box = qobject_cast<QCheckBox*>(child)) {
-            // A category check box widens, to the right, when its caption needs more room in the
-            // font in use; its caption stands left of the tick box and would be cut at its start.
-            box->resize(std::max(box->width(), box->sizeHint().width()), box->height());
         }
     }
+}
+
+std::vector<TTextRoom> TForm1::TextRooms() const
+{
+    std::vector<TTextRoom> rooms;
+    for (const QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        // Panel1's caption is centred in the banner; the separators keep a font of their own.
+        if (label == FUi->Panel1 || label->testAttribute(Qt::WA_SetFont)) {
+            continue;
+        }
+        if (const QWidget* next = ControlRightOf(*label)) {
+            rooms.push_back({label, label->text(), static_cast<qreal>(next->x() - label->x())});
+        }
+    }
+    for (const TCategoryControls& controls : FCategories) {
+        rooms.push_back({controls.Box, controls.Box->text(), CheckBoxTextRoom(*controls.Box)});
+        rooms.push_back(
+            {controls.Group, controls.Group->title() + QLatin1Char(' '), GroupBoxTextRoom(*controls.Group)});
+        for (int item = 0; item < controls.Group->Count(); ++item) {
+            const QCheckBox& box = *controls.Group->Item(item);
+            rooms.push_back({&box, box.text(), CheckBoxTextRoom(box)});
+        }
+    }
+    const QLineEdit& comboField = *FUi->ComboBox1->lineEdit();
+    const qreal comboRoom = LineEditTextRoom(comboField, ComboEditFieldSize(*FUi->ComboBox1));
+    for (int item = 0; item < FUi->ComboBox1->count(); ++item) {
+        rooms.push_back({&comboField, FUi->ComboBox1->itemText(item), comboRoom});
+    }
+    rooms.push_back({FUi->edcode, FUi->edcode->text(), LineEditTextRoom(*FUi->edcode, FUi->edcode->size())});
+    // The MAC text of the window's own address and port.
+    rooms.push_back(
+        {FUi->Edit5, FromBytes(DeviceMacText(Settings())), LineEditTextRoom(*FUi->Edit5, FUi->Edit5->size())});
+    for (const QPushButton* button : {FUi->Button1, FUi->Button2}) {
+        rooms.push_back({button, button->text(), PushButtonTextRoom(*button)});
+    }
+    return rooms;
+}
+
+void TForm1::FitFontToLayout()
+{
+    QFont windowFont = font();
+    qreal pointSize = windowFont.pointSizeF();
+    if (pointSize <= 0) {
+        // A font given in pixels.
+        pointSize = windowFont.pixelSize() * 72.0 / logicalDpiY();
+    }
+    const qreal fitting = FittingPointSize(TextRooms(), pointSize);
+    if (fitting < pointSize) {
+        windowFont.setPointSizeF(fitting);
+        setFont(windowFont);
+    }
+
+    // Labels take the size of their text in the font in use.
+    for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (label != FUi->Panel1) {
+            label->adjustSize();
+        }
+    }
+    // The documents are indented with TABs; four blanks' width keeps deep levels in view.
+    FUi->Memo1->setTabStopDistance(4 * FUi->Memo1->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
 }
 
 void TForm1::SetTabOrder()

@@ -6,7 +6,9 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include <QString>
 #include <QWidget>
 
 #include "conversion.h"
@@ -18,6 +20,15 @@ class TCheckGroup;
 namespace Ui {
 class TForm1;
 }
+
+// A text whose room the layout fixes: it must take at most Room logical pixels in Control's font,
+// Room being what the control leaves for text at its size.
+struct TTextRoom
+{
+    const QWidget* Control = nullptr;
+    QString Text;
+    qreal Room = 0;
+};
 
 class TForm1 : public QWidget, public ConversionView
 {
@@ -61,6 +72,9 @@ private:
     void CategoryBoxChange(QObject* sender);
     void ScaleToLogicalPixels();
     void ScaleChildren(QWidget* parent, QPoint clientOrigin);
+    // Lowers the window's font until every text whose room the layout fixes fits that room.
+    void FitFontToLayout();
+    std::vector<TTextRoom> TextRooms() const;
     void SetTabOrder();
 
     // The controls of the stored layout, named as in unit1.ui.
