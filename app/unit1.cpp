@@ -7,8 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -244,13 +246,6 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), FUi(std::make_unique<Ui::TFor
     }
     setWindowIcon(icon);
 
-    OpenDialog1 = new QFileDialog(this);
-    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-    OpenDialog1->setFileMode(QFileDialog::AnyFile);
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog1->setViewMode(QFileDialog::Detail);
-    OpenDialog1->setSizeGripEnabled(true);
-
     connect(FUi->Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(FUi->Button1); }));
     connect(FUi->Button2, &QPushButton::clicked, this, Guarded([this] { Button2Click(FUi->Button2); }));
     for (std::size_t category = 0; category < kCategoryCount; ++category) {
@@ -439,12 +434,31 @@ void TForm1::Button1Click(QObject* /*sender*/)
 
 void TForm1::Button2Click(QObject* /*sender*/)
 {
+    // A dialog made for this use only: one kept and shown again leaves the popup of its name
+    // completer open over the window, where it holds the keyboard until the user clicks.
+    QFileDialog openDialog1(this);
+    openDialog1.setObjectName(QStringLiteral("OpenDialog1"));
+    openDialog1.setFileMode(QFileDialog::AnyFile);
+    openDialog1.setAcceptMode(QFileDialog::AcceptOpen);
+    openDialog1.setViewMode(QFileDialog::Detail);
+    openDialog1.setSizeGripEnabled(true);
+    if (!FDialogFolder.isEmpty()) {
+        openDialog1.setDirectory(FDialogFolder);
+    }
     // Every file is listed unless the user narrows the list to CSV files.
     const QString allFiles = QStringLiteral("All files (*)");
-    OpenDialog1->setNameFilters({allFiles, QStringLiteral("CSV files (*.csv *.CSV)")});
-    OpenDialog1->selectNameFilter(allFiles);
+    openDialog1.setNameFilters({allFiles, QStringLiteral("CSV files (*.csv *.CSV)")});
+    openDialog1.selectNameFilter(allFiles);
 
-    const std::optional<QString> name = Prompts().RunFileDialog(*OpenDialog1);
+    const std::optional<QString> name = Prompts().RunFileDialog(openDialog1);
+    // The next use starts where this one ended: in the chosen file's folder, or where the user
+    // had gone before cancelling.
+    FDialogFolder = name ? QFileInfo(*name).absolutePath() : openDialog1.directory().absolutePath();
+    for (QCompleter* completer : openDialog1.findChildren<QCompleter*>()) {
+        completer->popup()->hide();
+    }
+    activateWindow();
+
     if (!name) {
         QMessageBox box(QMessageBox::NoIcon, windowTitle(), QString::fromLatin1(SNoFileChosen), QMessageBox::Ok, this);
         Prompts().RunMessageBox(box);

@@ -14,7 +14,6 @@
 #include "conversion.h"
 
 class QCheckBox;
-class QFileDialog;
 class TCheckGroup;
 
 namespace Ui {
@@ -79,7 +78,8 @@ private:
 
     // The controls of the stored layout, named as in unit1.ui.
     std::unique_ptr<Ui::TForm1> FUi;
-    QFileDialog* OpenDialog1 = nullptr;
+    // The folder where the last file choice ended; the next one starts there.
+    QString FDialogFolder;
     // By ObjectCategory index.
     std::array<TCategoryControls, kCategoryCount> FCategories;
     // ComboBox1's selected item: the one last picked, or -1 once the user typed into its field.

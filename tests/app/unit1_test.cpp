@@ -493,11 +493,11 @@ TEST_P(Form1FileChoiceTest, ShowsTheChosenFileAndItsOutputPath)
     QTest::mouseClick(Control<QPushButton>("Button2"), Qt::LeftButton);
 
     ASSERT_EQ(Prompts.FileDialogs.size(), 1U);
-    const QFileDialog& Dialog = *Prompts.FileDialogs.front();
-    EXPECT_EQ(Dialog.fileMode(), QFileDialog::AnyFile); // a typed name of a missing file is accepted
-    EXPECT_EQ(Dialog.acceptMode(), QFileDialog::AcceptOpen);
-    EXPECT_EQ(Dialog.viewMode(), QFileDialog::Detail);
-    EXPECT_EQ(Dialog.selectedNameFilter(), QStringLiteral("All files (*)"));
+    const TShownFileDialog& Dialog = Prompts.FileDialogs.front();
+    EXPECT_EQ(Dialog.FileMode, QFileDialog::AnyFile); // a typed name of a missing file is accepted
+    EXPECT_EQ(Dialog.AcceptMode, QFileDialog::AcceptOpen);
+    EXPECT_EQ(Dialog.ViewMode, QFileDialog::Detail);
+    EXPECT_EQ(Dialog.SelectedNameFilter, QStringLiteral("All files (*)"));
     EXPECT_EQ(Text("Edit1"), InDir(GetParam().Edit1After));
     EXPECT_EQ(Text("Edit2"), InDir(GetParam().Edit2After));
     EXPECT_EQ(Prompts.Boxes, GetParam().Boxes);
@@ -523,14 +523,24 @@ INSTANTIATE_TEST_SUITE_P(
         FileChoiceCase{"CancelShowsTheMessage", {}, std::nullopt, kDefaultInput, QString(), {kNoFileBox}}),
     [](const testing::TestParamInfo<FileChoiceCase>& Info) { return Info.param.Name; });
 
-TEST_F(Form1Test, FileDialogIsKeptAndReused)
+// Each press makes a dialog of its own, gone (with its name completer's popup) once the choice is
+// made; the next one starts in the folder where the last one ended.
+TEST_F(Form1Test, FileDialogIsMadeForEachUseAndStartsWhereTheLastEnded)
 {
-    Prompts.NextFileName = Dir.filePath(QStringLiteral("a.csv"));
+    QDir(Dir.path()).mkdir(QStringLiteral("sub"));
+    Prompts.NextFileName = Dir.filePath(QStringLiteral("sub/a.csv"));
     QTest::mouseClick(Control<QPushButton>("Button2"), Qt::LeftButton);
+    ASSERT_EQ(Prompts.FileDialogs.size(), 1U);
+    EXPECT_TRUE(Prompts.FileDialogs[0].Dialog.isNull());
+
     QTest::mouseClick(Control<QPushButton>("Button2"), Qt::LeftButton);
     ASSERT_EQ(Prompts.FileDialogs.size(), 2U);
-    EXPECT_EQ(Prompts.FileDialogs[0], Prompts.FileDialogs[1]);
-    EXPECT_EQ(Prompts.FileDialogs[0]->parent(), &Form);
+    EXPECT_TRUE(Prompts.FileDialogs[1].Dialog.isNull());
+    for (const TShownFileDialog& Dialog : Prompts.FileDialogs) {
+        EXPECT_EQ(Dialog.Parent, &Form);
+        EXPECT_EQ(Dialog.ObjectName, QStringLiteral("OpenDialog1"));
+    }
+    EXPECT_EQ(Prompts.FileDialogs[1].Directory, QDir(Dir.filePath(QStringLiteral("sub"))).absolutePath());
 }
 
 TEST_F(Form1Test, RunShowsPathMacAndDocumentAndSavesTheFile)
