@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -19,6 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view SOutputIsInput = "Output file \"%s\" is the input file";
+constexpr std::string_view SUnableToOpen = "Unable to open file \"%s\": %s";
 constexpr std::string_view SNothingUsed = "no device line and no selected object line; nothing written";
 
 // The command line has nothing to show of a run but its document.
@@ -35,10 +37,17 @@ std::string Quoted(std::string_view text)
     return "\"" + std::string(text) + "\"";
 }
 
-std::string Format(std::string_view pattern, std::string_view value)
+// The pattern with each "%s" replaced by the next value.
+std::string Format(std::string_view pattern, std::initializer_list<std::string_view> values)
 {
     std::string text(pattern);
-    return text.replace(text.find("%s"), 2, value);
+    std::size_t at = 0;
+    for (const std::string_view value : values) {
+        at = text.find("%s", at);
+        text.replace(at, 2, value);
+        at += value.size();
+    }
+    return text;
 }
 
 void ReportUsage(std::ostream& err, std::string_view message)
@@ -97,19 +106,16 @@ std::vector<TJob> PlanJobs(const CommandLine& commandLine, const std::tm& now)
     return jobs;
 }
 
-// Inputs whose documents would land in one file, and documents that would replace another input
-// of the call, each as one message; none when every output is its own.
+// Inputs whose documents would land in one file, one message for each such file. A document that
+// would replace another input of the call is among them: that input's own document goes there too.
 std::vector<std::string> CollidingOutputs(const std::vector<TJob>& jobs)
 {
     std::map<std::string, std::vector<std::size_t>> byOutput;
-    std::map<std::string, std::size_t> byInput;
     for (std::size_t i = 0; i < jobs.size(); ++i) {
         if (!jobs[i].OutputKey.empty()) {
             byOutput[jobs[i].OutputKey].push_back(i);
         }
-        byInput.emplace(jobs[i].InputKey, i);
     }
-
     std::vector<std::string> messages;
     for (const auto& [key, users] : byOutput) {
         if (users.size() < 2) {
@@ -119,15 +125,8 @@ std::vector<std::string> CollidingOutputs(const std::vector<TJob>& jobs)
         for (std::size_t n = 0; n < users.size(); ++n) {
             names.append(n == 0 ? "" : n + 1 == users.size() ? " and " : ", ").append(Quoted(jobs[users[n]].InputPath));
         }
-        messages.push_back(names + (users.size() == 2 ? " would both be written to " : " would all be written to ") +
+        messages.push_back(names + (users.size() == 2 ? " would both" : " would all") + " be written to " +
                            Quoted(jobs[users.front()].OutputPath));
-    }
-    for (const TJob& job : jobs) {
-        const auto other = job.OutputKey.empty() ? byInput.end() : byInput.find(job.OutputKey);
-        if (other != byInput.end() && jobs[other->second].InputKey != job.InputKey) {
-            messages.push_back("the document of " + Quoted(job.InputPath) + " would replace the input " +
-                               Quoted(jobs[other->second].InputPath));
-        }
     }
     return messages;
 }
@@ -215,7 +214,12 @@ int RunEde2Json(std::span<const std::string> arguments, std::ostream& out, std::
         settings.InputPath = job.InputPath;
         try {
             if (!job.OutputKey.empty() && job.OutputKey == job.InputKey) {
-                throw EFileError(Format(SOutputIsInput, job.OutputPath));
+                throw EFileError(Format(SOutputIsInput, {job.OutputPath}));
+            }
+            // A folder opens for reading on some systems but holds no lines; say so as a failed open.
+            std::error_code error;
+            if (fs::is_directory(job.InputPath, error)) {
+                throw EFileError(Format(SUnableToOpen, {job.InputPath, std::generic_category().message(EISDIR)}));
             }
             if (commandLine.Explain) {
                 Explain(settings, err);
