@@ -9,7 +9,10 @@ constexpr std::string_view kListNone = "none";
 
 std::string Quoted(std::string_view text)
 {
-    return "\"" + std::string(text) + "\"";
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted.append(1, '"').append(text).append(1, '"');
+    return quoted;
 }
 
 std::vector<std::string_view> CategoryNames()
