@@ -42,8 +42,6 @@ std::string InFolder(const std::string& text, const fs::path& folder)
     return result;
 }
 
-// ---- The same bytes as the window's run ----
-
 struct SettingsRow
 {
     std::string Name;
@@ -174,8 +172,6 @@ TEST(StandardOutputTest, CarriesTheDocumentsBytesAndNothingElse)
     EXPECT_EQ(result.Err, "");
 }
 
-// ---- --explain ----
-
 struct ExplainCase
 {
     std::string Name;
@@ -284,8 +280,6 @@ TEST(ExplainFileTest, VariableVerdictsMatchTheDocument)
     }
 }
 
-// ---- Output naming ----
-
 struct NamingCase
 {
     std::string Name;
@@ -361,8 +355,6 @@ TEST(OutputNamingTest, APipeIsWrittenThrough)
     EXPECT_EQ(fs::status(pipe).type(), fs::file_type::fifo);
     EXPECT_EQ(FolderNames(folder.Path()), (std::set<std::string>{"hall_EDE.csv", "pipe"}));
 }
-
-// ---- Colliding outputs ----
 
 struct CollisionCase
 {
