@@ -10,10 +10,11 @@
 #include <set>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "cli_test_support.h"
 
@@ -344,12 +345,19 @@ TEST(OutputNamingTest, APipeIsWrittenThrough)
     const std::string input = folder.Write("hall_EDE.csv", kHallEde);
     const std::string pipe = (folder.Path() / "pipe").string();
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    std::string received;
-    std::thread reader([&] { received = ReadBytes(pipe); });
+    // The read end is open before the run, so the run's open does not wait for a reader; the
+    // document is far smaller than the pipe's buffer.
+    const int readEnd = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(readEnd, 0);
 
     const RunResult result = RunInProcess({"-o", pipe, input});
-    reader.join();
 
+    std::string received;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(readEnd, buffer, sizeof buffer)) > 0;) {
+        received.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(readEnd);
     EXPECT_EQ(result.Status, 0) << result.Err;
     EXPECT_EQ(received, WindowDocument(WindowSettings(), input));
     EXPECT_EQ(fs::status(pipe).type(), fs::file_type::fifo);
