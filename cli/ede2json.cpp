@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ede.h"
+#include "fileio.h"
 #include "jsondoc.h"
 #include "options.h"
 #include "selection.h"
@@ -19,7 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view SOutputIsInput = "Output file \"%s\" is the input file";
 constexpr std::string_view SUnableToOpen = "Unable to open file \"%s\": %s";
 constexpr std::string_view SNothingUsed = "no device line and no selected object line; nothing written";
 
@@ -152,13 +152,13 @@ void WriteDocument(const std::string& path, const std::string& text)
     errno = 0;
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
     if (!file) {
-        throw EFileError("Unable to create file " + Quoted(path) + ": " + std::generic_category().message(errno));
+        throw EFileError("Unable to create file " + Quoted(path) + ": " + OsErrorText(errno));
     }
     const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
     const int writeError = errno;
     if (std::fclose(file.release()) != 0 || !written) {
         const int osError = !written && writeError != 0 ? writeError : errno != 0 ? errno : EIO;
-        throw EFileError("Unable to write file " + Quoted(path) + ": " + std::generic_category().message(osError));
+        throw EFileError("Unable to write file " + Quoted(path) + ": " + OsErrorText(osError));
     }
 }
 
@@ -216,13 +216,13 @@ int RunEde2Json(std::span<const std::string> arguments, std::ostream& out, std::
         ConversionSettings settings = commandLine.Settings;
         settings.InputPath = job.InputPath;
         try {
-            if (!job.OutputKey.empty() && job.OutputKey == job.InputKey) {
-                throw EFileError(Format(SOutputIsInput, {job.OutputPath}));
+            if (!job.OutputPath.empty()) {
+                CheckOutputIsNotInput(job.InputPath, job.OutputPath);
             }
             // A folder opens for reading on some systems but holds no lines; say so as a failed open.
             std::error_code error;
             if (fs::is_directory(job.InputPath, error)) {
-                throw EFileError(Format(SUnableToOpen, {job.InputPath, std::generic_category().message(EISDIR)}));
+                throw EFileError(Format(SUnableToOpen, {job.InputPath, OsErrorText(EISDIR)}));
             }
             if (commandLine.Explain) {
                 Explain(settings, err);

@@ -1,11 +1,7 @@
 #include "cli_test_support.h"
 
-#include <atomic>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <stdexcept>
-#include <system_error>
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -14,61 +10,6 @@
 #include "ede2json.h"
 
 namespace fs = std::filesystem;
-
-namespace testsupport {
-
-TempFolder::TempFolder()
-{
-    static std::atomic<int> counter{0};
-    const fs::path base = fs::temp_directory_path();
-    for (;;) {
-        FPath = base / ("korvaline-cli-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        if (fs::create_directory(FPath)) {
-            break;
-        }
-    }
-}
-
-TempFolder::~TempFolder()
-{
-    std::error_code error;
-    fs::remove_all(FPath, error);
-}
-
-std::string TempFolder::Write(std::string_view name, std::string_view bytes) const
-{
-    const fs::path file = FPath / fs::path(std::string(name));
-    fs::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        throw std::runtime_error("cannot write test file " + file.string());
-    }
-    return file.string();
-}
-
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw std::runtime_error("cannot read " + path.string());
-    }
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::tm FixedClock()
-{
-    std::tm time{};
-    time.tm_year = 2024 - 1900;
-    time.tm_mon = 2;
-    time.tm_mday = 5;
-    time.tm_hour = 21;
-    time.tm_min = 7;
-    time.tm_sec = 33;
-    return time;
-}
-
-} // namespace testsupport
 
 namespace clitest {
 
@@ -86,19 +27,10 @@ public:
 
 } // namespace
 
-ConversionSettings WindowSettings(std::string inputPath)
+std::string WriteFile(const testsupport::TempFolder& folder, std::string_view name, std::string_view bytes)
 {
-    ConversionSettings settings;
-    settings.InputPath = std::move(inputPath);
-    settings.IpOctetTexts = {"172", "20", "20", "149"};
-    settings.PortText = "BAC0";
-    settings.Instance = "Bacnet_ip_wan";
-    settings.DeviceCode = "KORVALINE";
-    settings.CategorySwitch = {true, true, true, true};
-    for (auto& kinds : settings.KindSwitches) {
-        kinds = {false, false, false, false, false, false, false, false, true};
-    }
-    return settings;
+    fs::create_directories((folder.Path() / fs::path(std::string(name))).parent_path());
+    return folder.Write(name, bytes);
 }
 
 std::optional<std::string> WindowDocument(ConversionSettings settings, const std::string& inputPath)
@@ -155,11 +87,6 @@ RunResult RunProgram(const std::vector<std::string>& arguments, const fs::path& 
     result.Out = testsupport::ReadBytes(outPath);
     result.Err = testsupport::ReadBytes(errPath);
     return result;
-}
-
-std::string OsText(int error)
-{
-    return std::generic_category().message(error);
 }
 
 } // namespace clitest

@@ -1,10 +1,9 @@
 #pragma once
 
-// What the command-line tests share: scratch folders, whole-file reads and writes, a fixed clock
-// and row names (the same names as the project's shared test support, so that they can move
-// there), and the two ways of running the program: in-process and as a process of its own.
+// What the command-line tests share beyond the project's test support: exports to convert, the
+// window's document of a file, and the two ways of running the program: in-process and as a
+// process of its own.
 
-#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,45 +11,13 @@
 #include <vector>
 
 #include "conversion.h"
-
-namespace testsupport {
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempFolder
-{
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return FPath; }
-    // Writes Bytes to a file of that name in the folder (subfolders created) and returns its path.
-    std::string Write(std::string_view name, std::string_view bytes) const;
-
-private:
-    std::filesystem::path FPath;
-};
-
-std::string ReadBytes(const std::filesystem::path& path);
-
-// 5 March 2024, 21:07:33 local time; its output name is kFixedOutputName.
-std::tm FixedClock();
-inline constexpr char kFixedOutputName[] = "conversion202403052107.JSON";
-
-// Gives a parameterised test the name of its row (member Name).
-struct RowName
-{
-    template <typename TInfo> std::string operator()(const TInfo& info) const { return info.param.Name; }
-};
-
-} // namespace testsupport
+#include "conversion_support.h"
+#include "test_support.h"
 
 namespace clitest {
 
-// The window's inputs as it opens, written out: 172.20.20.149, "BAC0", "Bacnet_ip_wan",
-// "KORVALINE", every category on and only "Level" in each.
-ConversionSettings WindowSettings(std::string inputPath = {});
+// Writes a file of that name in the folder, its subfolders created, and returns its path.
+std::string WriteFile(const testsupport::TempFolder& folder, std::string_view name, std::string_view bytes);
 
 // A device line and one "Level" object line, with header lines around them as an export has.
 inline constexpr std::string_view kHallEde = "PROJECT_NAME;Entrance hall\r\n"
@@ -78,8 +45,5 @@ RunResult RunInProcess(const std::vector<std::string>& arguments);
 
 // The built program as a process of its own, started in workingFolder.
 RunResult RunProgram(const std::vector<std::string>& arguments, const std::filesystem::path& workingFolder);
-
-// The operating system's text for an error number, as the program's messages give it.
-std::string OsText(int error);
 
 } // namespace clitest

@@ -85,7 +85,7 @@ const SettingsRow kSettingsRows[] = {
 void ExpectSameAsWindow(const SettingsRow& row, const fs::path& input)
 {
     SCOPED_TRACE(input.string());
-    ConversionSettings settings = WindowSettings();
+    ConversionSettings settings = WindowDefaults();
     row.Change(settings);
     std::optional<std::string> expected;
     std::string failure;
@@ -96,7 +96,7 @@ void ExpectSameAsWindow(const SettingsRow& row, const fs::path& input)
     }
 
     const TempFolder folder;
-    const std::string copy = folder.Write("input_EDE.csv", ReadBytes(input));
+    const std::string copy = WriteFile(folder, "input_EDE.csv", ReadBytes(input));
     std::vector<std::string> arguments = row.Arguments;
     arguments.push_back(copy);
     const RunResult result = RunInProcess(arguments);
@@ -138,8 +138,8 @@ TEST_P(SameBytesTest, ExampleAndOwnFixtures)
     const TempFolder folder;
     std::vector<fs::path> inputs = EdeFilesIn(KORVALINE_TEST_DATA_DIR);
     inputs.push_back(fs::path(KORVALINE_EXAMPLES_DIR) / "lighting-gateway_EDE.csv");
-    inputs.push_back(folder.Write("hall_EDE.csv", kHallEde));
-    inputs.push_back(folder.Write("store_EDE.csv", kNothingUsedEde));
+    inputs.push_back(WriteFile(folder, "hall_EDE.csv", kHallEde));
+    inputs.push_back(WriteFile(folder, "store_EDE.csv", kNothingUsedEde));
     for (const fs::path& input : inputs) {
         ExpectSameAsWindow(GetParam(), input);
     }
@@ -165,7 +165,7 @@ TEST(StandardOutputTest, CarriesTheDocumentsBytesAndNothingElse)
     const RunResult result = RunInProcess({"-o", "-", "--kinds", "all", input});
 
     EXPECT_EQ(result.Status, 0);
-    ConversionSettings settings = WindowSettings();
+    ConversionSettings settings = WindowDefaults();
     for (auto& kinds : settings.KindSwitches) {
         kinds.fill(true);
     }
@@ -189,8 +189,8 @@ class ExplainTest : public testing::TestWithParam<ExplainCase>
 TEST_P(ExplainTest, GivesTheVerdictOfTheLine)
 {
     const TempFolder folder;
-    const std::string input = folder.Write("site_EDE.csv", "PROJECT_NAME;Site\n#keyname;device;name;type;instance\n" +
-                                                               GetParam().Line + "\n");
+    const std::string input = WriteFile(
+        folder, "site_EDE.csv", "PROJECT_NAME;Site\n#keyname;device;name;type;instance\n" + GetParam().Line + "\n");
     std::vector<std::string> arguments = GetParam().Options;
     arguments.insert(arguments.end(), {"--explain", "-o", "-", input});
 
@@ -243,11 +243,12 @@ INSTANTIATE_TEST_SUITE_P(Verdicts, ExplainTest, testing::ValuesIn(kExplainCases)
 TEST(ExplainFileTest, NumbersTheFilesLinesAndSkipsLinesNotBeginningWithObject)
 {
     const TempFolder folder;
-    const std::string input = folder.Write("site_EDE.csv", "\xEF\xBB\xBFOBJECT_DEVICE:1;1;Gateway;8;1\r\n"
-                                                           "\r\n"
-                                                           "object_analog_value:1;1;Device 1 Level;2;1\r"
-                                                           "\"OBJECT_ANALOG_VALUE:2\";1;Device 2 Level;2;2\n"
-                                                           "OBJECT_ANALOG_VALUE:3;1;\"Device 3; Level\";2;3");
+    const std::string input = WriteFile(folder, "site_EDE.csv",
+                                        "\xEF\xBB\xBFOBJECT_DEVICE:1;1;Gateway;8;1\r\n"
+                                        "\r\n"
+                                        "object_analog_value:1;1;Device 1 Level;2;1\r"
+                                        "\"OBJECT_ANALOG_VALUE:2\";1;Device 2 Level;2;2\n"
+                                        "OBJECT_ANALOG_VALUE:3;1;\"Device 3; Level\";2;3");
 
     const RunResult result = RunInProcess({"--explain", "--out-dir", folder.Path().string(), input});
 
@@ -296,8 +297,8 @@ class OutputNamingTest : public testing::TestWithParam<NamingCase>
 TEST_P(OutputNamingTest, WritesTheDocumentThere)
 {
     const TempFolder folder;
-    const std::string input = folder.Write(GetParam().Input, kHallEde);
-    folder.Write("json/.keep", "");
+    const std::string input = WriteFile(folder, GetParam().Input, kHallEde);
+    WriteFile(folder, "json/.keep", "");
     std::vector<std::string> arguments;
     for (const std::string& option : GetParam().Options) {
         arguments.push_back(InFolder(option, folder.Path()));
@@ -310,7 +311,7 @@ TEST_P(OutputNamingTest, WritesTheDocumentThere)
     EXPECT_EQ(result.Status, 0) << result.Err;
     EXPECT_EQ(result.Out, output.string() + "\n");
     ASSERT_TRUE(fs::exists(output));
-    EXPECT_EQ(ReadBytes(output), WindowDocument(WindowSettings(), input));
+    EXPECT_EQ(ReadBytes(output), WindowDocument(WindowDefaults(), input));
     EXPECT_EQ(FolderNames(folder.Path()),
               (std::set<std::string>{GetParam().Input, "json", "json/.keep", fs::path(GetParam().Output).string()}));
 }
@@ -329,20 +330,20 @@ INSTANTIATE_TEST_SUITE_P(Outputs, OutputNamingTest, testing::ValuesIn(kNamingCas
 TEST(OutputNamingTest, AnExistingDocumentIsReplaced)
 {
     const TempFolder folder;
-    const std::string input = folder.Write("hall_EDE.csv", kHallEde);
-    const std::string output = folder.Write(kFixedOutputName, "an older document");
+    const std::string input = WriteFile(folder, "hall_EDE.csv", kHallEde);
+    const std::string output = WriteFile(folder, kFixedOutputName, "an older document");
 
     const RunResult result = RunInProcess({input});
 
     EXPECT_EQ(result.Status, 0);
-    EXPECT_EQ(ReadBytes(output), WindowDocument(WindowSettings(), input));
+    EXPECT_EQ(ReadBytes(output), WindowDocument(WindowDefaults(), input));
 }
 
 // A pipe or a device is written into, not replaced by a regular file.
 TEST(OutputNamingTest, APipeIsWrittenThrough)
 {
     const TempFolder folder;
-    const std::string input = folder.Write("hall_EDE.csv", kHallEde);
+    const std::string input = WriteFile(folder, "hall_EDE.csv", kHallEde);
     const std::string pipe = (folder.Path() / "pipe").string();
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     // The read end is open before the run, so the run's open does not wait for a reader; the
@@ -359,7 +360,7 @@ TEST(OutputNamingTest, APipeIsWrittenThrough)
     }
     ::close(readEnd);
     EXPECT_EQ(result.Status, 0) << result.Err;
-    EXPECT_EQ(received, WindowDocument(WindowSettings(), input));
+    EXPECT_EQ(received, WindowDocument(WindowDefaults(), input));
     EXPECT_EQ(fs::status(pipe).type(), fs::file_type::fifo);
     EXPECT_EQ(FolderNames(folder.Path()), (std::set<std::string>{"hall_EDE.csv", "pipe"}));
 }
@@ -380,7 +381,7 @@ TEST_P(CollisionTest, IsRefusedBeforeAnythingIsWritten)
 {
     const TempFolder folder;
     for (const std::string& file : GetParam().Files) {
-        folder.Write(file, kHallEde);
+        WriteFile(folder, file, kHallEde);
     }
     const std::set<std::string> before = FolderNames(folder.Path());
     std::vector<std::string> arguments;
@@ -430,7 +431,7 @@ TEST(CollisionTest, EveryCollisionIsNamed)
     const TempFolder folder;
     std::vector<std::string> arguments{"--out-dir", folder.Path().string()};
     for (const std::string name : {"x/a.csv", "y/a.csv", "x/b.csv", "y/b.csv", "x/c.csv"}) {
-        arguments.push_back(folder.Write(name, kHallEde));
+        arguments.push_back(WriteFile(folder, name, kHallEde));
     }
 
     const RunResult result = RunInProcess(arguments);
@@ -446,8 +447,8 @@ TEST(CollisionTest, EveryCollisionIsNamed)
 TEST(CollisionTest, InputsInDifferentFoldersAreAllConverted)
 {
     const TempFolder folder;
-    const std::string first = folder.Write("x/plant.csv", kHallEde);
-    const std::string second = folder.Write("y/plant.csv", kHallEde);
+    const std::string first = WriteFile(folder, "x/plant.csv", kHallEde);
+    const std::string second = WriteFile(folder, "y/plant.csv", kHallEde);
 
     const RunResult result = RunInProcess({first, second});
 
@@ -462,8 +463,8 @@ TEST(CollisionTest, InputsInDifferentFoldersAreAllConverted)
 TEST(CollisionTest, ADocumentNeverReplacesItsOwnInput)
 {
     const TempFolder folder;
-    const std::string input = folder.Write("out/plant.json", kHallEde);
-    const std::string other = folder.Write("hall_EDE.csv", kHallEde);
+    const std::string input = WriteFile(folder, "out/plant.json", kHallEde);
+    const std::string other = WriteFile(folder, "hall_EDE.csv", kHallEde);
 
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"-o", folder.Path().string() + "/out/../out/plant.json", input},

@@ -32,7 +32,7 @@ TEST(ParseCommandLineTest, WithoutOptionsTheWindowsDefaultsApply)
     const CommandLine commandLine = ParseCommandLine(std::vector<std::string>{"site_EDE.csv"});
 
     EXPECT_EQ(commandLine.Action, CommandAction::caConvert);
-    ExpectSameSettings(commandLine.Settings, WindowSettings());
+    ExpectSameSettings(commandLine.Settings, WindowDefaults());
     EXPECT_EQ(commandLine.InputPaths, std::vector<std::string>{"site_EDE.csv"});
     EXPECT_EQ(commandLine.Output, OutputMode::omBesideInput);
     EXPECT_FALSE(commandLine.Explain);
@@ -53,7 +53,7 @@ TEST_P(SettingsOptionTest, GivesTheSettings)
 {
     std::vector<std::string> arguments = GetParam().Arguments;
     arguments.push_back("site_EDE.csv");
-    ConversionSettings expected = WindowSettings();
+    ConversionSettings expected = WindowDefaults();
     GetParam().Change(expected);
 
     const CommandLine commandLine = ParseCommandLine(arguments);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli_test_support.h"
+#include "fileio.h"
 
 using namespace testsupport;
 using namespace clitest;
@@ -36,11 +37,11 @@ class ExitStatusTest : public testing::TestWithParam<StatusCase>
 TEST_P(ExitStatusTest, ReportsOnStandardOutputAndError)
 {
     const TempFolder folder;
-    folder.Write("hall_EDE.csv", kHallEde);
-    folder.Write("store_EDE.csv", kNothingUsedEde);
+    WriteFile(folder, "hall_EDE.csv", kHallEde);
+    WriteFile(folder, "store_EDE.csv", kNothingUsedEde);
     fs::create_directory(folder.Path() / "out");
     fs::create_directory(folder.Path() / "folder_EDE.csv");
-    const std::string hall = *WindowDocument(WindowSettings(), (folder.Path() / "hall_EDE.csv").string());
+    const std::string hall = *WindowDocument(WindowDefaults(), (folder.Path() / "hall_EDE.csv").string());
 
     const RunResult result = RunProgram(GetParam().Arguments, folder.Path());
 
@@ -65,12 +66,12 @@ const StatusCase kStatusCases[] = {
      {"-o", "x.json", "missing_EDE.csv"},
      1,
      "",
-     "korvaline-ede2json: missing_EDE.csv: Unable to open file \"missing_EDE.csv\": " + OsText(ENOENT) + "\n"},
+     "korvaline-ede2json: missing_EDE.csv: Unable to open file \"missing_EDE.csv\": " + OsErrorText(ENOENT) + "\n"},
     {"InputIsAFolder",
      {"-o", "x.json", "folder_EDE.csv"},
      1,
      "",
-     "korvaline-ede2json: folder_EDE.csv: Unable to open file \"folder_EDE.csv\": " + OsText(EISDIR) + "\n"},
+     "korvaline-ede2json: folder_EDE.csv: Unable to open file \"folder_EDE.csv\": " + OsErrorText(EISDIR) + "\n"},
     {"DeviceLineWithoutInstance",
      {"--no-instance", "-o", "x.json", "hall_EDE.csv"},
      1,
@@ -80,12 +81,13 @@ const StatusCase kStatusCases[] = {
      {"--out-dir", "missing", "hall_EDE.csv"},
      1,
      "",
-     "korvaline-ede2json: hall_EDE.csv: Unable to create file \"missing/hall_EDE.json\": " + OsText(ENOENT) + "\n"},
+     "korvaline-ede2json: hall_EDE.csv: Unable to create file \"missing/hall_EDE.json\": " + OsErrorText(ENOENT) +
+         "\n"},
     {"OtherInputsStillConverted",
      {"--out-dir", "out", "missing_EDE.csv", "hall_EDE.csv"},
      1,
      "out/hall_EDE.json\n",
-     "korvaline-ede2json: missing_EDE.csv: Unable to open file \"missing_EDE.csv\": " + OsText(ENOENT) + "\n",
+     "korvaline-ede2json: missing_EDE.csv: Unable to open file \"missing_EDE.csv\": " + OsErrorText(ENOENT) + "\n",
      {"out/hall_EDE.json"}},
     {"NothingUsed",
      {"--out-dir", "out", "store_EDE.csv"},
@@ -104,7 +106,7 @@ const StatusCase kStatusCases[] = {
      "",
      "korvaline-ede2json: store_EDE.csv: no device line and no selected object line; nothing written\n"
      "korvaline-ede2json: missing_EDE.csv: Unable to open file \"missing_EDE.csv\": " +
-         OsText(ENOENT) + "\n"},
+         OsErrorText(ENOENT) + "\n"},
     {"BadUsage", {"--port"}, 2, "", std::string("korvaline-ede2json: option \"--port\" needs a value\n") + kHint},
     {"BadUsageConvertsNothing",
      {"hall_EDE.csv", "--kinds", "lux"},
@@ -127,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Program, ExitStatusTest, testing::ValuesIn(kStatusCases
 TEST(ProgramTest, DefaultOutputIsBesideTheInputStampedWithTheLocalTime)
 {
     const TempFolder folder;
-    const std::string input = folder.Write("site/hall_EDE.csv", kHallEde);
+    const std::string input = WriteFile(folder, "site/hall_EDE.csv", kHallEde);
 
     const RunResult result = RunProgram({"site/hall_EDE.csv"}, folder.Path());
 
@@ -135,7 +137,7 @@ TEST(ProgramTest, DefaultOutputIsBesideTheInputStampedWithTheLocalTime)
     EXPECT_EQ(result.Err, "");
     ASSERT_THAT(result.Out, testing::MatchesRegex("site/conversion[0-9]{12}\\.JSON\n"));
     EXPECT_EQ(ReadBytes(folder.Path() / result.Out.substr(0, result.Out.size() - 1)),
-              WindowDocument(WindowSettings(), input));
+              WindowDocument(WindowDefaults(), input));
 }
 
 // 50 exports of one site: at once beside each other they collide; into a folder of their own each
@@ -155,7 +157,7 @@ TEST(ProgramTest, BatchOverAFolderOfFiftyExports)
                    instance + ";\r\n";
         }
         inputs.push_back("exports/floor" + number + "_EDE.csv");
-        folder.Write(inputs.back(), ede);
+        WriteFile(folder, inputs.back(), ede);
     }
     fs::create_directory(folder.Path() / "json");
 
@@ -174,7 +176,7 @@ TEST(ProgramTest, BatchOverAFolderOfFiftyExports)
     EXPECT_EQ(converted.Status, 0);
     EXPECT_EQ(converted.Err, "");
     std::string listed;
-    ConversionSettings settings = WindowSettings();
+    ConversionSettings settings = WindowDefaults();
     settings.DeviceCode = "";
     for (int n = 1; n <= 50; ++n) {
         const std::string output = "json/floor" + std::to_string(n) + "_EDE.json";
