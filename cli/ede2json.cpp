@@ -77,7 +77,6 @@ struct TJob
 {
     std::string InputPath;
     std::string OutputPath;
-    std::string InputKey;
     std::string OutputKey;
 };
 
@@ -100,7 +99,6 @@ std::vector<TJob> PlanJobs(const CommandLine& commandLine, const std::tm& now)
             job.OutputPath = (fs::path(commandLine.OutputPath) / fs::path(input).stem()).string() + ".json";
             break;
         }
-        job.InputKey = FileKey(input);
         if (!job.OutputPath.empty()) {
             job.OutputKey = FileKey(job.OutputPath);
         }
@@ -119,17 +117,20 @@ std::vector<std::string> CollidingOutputs(const std::vector<TJob>& jobs)
             byOutput[jobs[i].OutputKey].push_back(i);
         }
     }
+    // In the order of the inputs, so that the first colliding input is named first.
     std::vector<std::string> messages;
-    for (const auto& [key, users] : byOutput) {
-        if (users.size() < 2) {
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        const auto users = jobs[i].OutputKey.empty() ? byOutput.end() : byOutput.find(jobs[i].OutputKey);
+        if (users == byOutput.end() || users->second.size() < 2 || users->second.front() != i) {
             continue;
         }
+        const std::vector<std::size_t>& group = users->second;
         std::string names;
-        for (std::size_t n = 0; n < users.size(); ++n) {
-            names.append(n == 0 ? "" : n + 1 == users.size() ? " and " : ", ").append(Quoted(jobs[users[n]].InputPath));
+        for (std::size_t n = 0; n < group.size(); ++n) {
+            names.append(n == 0 ? "" : n + 1 == group.size() ? " and " : ", ").append(Quoted(jobs[group[n]].InputPath));
         }
-        messages.push_back(names + (users.size() == 2 ? " would both" : " would all") + " be written to " +
-                           Quoted(jobs[users.front()].OutputPath));
+        messages.push_back(names + (group.size() == 2 ? " would both" : " would all") + " be written to " +
+                           Quoted(jobs[i].OutputPath));
     }
     return messages;
 }
@@ -219,7 +220,7 @@ int RunEde2Json(std::span<const std::string> arguments, std::ostream& out, std::
             if (!job.OutputPath.empty()) {
                 CheckOutputIsNotInput(job.InputPath, job.OutputPath);
             }
-            // A folder opens for reading on some systems but holds no lines; say so as a failed open.
+            // POSIX lets a folder be opened for reading; report it as the unopenable file it is.
             std::error_code error;
             if (fs::is_directory(job.InputPath, error)) {
                 throw EFileError(Format(SUnableToOpen, {job.InputPath, OsErrorText(EISDIR)}));

@@ -426,22 +426,24 @@ const CollisionCase kCollisionCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Outputs, CollisionTest, testing::ValuesIn(kCollisionCases), RowName());
 
+// One line for each file, in the order of the inputs, the last one with the hint.
 TEST(CollisionTest, EveryCollisionIsNamed)
 {
     const TempFolder folder;
     std::vector<std::string> arguments{"--out-dir", folder.Path().string()};
-    for (const std::string name : {"x/a.csv", "y/a.csv", "x/b.csv", "y/b.csv", "x/c.csv"}) {
+    for (const std::string name : {"x/b.csv", "x/a.csv", "x/c.csv", "y/a.csv", "y/b.csv"}) {
         arguments.push_back(WriteFile(folder, name, kHallEde));
     }
+    const std::string in = folder.Path().string();
 
     const RunResult result = RunInProcess(arguments);
 
     EXPECT_EQ(result.Status, 2);
-    EXPECT_THAT(result.Err, testing::MatchesRegex("korvaline-ede2json: \"[^\"]*/x/a.csv\" and \"[^\"]*/y/a.csv\" would "
-                                                  "both be written to \"[^\"]*/a.json\"\n"
-                                                  "korvaline-ede2json: \"[^\"]*/x/b.csv\" and \"[^\"]*/y/b.csv\" would "
-                                                  "both be written to \"[^\"]*/b.json\"; nothing was written\n"
-                                                  "Try 'korvaline-ede2json --help' for more information.\n"));
+    EXPECT_EQ(result.Err,
+              "korvaline-ede2json: \"" + in + "/x/b.csv\" and \"" + in + "/y/b.csv\" would both be written to \"" + in +
+                  "/b.json\"\n" + "korvaline-ede2json: \"" + in + "/x/a.csv\" and \"" + in +
+                  "/y/a.csv\" would both be written to \"" + in +
+                  "/a.json\"; nothing was written\nTry 'korvaline-ede2json --help' for more information.\n");
 }
 
 TEST(CollisionTest, InputsInDifferentFoldersAreAllConverted)
