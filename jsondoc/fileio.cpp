@@ -16,6 +16,8 @@
 #include <io.h>
 #include <sys/stat.h>
 #include <windows.h>
+// windows.h names its own ReplaceFileA/W ReplaceFile by a macro, which would rename ours.
+#undef ReplaceFile
 
 #include <chrono>
 #include <thread>

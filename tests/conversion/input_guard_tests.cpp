@@ -31,6 +31,7 @@ struct SelfOutputCase
     // Puts the input into the folder and returns its path; the run's output path names it.
     std::function<std::string(const TempFolder&)> PlaceInput;
     std::size_t FolderEntries; // what the folder holds before the run, and still holds after it
+    bool NeedsLink = false;
 };
 
 class SelfOutputTest : public testing::TestWithParam<SelfOutputCase>
@@ -39,6 +40,11 @@ class SelfOutputTest : public testing::TestWithParam<SelfOutputCase>
 
 TEST_P(SelfOutputTest, FailsBeforeWritingAndKeepsTheInput)
 {
+#ifdef _WIN32
+    if (GetParam().NeedsLink) {
+        GTEST_SKIP() << "symbolic links need administrator rights or developer mode on Windows";
+    }
+#endif
     const TempFolder folder;
     const std::string input = GetParam().PlaceInput(folder);
     RecordingView view;
@@ -65,7 +71,7 @@ const SelfOutputCase kSelfOutputs[] = {
          fs::create_symlink(input, folder.OutputPath());
          return input;
      },
-     2},
+     2, true},
 };
 INSTANTIATE_TEST_SUITE_P(Inputs, SelfOutputTest, testing::ValuesIn(kSelfOutputs), RowName());
 

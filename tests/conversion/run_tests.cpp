@@ -433,6 +433,13 @@ TEST_P(FailureTest, EndsTheRunAfterTheCallsMadeSoFar)
     }
 }
 
+// Replacing a folder by a file: POSIX names the folder, Windows only refuses access.
+#ifdef _WIN32
+constexpr const char* kFolderInTheWayText = "Permission denied";
+#else
+constexpr const char* kFolderInTheWayText = "Is a directory";
+#endif
+
 const FailureCase kFailures[] = {
     {"MissingFile", Obstacle::InputRemoved, "no error", ""},
     {"UnreadableFile", Obstacle::InputUnreadable, "EFileError: Unable to open file \"$IN\": Permission denied", "P"},
@@ -442,7 +449,7 @@ const FailureCase kFailures[] = {
     {"UnwritableOutputFolder", Obstacle::OutputFolderReadOnly,
      "EFileError: Unable to create file \"$OUT\": Permission denied", "PMD"},
     {"OutputNameTakenByFolder", Obstacle::OutputNameTakenByFolder,
-     "EFileError: Unable to create file \"$OUT\": Is a directory", "PMD"},
+     "EFileError: Unable to create file \"$OUT\": "s + kFolderInTheWayText, "PMD"},
 };
 INSTANTIATE_TEST_SUITE_P(Table, FailureTest, testing::ValuesIn(kFailures), RowName());
 
