@@ -419,6 +419,8 @@ class Form1FileChoiceTest : public Form1Test, public testing::WithParamInterface
 {
 protected:
     QString InDir(QString Text) const { return Text.replace(QStringLiteral("{dir}"), Dir.path()); }
+    // The window shows a chosen path in the platform's own separators ("\\" on Windows).
+    QString ShownInDir(const QString& Text) const { return QDir::toNativeSeparators(InDir(Text)); }
 };
 
 TEST_P(Form1FileChoiceTest, ShowsTheChosenFileAndItsOutputPath)
@@ -438,8 +440,8 @@ TEST_P(Form1FileChoiceTest, ShowsTheChosenFileAndItsOutputPath)
     EXPECT_EQ(Dialog.AcceptMode, QFileDialog::AcceptOpen);
     EXPECT_EQ(Dialog.ViewMode, QFileDialog::Detail);
     EXPECT_EQ(Dialog.SelectedNameFilter, QStringLiteral("All files (*)"));
-    EXPECT_EQ(Text("Edit1"), InDir(GetParam().Edit1After));
-    EXPECT_EQ(Text("Edit2"), InDir(GetParam().Edit2After));
+    EXPECT_EQ(Text("Edit1"), ShownInDir(GetParam().Edit1After));
+    EXPECT_EQ(Text("Edit2"), ShownInDir(GetParam().Edit2After));
     EXPECT_EQ(Prompts.Boxes, GetParam().Boxes);
 }
 
