@@ -65,7 +65,9 @@ struct TJsonToken
 bool NextToken(const char*& Cursor, const char* End, TJsonToken& Token);
 
 // The JSON string literal of S: quotes around it, control bytes, quote and backslash escaped,
-// every other byte (above 127 included) unchanged.
+// valid UTF-8 unchanged. A byte above 127 that is no part of valid UTF-8 is written as the UTF-8
+// of its Windows-1252 character (0x81, 0x8D, 0x8F, 0x90, 0x9D as U+0081 ... U+009D), so that the
+// literal is always valid UTF-8.
 std::string JsonStringEncode(std::string_view S);
 
 // The bytes of a member name written as the string literal S (quotes included); empty when S is
