@@ -12,6 +12,7 @@
 #include <memory>
 #include <ostream>
 #include <random>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -222,6 +223,9 @@ public:
     }
     void PutTabs(std::size_t Count)
     {
+        if (FError != 0) {
+            return; // nothing more reaches the file: the indents of a deep tree are not made
+        }
         if (Count <= Capacity - FUsed) {
             FUsed = static_cast<std::size_t>(::PutTabs(FBuffer.get() + FUsed, Count) - FBuffer.get());
             return;
@@ -351,7 +355,7 @@ std::string TJsonNode::Format(std::string_view Indent) const
     const bool named = FParent != nullptr && FParent->FKind == nkObject;
     std::string out(FormattedSize(Indent.size(), named), '\0');
     TBufferSink sink(out.data());
-    FormatTo(sink, Indent, 0, named);
+    FormatTo(sink, Indent, named);
     return out;
 }
 
@@ -360,67 +364,117 @@ std::string TJsonNode::ToString() const
     return Format({});
 }
 
+namespace {
+
+// A container of the text form whose children are being walked. The walk keeps its open
+// containers in a stack of its own, so that no depth of a tree can exhaust the call stack.
+struct TOpenContainer
+{
+    const TJsonNode* Node;
+    std::uint32_t Next; // the child being written
+};
+
+using TOpenContainers = std::vector<TOpenContainer>;
+
+} // namespace
+
 std::size_t TJsonNode::FormattedSize(std::size_t IndentSize, bool Named) const
 {
-    std::size_t size = IndentSize;
-    if (Named) {
-        size += (FPlainName ? FNameSize + 2 : JsonStringEncodedSize(NameView())) + 2;
+    std::size_t size = 0;
+    TOpenContainers open;
+    const TJsonNode* node = this;
+    bool named = Named;
+    for (;;) {
+        // The indent of a node is IndentSize and one TAB per open container.
+        const std::size_t indent = IndentSize + open.size();
+        size += indent;
+        if (named) {
+            size += (node->FPlainName ? node->FNameSize + 2 : JsonStringEncodedSize(node->NameView())) + 2;
+        }
+        if (node->FKind > nkArray) {
+            size += node->FContentSize;
+        } else if (node->FContentSize == 0) {
+            size += 3; // the brackets and a blank between them
+        } else {
+            // The brackets, LF after the opening one, ",\n" between children, LF and the indent
+            // before the closing one; then the children.
+            size += 2 + 1 + 2 * (node->FContentSize - 1) + 1 + indent;
+            open.push_back({node, 0});
+            named = node->FKind == nkObject;
+            node = node->FList.Items[0];
+            continue;
+        }
+        // The node is done: on to the next child of the innermost container that has one.
+        for (;;) {
+            if (open.empty()) {
+                return size;
+            }
+            TOpenContainer& top = open.back();
+            if (++top.Next < top.Node->FContentSize) {
+                named = top.Node->FKind == nkObject;
+                node = top.Node->FList.Items[top.Next];
+                break;
+            }
+            open.pop_back();
+        }
     }
-    if (FKind > nkArray) {
-        return size + FContentSize;
-    }
-    size += 2; // the brackets
-    if (FContentSize == 0) {
-        return size + 1;
-    }
-    // LF after the opening bracket, ",\n" between children, LF and the indent before the closing one.
-    size += 1 + 2 * (FContentSize - 1) + 1 + IndentSize;
-    const bool named = FKind == nkObject;
-    for (std::uint32_t i = 0; i < FContentSize; ++i) {
-        size += FList.Items[i]->FormattedSize(IndentSize + 1, named);
-    }
-    return size;
 }
 
-template <class TSink>
-void TJsonNode::FormatTo(TSink& Sink, std::string_view Indent, std::size_t Depth, bool Named) const
+template <class TSink> void TJsonNode::FormatTo(TSink& Sink, std::string_view Indent, bool Named) const
 {
-    Sink.Put(Indent);
-    Sink.PutTabs(Depth);
-    if (Named) {
-        if (FPlainName) {
-            Sink.Put('"');
-            Sink.Put(NameView());
-            Sink.Put('"');
-        } else {
-            Sink.PutLiteral(NameView());
+    TOpenContainers open;
+    const TJsonNode* node = this;
+    bool named = Named;
+    for (;;) {
+        Sink.Put(Indent);
+        Sink.PutTabs(open.size());
+        if (named) {
+            if (node->FPlainName) {
+                Sink.Put('"');
+                Sink.Put(node->NameView());
+                Sink.Put('"');
+            } else {
+                Sink.PutLiteral(node->NameView());
+            }
+            Sink.Put(':');
+            Sink.Put(' ');
         }
-        Sink.Put(':');
-        Sink.Put(' ');
-    }
-    if (FKind > nkArray) {
-        Sink.Put(ValueView());
-        return;
-    }
-
-    const bool object = FKind == nkObject;
-    Sink.Put(object ? '{' : '[');
-    if (FContentSize == 0) {
-        Sink.Put(' ');
-    } else {
-        Sink.Put('\n');
-        for (std::uint32_t i = 0; i < FContentSize; ++i) {
-            if (i > 0) {
+        if (node->FKind > nkArray) {
+            Sink.Put(node->ValueView());
+        } else if (node->FContentSize == 0) {
+            Sink.Put(node->FKind == nkObject ? '{' : '[');
+            Sink.Put(' ');
+            Sink.Put(node->FKind == nkObject ? '}' : ']');
+        } else {
+            Sink.Put(node->FKind == nkObject ? '{' : '[');
+            Sink.Put('\n');
+            open.push_back({node, 0});
+            named = node->FKind == nkObject;
+            node = node->FList.Items[0];
+            continue;
+        }
+        // The node is done: a comma and the next child, or the closing brackets of every container
+        // whose last child it was.
+        for (;;) {
+            if (open.empty()) {
+                return;
+            }
+            TOpenContainer& top = open.back();
+            if (++top.Next < top.Node->FContentSize) {
                 Sink.Put(',');
                 Sink.Put('\n');
+                named = top.Node->FKind == nkObject;
+                node = top.Node->FList.Items[top.Next];
+                break;
             }
-            FList.Items[i]->FormatTo(Sink, Indent, Depth + 1, object);
+            const bool object = top.Node->FKind == nkObject;
+            open.pop_back();
+            Sink.Put('\n');
+            Sink.Put(Indent);
+            Sink.PutTabs(open.size());
+            Sink.Put(object ? '}' : ']');
         }
-        Sink.Put('\n');
-        Sink.Put(Indent);
-        Sink.PutTabs(Depth);
     }
-    Sink.Put(object ? '}' : ']');
 }
 
 void TJsonNode::SaveToStream(std::ostream& Stream) const
@@ -595,7 +649,7 @@ void TJsonNode::SaveToFile(const std::string& FileName) const
         if (FKind > nkArray) {
             sink.Put(ValueView());
         } else {
-            FormatTo(sink, {}, 0, FParent != nullptr && FParent->FKind == nkObject);
+            FormatTo(sink, {}, FParent != nullptr && FParent->FKind == nkObject);
         }
     });
 }
