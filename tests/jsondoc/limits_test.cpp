@@ -12,7 +12,6 @@
 
 #ifndef _WIN32
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <csignal>
 #endif
@@ -33,11 +32,6 @@ struct TooLongCase
     std::string name;
     std::function<void(TJsonNode& Root)> act;
 };
-
-void PrintTo(const TooLongCase& Case, std::ostream* Out)
-{
-    *Out << Case.name;
-}
 
 class TextTooLongTest : public testing::TestWithParam<TooLongCase>
 {
@@ -62,7 +56,7 @@ const TooLongCase kTooLong[] = {
     {"AddElementValue", [](TJsonNode& Root) { Root.Child("list")->Add(nkNumber, {}, kHuge); }},
     {"ForcePath", [](TJsonNode& Root) { Root.Force(kHuge); }},
 };
-INSTANTIATE_TEST_SUITE_P(Table, TextTooLongTest, testing::ValuesIn(kTooLong), CaseName<TooLongCase>);
+INSTANTIATE_TEST_SUITE_P(Table, TextTooLongTest, testing::ValuesIn(kTooLong), RowName());
 
 constexpr int kDeep = 100000;
 
@@ -124,16 +118,14 @@ TEST(DeepTreeTest, SaveWalksTheWholeChain)
 {
     TJsonNode root;
     BuildChain(root);
-    const fs::path folder = fs::path(testing::TempDir()) / ("jsondoc-deep-" + std::to_string(getpid()));
-    fs::create_directories(folder);
-    const std::string target = (folder / "deep.JSON").string();
+    const testsupport::TempFolder folder;
+    const std::string target = (folder.Path() / "deep.JSON").string();
     {
         FileSizeLimit limit(64 * 1024);
         EXPECT_THAT([&] { root.SaveToFile(target); },
                     ThrowsWith<EFileError>("Unable to write file \"" + target + "\": " + std::strerror(EFBIG)));
     }
-    EXPECT_TRUE(fs::is_empty(folder));
-    fs::remove_all(folder);
+    EXPECT_TRUE(fs::is_empty(folder.Path()));
 }
 
 #else
