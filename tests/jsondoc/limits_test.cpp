@@ -86,6 +86,27 @@ TEST(DeepTreeTest, ReleasedWithoutRecursion)
     BuildChain(root); // and the root's destruction releases it
 }
 
+// An object of 100,000 members, some of them repeated: each repeated name is reused in the
+// place of its first appearance and holds its last value, as in a small object.
+TEST(LargeObjectTest, RepeatedNamesKeepTheirPlace)
+{
+    constexpr int kMembers = 100000;
+    std::string text = "{";
+    std::string expected = "{\n";
+    for (int i = 0; i < kMembers; ++i) {
+        const std::string name = "\"m" + std::to_string(i) + "\"";
+        text += name + ":" + std::to_string(i) + ",";
+        const std::string value = i == 5 ? "[\n\t\t7\n\t]" : i == 70000 ? "\"late\"" : std::to_string(i);
+        expected += "\t" + name + ": " + value + (i + 1 < kMembers ? ",\n" : "\n}");
+    }
+    text += R"("m70000":{"x":1},"m5":[7],"m70000":"late"})";
+
+    TJsonNode root;
+    root.Parse(text);
+    EXPECT_EQ(root.Count(), std::size_t{kMembers});
+    EXPECT_EQ(root.GetValue(), expected);
+}
+
 #ifndef _WIN32
 
 // Files beyond the size limit fail with EFBIG instead of killing the process with SIGXFSZ.
