@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
-#include <vector>
 
 #include "ede.h"
 #include "jsondoc.h"
@@ -57,35 +56,33 @@ void CheckOutputIsNotInput(const std::string& inputPath, const std::string& outp
 std::optional<std::string> BuildDocumentText(const ConversionSettings& settings, ConversionView& view)
 {
     // The working state; declared in this order so that leaving the scope, by any path, releases
-    // the document tree first, then the record, then the lines.
-    std::vector<std::string> lines;
+    // the document first, then the record, then the file's text with its lines.
+    const TEdeText text = ReadEdeText(settings.InputPath);
     EdeRecord record;
-    TJsonNode root;
-    double usedLines = 0;
+    // The document is mostly a few times the size of the lines it comes from; the reserve is only
+    // address space until it is written.
+    TDocumentText document(4 * text.Size());
 
-    lines = ReadEdeLines(settings.InputPath);
-    for (const std::string& line : lines) {
+    for (const std::string_view line : text.Lines()) {
         if (!line.starts_with("OBJECT")) {
             continue;
         }
         SplitEdeLine(line, record);
         switch (ClassifyObjectLine(settings, line, record)) {
         case LineVerdict::lvDevice:
-            ApplyDeviceLine(record, settings, root, view);
-            usedLines += 1;
+            document.ApplyDeviceLine(record, settings, view);
             break;
         case LineVerdict::lvVariable:
-            TryAddVariable(settings, record, root);
-            usedLines += 1;
+            document.AddVariable(record);
             break;
         default:
             break;
         }
     }
-    if (usedLines == 0) {
+    if (document.UsedLines() == 0) {
         return std::nullopt;
     }
-    return root.GetValue();
+    return document.Finish();
 }
 
 void RunConversion(const ConversionSettings& settings, ConversionView& view, LocalClock clock)
