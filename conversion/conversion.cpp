@@ -1,21 +1,10 @@
 #include "conversion.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "ede.h"
+#include "fileio.h"
 #include "jsondoc.h"
-
-namespace {
-
-bool NamesExistingFile(const std::string& path)
-{
-    std::error_code error;
-    return !path.empty() && std::filesystem::is_regular_file(path, error);
-}
-
-} // namespace
 
 std::tm LocalNow()
 {
@@ -45,10 +34,7 @@ std::string OutputPathFor(std::string_view inputPath, const std::tm& localTime)
 
 void CheckOutputIsNotInput(const std::string& inputPath, const std::string& outputPath)
 {
-    // An output file that does not exist yet cannot be the input; one that exists is compared by
-    // identity, which sees through other spellings, links and case-insensitive names.
-    std::error_code error;
-    if (std::filesystem::exists(outputPath, error) && std::filesystem::equivalent(inputPath, outputPath, error)) {
+    if (IsSameFile(inputPath, outputPath)) {
         throw EFileError("Output file \"" + outputPath + "\" is the input file");
     }
 }
@@ -87,7 +73,7 @@ std::optional<std::string> BuildDocumentText(const ConversionSettings& settings,
 
 void RunConversion(const ConversionSettings& settings, ConversionView& view, LocalClock clock)
 {
-    if (!NamesExistingFile(settings.InputPath)) {
+    if (!IsExistingFile(settings.InputPath)) {
         return;
     }
     const std::string outputPath = OutputPathFor(settings.InputPath, clock());

@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <system_error>
 
+#include "fileio.h"
 #include "jsondoc.h"
 
 namespace {
@@ -115,7 +115,7 @@ std::unique_ptr<char[]> Copy(std::string_view bytes)
 
 [[noreturn]] void ThrowOpenError(const std::string& path, int error)
 {
-    throw EFileError("Unable to open file \"" + path + "\": " + std::generic_category().message(error));
+    throw EFileError("Unable to open file \"" + path + "\": " + OsErrorText(error));
 }
 
 struct FileCloser
@@ -199,7 +199,7 @@ char* EdeRecord::AppendOwned(std::string_view bytes)
 
 TEdeText ReadEdeText(const std::string& path)
 {
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    const std::unique_ptr<std::FILE, FileCloser> file(OpenFileForReading(path));
     if (!file) {
         ThrowOpenError(path, errno);
     }

@@ -9,11 +9,9 @@
 
 #include <cstdint>
 #include <iosfwd>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // The library's own error: it carries only its message, one of the two constants below.
 class EJsonException : public std::runtime_error
@@ -126,13 +124,18 @@ public:
 
     void SaveToStream(std::ostream& Stream) const;
     // Replaces FileName with the text form, all or nothing: the text is written to a temporary
-    // file beside it and renamed over it only when every byte reached the disk.
+    // file beside it and renamed over it only when every byte reached the disk (fsync). The new
+    // file keeps the permission bits of the file it replaces. FileName is UTF-8 (fileio.h).
     void SaveToFile(const std::string& FileName) const;
 
     // Fills this node from JSON text. A root accepts only an object or an array.
     void Parse(std::string_view Json);
 
     [[noreturn]] void Error(std::string_view Msg = {});
+
+    // The nesting counter of a parse running on this node (FStack): the objects and arrays open
+    // at this moment, 0 before and after every parse, whether it succeeded or failed.
+    std::int32_t StackDepth() const { return FStack; }
 
 private:
     // The tree's memory (store.h): made by the root on first use, used by all its nodes, released
@@ -168,15 +171,13 @@ private:
     // Makes the node a value of Kind holding the text Value of Size bytes, which it takes over.
     void SetContent(TStore& Store, TJsonNodeKind Kind, const TData& Value, std::size_t Size);
     void SetValue(TStore& Store, TJsonNodeKind Kind, std::string_view Value);
-    // Whether a name needs escapes in a string literal, when the caller knows.
-    enum TNameForm : std::uint8_t { nfUnknown, nfPlain, nfEscaped };
-    // Add with the store at hand.
-    TJsonNode* AddChild(TStore& Store, TJsonNodeKind Kind, std::string_view Name, TNameForm Form,
+    // Add with the store at hand; PlainName as IsPlainText gives it for Name.
+    TJsonNode* AddChild(TStore& Store, TJsonNodeKind Kind, std::string_view Name, bool PlainName,
                         std::string_view Value);
     // The child named Segment, or a new empty object appended as Add would (Force's step).
-    TJsonNode* ChildOrNew(TStore& Store, std::string_view Segment, bool PlainSegment);
-    // Appends a new child named Name (PlainName: no byte of it needs an escape); the node is a
-    // container.
+    TJsonNode* ChildOrNew(TStore& Store, std::string_view Segment);
+    // Appends a new child named Name (PlainName: its literal is its bytes between quotes); the node
+    // is a container.
     TJsonNode* Append(TStore& Store, std::string_view Name, bool PlainName);
     // Appends a new element, named by its index; the node is an array.
     TJsonNode* AppendElement(TStore& Store);
@@ -191,7 +192,7 @@ private:
     void ParseObject(TStore& Store, TJsonNode* Node, const char*& Cursor, const char* End);
     void ParseArray(TStore& Store, TJsonNode* Node, const char*& Cursor, const char* End);
     // Adds the value that Token starts to Node (under Name for an object) and reads it whole.
-    void ParseValue(TStore& Store, TJsonNode* Node, std::string_view Name, TNameForm Form, const TJsonToken& Token,
+    void ParseValue(TStore& Store, TJsonNode* Node, std::string_view Name, bool PlainName, const TJsonToken& Token,
                     const char*& Cursor, const char* End);
 
     TJsonNode* FParent = nullptr;
@@ -204,5 +205,5 @@ private:
     std::uint32_t FContentSize = 0; // the bytes of FValue, or the number of children in FList
     std::int32_t FStack = 0;
     TJsonNodeKind FKind = nkObject;
-    bool FPlainName = true; // the name needs no escape in a string literal
+    bool FPlainName = true; // IsPlainText of the name: its literal is its bytes between quotes
 };

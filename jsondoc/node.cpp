@@ -54,11 +54,6 @@ std::string_view DefaultValue(TJsonNodeKind Kind)
     return {};
 }
 
-bool IsPlain(std::string_view Name)
-{
-    return JsonStringEncodedSize(Name) == Name.size() + 2;
-}
-
 } // namespace
 
 TJsonNode::TJsonNode() = default;
@@ -197,10 +192,10 @@ std::size_t TJsonNode::Count() const
 
 TJsonNode* TJsonNode::Add(TJsonNodeKind Kind, std::string_view Name, std::string_view Value)
 {
-    return AddChild(Store(), Kind, Name, nfUnknown, Value);
+    return AddChild(Store(), Kind, Name, IsPlainText(Name), Value);
 }
 
-TJsonNode* TJsonNode::AddChild(TStore& Store, TJsonNodeKind Kind, std::string_view Name, TNameForm Form,
+TJsonNode* TJsonNode::AddChild(TStore& Store, TJsonNodeKind Kind, std::string_view Name, bool PlainName,
                                std::string_view Value)
 {
     if (FKind > nkArray) {
@@ -213,7 +208,7 @@ TJsonNode* TJsonNode::AddChild(TStore& Store, TJsonNodeKind Kind, std::string_vi
     } else {
         child = Child(Name);
         if (child == nullptr) {
-            child = Append(Store, Name, Form == nfUnknown ? IsPlain(Name) : Form == nfPlain);
+            child = Append(Store, Name, PlainName);
         }
     }
 
@@ -243,7 +238,7 @@ TJsonNode* TJsonNode::AppendElement(TStore& Store)
     return Append(Store, {index, static_cast<std::size_t>(written.ptr - index)}, true);
 }
 
-TJsonNode* TJsonNode::ChildOrNew(TStore& Store, std::string_view Segment, bool PlainSegment)
+TJsonNode* TJsonNode::ChildOrNew(TStore& Store, std::string_view Segment)
 {
     if (TJsonNode* child = Child(Segment)) {
         return child;
@@ -252,7 +247,7 @@ TJsonNode* TJsonNode::ChildOrNew(TStore& Store, std::string_view Segment, bool P
     if (FKind > nkArray) {
         Reset(Store, Segment.empty() ? nkArray : nkObject);
     }
-    return FKind == nkArray ? AppendElement(Store) : Append(Store, Segment, PlainSegment);
+    return FKind == nkArray ? AppendElement(Store) : Append(Store, Segment, IsPlainText(Segment));
 }
 
 TJsonNode* TJsonNode::Add(std::string_view Name, TJsonNodeKind K)
@@ -298,27 +293,21 @@ TJsonNode* TJsonNode::Force(std::string_view Path)
         }
         start = 1;
     }
-    // One pass over the path, which ends at its first zero byte: every "/" ends a segment, empty
-    // ones included, and each segment is checked for bytes that its literal would escape.
-    bool plain = true;
+    // The path ends at its first zero byte; every "/" ends a segment, empty ones included.
     std::size_t end = start;
     for (; end < Path.size() && Path[end] != '\0'; ++end) {
-        const char byte = Path[end];
-        if (byte == '/') {
-            node = node->ChildOrNew(store, Path.substr(start, end - start), plain);
+        if (Path[end] == '/') {
+            node = node->ChildOrNew(store, Path.substr(start, end - start));
             start = end + 1;
-            plain = true;
-        } else if (static_cast<unsigned char>(byte) < 32 || byte == '"' || byte == '\\') {
-            plain = false;
         }
     }
     if (end == 0) {
-        return ChildOrNew(store, {}, true); // an empty path: the member with the empty name
+        return ChildOrNew(store, {}); // an empty path: the member with the empty name
     }
     // The text after the last "/" is a segment when it is not empty, so a trailing "/" adds none
     // and "/" alone gives the root.
     if (start < end) {
-        node = node->ChildOrNew(store, Path.substr(start, end - start), plain);
+        node = node->ChildOrNew(store, Path.substr(start, end - start));
     }
     return node;
 }

@@ -6,19 +6,19 @@
 #include <array>
 #include <bit>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <random>
-#include <system_error>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
 
 #include "encode.h"
+#include "fileio.h"
 
 namespace {
 
@@ -83,25 +83,11 @@ char EscapeLetter(unsigned char Byte)
     }
 }
 
-std::string OsText(int Error)
-{
-    return std::generic_category().message(Error);
-}
-
 std::string FileMessage(std::string_view What, const std::string& FileName, const std::string& OsError)
 {
     std::string message = "Unable to ";
     message.append(What).append(" file \"").append(FileName).append("\": ").append(OsError);
     return message;
-}
-
-// A name beside FileName that no file has yet; the caller creates it exclusively.
-std::string TemporaryNameFor(const std::string& FileName)
-{
-    static std::mt19937_64 random{std::random_device{}()};
-    char suffix[24];
-    std::snprintf(suffix, sizeof suffix, ".%012llx.tmp", static_cast<unsigned long long>(random() & 0xFFFFFFFFFFFFull));
-    return FileName + suffix;
 }
 
 // Takes the text form into a buffer sized beforehand by FormattedSize: nothing to check.
@@ -202,6 +188,11 @@ private:
 };
 
 } // namespace
+
+bool IsPlainText(std::string_view S)
+{
+    return SkipPlainBytes(S.data(), S.data() + S.size()) == S.data() + S.size();
+}
 
 std::size_t JsonStringEncodedSize(std::string_view S)
 {
@@ -345,44 +336,159 @@ void TJsonNode::SaveToStream(std::ostream& Stream) const
 
 namespace {
 
-// Writes what Write puts into a sink to a temporary file beside FileName and renames it over
-// FileName only when every byte was written and the file closed; on failure the temporary file
-// goes and an earlier FileName stays as it was.
-template <class TWrite> void SaveAllOrNothing(const std::string& FileName, TWrite&& Write)
+// Temporary files are named ".kv", the id of the process that made them in hexadecimal, "." and
+// random hexadecimal digits, 16 bytes in all: short enough that every target name that can be
+// created has a temporary name that can, and telling whose a leftover of a killed save is.
+constexpr std::string_view kTemporaryPrefix = ".kv";
+constexpr std::size_t kTemporaryNameSize = 16;
+constexpr std::size_t kMinRandomDigits = 4;
+constexpr std::string_view kLowerHex = "0123456789abcdef";
+
+std::string TemporaryName(std::uint32_t ProcessId, std::uint64_t Random)
 {
-    std::string temporary;
-    std::FILE* file = nullptr;
-    for (int attempt = 0; file == nullptr; ++attempt) {
-        temporary = TemporaryNameFor(FileName);
-        errno = 0;
-        file = std::fopen(temporary.c_str(), "wbx");
-        if (file == nullptr && (errno != EEXIST || attempt == 8)) {
-            throw EFileError(FileMessage("create", FileName, OsText(errno)));
+    std::string name(kTemporaryPrefix);
+    char digits[8];
+    const auto written = std::to_chars(digits, digits + sizeof digits, ProcessId, 16);
+    name.append(digits, written.ptr).append(1, '.');
+    while (name.size() < kTemporaryNameSize) {
+        name += kLowerHex[Random & 15];
+        Random >>= 4;
+    }
+    return name;
+}
+
+// The process id that a temporary name carries; 0 for every other name.
+std::uint32_t TemporaryOwner(std::string_view Name)
+{
+    if (Name.size() != kTemporaryNameSize || !Name.starts_with(kTemporaryPrefix)) {
+        return 0;
+    }
+    const std::size_t dot = Name.find('.', kTemporaryPrefix.size());
+    if (dot == std::string_view::npos || dot == kTemporaryPrefix.size() || Name.size() - dot - 1 < kMinRandomDigits) {
+        return 0;
+    }
+    for (std::size_t i = kTemporaryPrefix.size(); i < Name.size(); ++i) {
+        if (i != dot && kLowerHex.find(Name[i]) == std::string_view::npos) {
+            return 0;
         }
     }
+    std::uint32_t owner = 0;
+    const auto [end, error] = std::from_chars(Name.data() + kTemporaryPrefix.size(), Name.data() + dot, owner, 16);
+    return error == std::errc() && end == Name.data() + dot ? owner : 0;
+}
 
-    TFileSink sink(file);
-    Write(sink);
-    sink.Flush();
-    int error = sink.Error();
-    errno = 0;
-    if (error == 0 && std::fflush(file) != 0) {
-        error = errno != 0 ? errno : EIO;
+// The folder part of FileName with its separator ("dir/"), or empty for a bare name.
+std::string FolderOf(const std::string& FileName)
+{
+#ifdef _WIN32
+    const std::size_t separator = FileName.find_last_of("/\\:");
+#else
+    const std::size_t separator = FileName.find_last_of('/');
+#endif
+    return separator == std::string::npos ? std::string() : FileName.substr(0, separator + 1);
+}
+
+// Removes the temporary files in Folder whose saves were killed: their process has ended. A
+// file of a process that lives, or whose state cannot be known, stays.
+void RemoveLeftovers(const std::string& Folder)
+{
+    const std::uint32_t self = CurrentProcessId();
+    for (const std::string& name : FilesInFolder(Folder)) {
+        const std::uint32_t owner = TemporaryOwner(name);
+        if (owner != 0 && owner != self && ProcessHasEnded(owner)) {
+            RemoveFile(Folder + name);
+        }
     }
-    if (std::fclose(file) != 0 && error == 0) {
-        error = errno != 0 ? errno : EIO;
+}
+
+// The temporary file of one save, created exclusively in the target's folder. However the save
+// ends (a failed write, an exception from the text form, bad_alloc included) the file is closed,
+// and it is removed unless it was renamed over the target.
+class TTemporaryFile
+{
+public:
+    TTemporaryFile(const std::string& FileName, const std::string& Folder)
+    {
+        thread_local std::mt19937_64 random{std::random_device{}()};
+        const std::uint32_t self = CurrentProcessId();
+        for (int attempt = 0; FFile == nullptr; ++attempt) {
+            FName = Folder + TemporaryName(self, random());
+            errno = 0;
+            FFile = CreateNewFile(FName);
+            const int error = errno;
+            if (FFile == nullptr && (error != EEXIST || attempt == 8)) {
+                throw EFileError(FileMessage("create", FileName, OsErrorText(error)));
+            }
+        }
+    }
+    ~TTemporaryFile()
+    {
+        if (FFile != nullptr) {
+            std::fclose(FFile);
+        }
+        if (!FRenamed) {
+            RemoveFile(FName);
+        }
+    }
+    TTemporaryFile(const TTemporaryFile&) = delete;
+    TTemporaryFile& operator=(const TTemporaryFile&) = delete;
+
+    std::FILE* File() const { return FFile; }
+
+    // Closes the file; the errno of a failure, or 0.
+    int Close()
+    {
+        errno = 0;
+        const int closed = std::fclose(FFile);
+        FFile = nullptr;
+        return closed != 0 ? (errno != 0 ? errno : EIO) : 0;
+    }
+
+    // Renames the closed file over FileName; the errno of a failure, or 0.
+    int RenameTo(const std::string& FileName)
+    {
+        const int error = ReplaceFile(FName, FileName);
+        FRenamed = error == 0;
+        return error;
+    }
+
+private:
+    std::string FName;
+    std::FILE* FFile = nullptr;
+    bool FRenamed = false;
+};
+
+// Writes what Write puts into a sink to a temporary file in FileName's folder and renames it over
+// FileName only when every byte was written and reached the disk; on failure the temporary file
+// goes and an earlier FileName stays as it was. The new file keeps the permission bits of the one
+// it replaces.
+template <class TWrite> void SaveAllOrNothing(const std::string& FileName, TWrite&& Write)
+{
+    const std::string folder = FolderOf(FileName);
+    RemoveLeftovers(folder);
+    TTemporaryFile temporary(FileName, folder);
+    int error = 0;
+    {
+        TFileSink sink(temporary.File());
+        Write(sink);
+        sink.Flush();
+        error = sink.Error();
+    }
+    if (error == 0) {
+        error = SyncFile(temporary.File());
+    }
+    CopyPermissions(FileName, temporary.File());
+    const int closed = temporary.Close();
+    if (error == 0) {
+        error = closed;
     }
     if (error != 0) {
-        std::remove(temporary.c_str());
-        throw EFileError(FileMessage("write", FileName, OsText(error)));
+        throw EFileError(FileMessage("write", FileName, OsErrorText(error)));
     }
-
-    std::error_code renamed;
-    std::filesystem::rename(temporary, FileName, renamed);
-    if (renamed) {
-        std::remove(temporary.c_str());
-        throw EFileError(FileMessage("create", FileName, renamed.message()));
+    if (const int renamed = temporary.RenameTo(FileName)) {
+        throw EFileError(FileMessage("create", FileName, OsErrorText(renamed)));
     }
+    SyncFolder(folder);
 }
 
 } // namespace
