@@ -3,12 +3,19 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
@@ -19,6 +26,8 @@
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOption>
 
 #include "appguard.h"
 #include "controls.h"
@@ -38,79 +47,212 @@ constexpr QPoint kGroupBoxClientOrigin{2, 23};
 // The window opens here, in screen pixels.
 constexpr QPoint kWindowPosition{322, 75};
 
-// The application icon is drawn at each of these sizes.
-constexpr std::array kIconSizes{256, 128, 48, 40, 32, 24, 20, 16};
+// Every size the application icon is drawn at (app/CMakeLists.txt holds the list).
+constexpr std::array kIconSizes{KORVALINE_ICON_SIZES};
 
 const char SNoFileChosen[] = "No se ha seleccionado Fichero";
 
-int Scaled(int Length)
+int Scaled(int length)
 {
-    return static_cast<int>(std::lround(Length * static_cast<double>(kLogicalPpi) / kDesignPpi));
+    return static_cast<int>(std::lround(length * static_cast<double>(kLogicalPpi) / kDesignPpi));
 }
 
-QRect Scaled(const QRect& Rect)
+QRect Scaled(const QRect& rect)
 {
-    return {Scaled(Rect.x()), Scaled(Rect.y()), Scaled(Rect.width()), Scaled(Rect.height())};
+    return {Scaled(rect.x()), Scaled(rect.y()), Scaled(rect.width()), Scaled(rect.height())};
 }
 
-QMargins Scaled(const QMargins& Margins)
+QMargins Scaled(const QMargins& margins)
 {
-    return {Scaled(Margins.left()), Scaled(Margins.top()), Scaled(Margins.right()), Scaled(Margins.bottom())};
+    return {Scaled(margins.left()), Scaled(margins.top()), Scaled(margins.right()), Scaled(margins.bottom())};
 }
 
-QString FromBytes(const std::string& Text)
+QString FromBytes(const std::string& text)
 {
-    return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-std::string ToBytes(const QString& Text)
+QString FromView(std::string_view text)
 {
-    return Text.toUtf8().toStdString();
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+std::string ToBytes(const QString& text)
+{
+    return text.toUtf8().toStdString();
+}
+
+// The control of the stored layout with this name; the tables name controls that must exist.
+template <typename TControl> TControl* LayoutControl(const QWidget& form, std::string_view name)
+{
+    auto* control = form.findChild<TControl*>(FromView(name));
+    if (control == nullptr) {
+        throw std::logic_error("the window's layout has no control " + std::string(name));
+    }
+    return control;
+}
+
+// The room a single-line edit of this size leaves for one line of text: inside its frame and text
+// margins, 2 pixels of margin each side and 1 for the cursor at the end, as the edit draws it.
+qreal LineEditTextRoom(const QLineEdit& edit, QSize size)
+{
+    constexpr int kHorizontalMargin = 2;
+    constexpr int kCursorWidth = 1;
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    option.rect = QRect(QPoint(), size);
+    option.lineWidth = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    option.features = QStyleOptionFrame::None;
+    const QRect contents = edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit);
+    const QMargins textMargins = edit.textMargins();
+    return contents.width() - textMargins.left() - textMargins.right() - 2 * kHorizontalMargin - kCursorWidth;
+}
+
+// The width a check box takes beside its caption: tick box, spacing and margins.
+qreal CheckBoxTextRoom(const QCheckBox& box)
+{
+    QStyleOptionButton option;
+    option.initFrom(&box);
+    option.text = box.text();
+    return box.width() - box.style()->sizeFromContents(QStyle::CT_CheckBox, &option, QSize(0, 0), &box).width();
+}
+
+qreal PushButtonTextRoom(const QPushButton& button)
+{
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    return button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button).width();
+}
+
+// A group box's caption is measured with one blank after it, as the box measures its own least
+// width.
+qreal GroupBoxTextRoom(const QGroupBox& group)
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(&group);
+    option.text = group.title();
+    option.lineWidth = 1;
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    return group.width() - group.style()->sizeFromContents(QStyle::CT_GroupBox, &option, QSize(0, 0), &group).width();
+}
+
+// The edit field of an editable combo box, where its items' texts are shown.
+QSize ComboEditFieldSize(const QComboBox& combo)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(&combo);
+    option.editable = true;
+    option.frame = combo.hasFrame();
+    option.subControls = QStyle::SC_All;
+    return combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &combo).size();
+}
+
+// The control that stands right of a label in its row: the nearest one that starts after the
+// label's left edge and shares some of its height.
+const QWidget* ControlRightOf(const QLabel& label)
+{
+    const QWidget* nearest = nullptr;
+    for (const QWidget* sibling : label.parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRect place = sibling->geometry();
+        const bool sameRow = place.top() <= label.geometry().bottom() && label.geometry().top() <= place.bottom();
+        if (sibling != &label && !sibling->isWindow() && sameRow && place.left() > label.x() &&
+            (nearest == nullptr || place.left() < nearest->x())) {
+            nearest = sibling;
+        }
+    }
+    return nearest;
+}
+
+bool TextsFit(const std::vector<TTextRoom>& rooms, qreal pointSize)
+{
+    for (const TTextRoom& room : rooms) {
+        QFont font = room.Control->font();
+        font.setPointSizeF(pointSize);
+        // Some controls add up advances rounded to whole pixels, some the exact ones: the text
+        // must fit either way.
+        const qreal exact = std::ceil(QFontMetricsF(font, room.Control).horizontalAdvance(room.Text));
+        const QFontMetrics metrics(font, room.Control);
+        const int rounded = std::max(metrics.horizontalAdvance(room.Text), metrics.size(0, room.Text).width());
+        if (std::max(exact, static_cast<qreal>(rounded)) > room.Room) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The largest point size, at most pointSize, at which every text fits its room.
+qreal FittingPointSize(const std::vector<TTextRoom>& rooms, qreal pointSize)
+{
+    constexpr qreal kSmallest = 1.0;
+    if (TextsFit(rooms, pointSize)) {
+        return pointSize;
+    }
+    qreal fits = pointSize;
+    do {
+        fits = std::max(kSmallest, fits * 0.8);
+    } while (fits > kSmallest && !TextsFit(rooms, fits));
+    // Halve the interval between a size that fits and one that does not, down to 1/100 point.
+    qreal tooLarge = pointSize;
+    while (tooLarge - fits > 0.01) {
+        const qreal middle = (fits + tooLarge) / 2;
+        if (TextsFit(rooms, middle)) {
+            fits = middle;
+        } else {
+            tooLarge = middle;
+        }
+    }
+    return fits;
+}
+
+// The handler of each category's check box, in the order of kCategories.
+using TCategoryHandler = void (TForm1::*)(QObject*);
+constexpr std::array<TCategoryHandler, kCategoryCount> kCategoryHandlers{
+    &TForm1::ckbroadcastChange, &TForm1::ckdevicesChange, &TForm1::ckgroupsChange, &TForm1::ckscenesChange};
 
 } // namespace
 
-TForm1::TForm1(QWidget* Parent) : QWidget(Parent), FUi(std::make_unique<Ui::TForm1>())
+TForm1::TForm1(QWidget* parent) : QWidget(parent), FUi(std::make_unique<Ui::TForm1>())
 {
     FUi->setupUi(this);
 
-    QStringList KindCaptions;
-    for (const ImportKindInfo& Info : kImportKinds)
-        KindCaptions << QString::fromLatin1(Info.Caption.data(), static_cast<qsizetype>(Info.Caption.size()));
-    for (TCheckGroup* Group :
-         {FUi->ckgimportbroadcast, FUi->ckgimportdevices, FUi->ckgimportgroups, FUi->ckgimportscenes})
-        Group->SetItems(KindCaptions);
+    QStringList kindCaptions;
+    for (const ImportKindInfo& info : kImportKinds) {
+        kindCaptions << FromView(info.Caption);
+    }
+    for (const CategoryInfo& info : kCategories) {
+        TCategoryControls& controls = FCategories[Index(info.Category)];
+        controls.Box = LayoutControl<QCheckBox>(*this, info.CheckBoxName);
+        controls.Group = LayoutControl<TCheckGroup>(*this, info.CheckGroupName);
+        controls.Group->SetItems(kindCaptions);
+    }
 
     // Typed characters other than the digits 0 to 9 are refused; any count of digits, none
     // included, is accepted.
-    const QRegularExpression Digits(QStringLiteral("[0-9]*"));
-    for (QLineEdit* Octet : {FUi->edip1, FUi->edip2, FUi->edip3, FUi->edip4})
-        Octet->setValidator(new QRegularExpressionValidator(Digits, Octet));
+    const QRegularExpression digits(QStringLiteral("[0-9]*"));
+    for (QLineEdit* octet : {FUi->edip1, FUi->edip2, FUi->edip3, FUi->edip4}) {
+        octet->setValidator(new QRegularExpressionValidator(digits, octet));
+    }
 
     // Show the start of the selected item's text when the field is too narrow for all of it.
     FUi->ComboBox1->lineEdit()->setCursorPosition(0);
-    // The documents are indented with TABs; four blanks' width keeps deep levels in view.
-    FUi->Memo1->setTabStopDistance(4 * FUi->Memo1->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
 
     FUi->Image1->SetPicture(QImage(QStringLiteral(":/banner.png")));
-    QIcon Icon;
-    for (int Size : kIconSizes)
-        Icon.addFile(QStringLiteral(":/icons/%1.png").arg(Size), QSize(Size, Size));
-    setWindowIcon(Icon);
-
-    OpenDialog1 = new QFileDialog(this);
-    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-    OpenDialog1->setFileMode(QFileDialog::AnyFile);
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog1->setViewMode(QFileDialog::Detail);
-    OpenDialog1->setSizeGripEnabled(true);
+    QIcon icon;
+    for (int size : kIconSizes) {
+        icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
+    }
+    setWindowIcon(icon);
 
     connect(FUi->Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(FUi->Button1); }));
     connect(FUi->Button2, &QPushButton::clicked, this, Guarded([this] { Button2Click(FUi->Button2); }));
-    connect(FUi->ckbroadcast, &QCheckBox::toggled, this, Guarded([this] { ckbroadcastChange(FUi->ckbroadcast); }));
-    connect(FUi->ckdevices, &QCheckBox::toggled, this, Guarded([this] { ckdevicesChange(FUi->ckdevices); }));
-    connect(FUi->ckgroups, &QCheckBox::toggled, this, Guarded([this] { ckgroupsChange(FUi->ckgroups); }));
-    connect(FUi->ckscenes, &QCheckBox::toggled, this, Guarded([this] { ckscenesChange(FUi->ckscenes); }));
+    for (std::size_t category = 0; category < kCategoryCount; ++category) {
+        QCheckBox* box = FCategories[category].Box;
+        const TCategoryHandler handler = kCategoryHandlers[category];
+        connect(box, &QCheckBox::toggled, this, Guarded([this, box, handler] { (this->*handler)(box); }));
+    }
     // The selected item of ComboBox1: picking an item selects it, typing into the field leaves
     // none selected.
     connect(FUi->ComboBox1, &QComboBox::activated, this,
@@ -120,6 +262,7 @@ TForm1::TForm1(QWidget* Parent) : QWidget(Parent), FUi(std::make_unique<Ui::TFor
     RunGuarded([this] { FormCreate(this); });
 
     ScaleToLogicalPixels();
+    FitFontToLayout();
     SetTabOrder();
 }
 
@@ -128,155 +271,230 @@ TForm1::~TForm1() = default;
 void TForm1::ScaleToLogicalPixels()
 {
     ScaleChildren(this, {});
-    const QSize ClientSize = Scaled(QRect(QPoint(), size())).size();
-    resize(ClientSize);
-    FPanelOverhang = FUi->Panel1->width() - ClientSize.width();
+    const QSize clientSize = Scaled(QRect(QPoint(), size())).size();
+    resize(clientSize);
+    FPanelOverhang = FUi->Panel1->width() - clientSize.width();
     // The window keeps its place on the screen; only its size follows the monitor's resolution.
-    const qreal Ratio = screen() != nullptr ? screen()->devicePixelRatio() : 1.0;
-    move((QPointF(kWindowPosition) / Ratio).toPoint());
+    const qreal ratio = screen() != nullptr ? screen()->devicePixelRatio() : 1.0;
+    move((QPointF(kWindowPosition) / ratio).toPoint());
 }
 
-void TForm1::ScaleChildren(QWidget* Parent, QPoint ClientOrigin)
+void TForm1::ScaleChildren(QWidget* parent, QPoint clientOrigin)
 {
-    for (QWidget* Child : Parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (Child->isWindow())
+    for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow()) {
             continue;
-        Child->setGeometry(Scaled(Child->geometry().translated(ClientOrigin)));
-        if (auto* Group = qobject_cast<TCheckGroup*>(Child)) {
-            Group->SetItemMargins(Scaled(Group->ItemMargins()));
-        } else if (qobject_cast<QGroupBox*>(Child) != nullptr) {
-            ScaleChildren(Child, kGroupBoxClientOrigin);
-        } else if (Child == FUi->Panel1) {
-            ScaleChildren(Child, {});
-        } else if (auto* Label = qobject_cast<QLabel*>(Child)) {
-            // Labels take the size of their text in the font in use.
-            Label->adjustSize();
-        } else if (auto* Box = qobject_cast<QCheckBox*>(Child)) {
-            // A category check box widens, to the right, when its caption needs more room in the
-            // font in use; its caption stands left of the tick box and would be cut at its start.
-            Box->resize(std::max(Box->width(), Box->sizeHint().width()), Box->height());
+        }
+        child->setGeometry(Scaled(child->geometry().translated(clientOrigin)));
+        if (auto* group = qobject_cast<TCheckGroup*>(child)) {
+            group->SetItemMargins(Scaled(group->ItemMargins()));
+        } else if (qobject_cast<QGroupBox*>(child) != nullptr) {
+            ScaleChildren(child, kGroupBoxClientOrigin);
+        } else if (child == FUi->Panel1) {
+            ScaleChildren(child, {});
         }
     }
 }
 
+std::vector<TTextRoom> TForm1::TextRooms() const
+{
+    std::vector<TTextRoom> rooms;
+    for (const QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        // Panel1's caption is centred in the banner; the separators keep a font of their own.
+        if (label == FUi->Panel1 || label->testAttribute(Qt::WA_SetFont)) {
+            continue;
+        }
+        if (const QWidget* next = ControlRightOf(*label)) {
+            rooms.push_back({label, label->text(), static_cast<qreal>(next->x() - label->x())});
+        }
+    }
+    for (const TCategoryControls& controls : FCategories) {
+        rooms.push_back({controls.Box, controls.Box->text(), CheckBoxTextRoom(*controls.Box)});
+        rooms.push_back(
+            {controls.Group, controls.Group->title() + QLatin1Char(' '), GroupBoxTextRoom(*controls.Group)});
+        for (int item = 0; item < controls.Group->Count(); ++item) {
+            const QCheckBox& box = *controls.Group->Item(item);
+            rooms.push_back({&box, box.text(), CheckBoxTextRoom(box)});
+        }
+    }
+    const QLineEdit& comboField = *FUi->ComboBox1->lineEdit();
+    const qreal comboRoom = LineEditTextRoom(comboField, ComboEditFieldSize(*FUi->ComboBox1));
+    for (int item = 0; item < FUi->ComboBox1->count(); ++item) {
+        rooms.push_back({&comboField, FUi->ComboBox1->itemText(item), comboRoom});
+    }
+    rooms.push_back({FUi->edcode, FUi->edcode->text(), LineEditTextRoom(*FUi->edcode, FUi->edcode->size())});
+    // The MAC text of the window's own address and port.
+    rooms.push_back(
+        {FUi->Edit5, FromBytes(DeviceMacText(Settings())), LineEditTextRoom(*FUi->Edit5, FUi->Edit5->size())});
+    for (const QPushButton* button : {FUi->Button1, FUi->Button2}) {
+        rooms.push_back({button, button->text(), PushButtonTextRoom(*button)});
+    }
+    return rooms;
+}
+
+void TForm1::FitFontToLayout()
+{
+    QFont windowFont = font();
+    qreal pointSize = windowFont.pointSizeF();
+    if (pointSize <= 0) {
+        // A font given in pixels.
+        pointSize = windowFont.pixelSize() * 72.0 / logicalDpiY();
+    }
+    const qreal fitting = FittingPointSize(TextRooms(), pointSize);
+    if (fitting < pointSize) {
+        windowFont.setPointSizeF(fitting);
+        setFont(windowFont);
+    }
+
+    // Labels take the size of their text in the font in use.
+    for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (label != FUi->Panel1) {
+            label->adjustSize();
+        }
+    }
+    // The documents are indented with TABs; four blanks' width keeps deep levels in view.
+    FUi->Memo1->setTabStopDistance(4 * FUi->Memo1->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
+}
+
 void TForm1::SetTabOrder()
 {
-    QList<QWidget*> Order{FUi->Button2, FUi->Edit1, FUi->Edit2, FUi->edip1,     FUi->edip2, FUi->edip3,
+    QList<QWidget*> order{FUi->Button2, FUi->Edit1, FUi->Edit2, FUi->edip1,     FUi->edip2, FUi->edip3,
                           FUi->edip4,   FUi->Edit4, FUi->Edit5, FUi->ComboBox1, FUi->edcode};
-    for (const auto& [Box, Group] : CategoryControls()) {
-        Order << Box;
-        for (int Index = 0; Index < Group->Count(); ++Index)
-            Order << Group->Item(Index);
+    for (const TCategoryControls& controls : FCategories) {
+        order << controls.Box;
+        for (int item = 0; item < controls.Group->Count(); ++item) {
+            order << controls.Group->Item(item);
+        }
     }
-    Order << FUi->Memo1 << FUi->Button1;
-    for (qsizetype Index = 1; Index < Order.size(); ++Index)
-        setTabOrder(Order[Index - 1], Order[Index]);
+    order << FUi->Memo1 << FUi->Button1;
+    for (qsizetype index = 1; index < order.size(); ++index) {
+        setTabOrder(order[index - 1], order[index]);
+    }
 }
 
-TForm1::TCategoryControls TForm1::CategoryControls() const
+void TForm1::resizeEvent(QResizeEvent* event)
 {
-    return {{
-        {FUi->ckbroadcast, FUi->ckgimportbroadcast},
-        {FUi->ckdevices, FUi->ckgimportdevices},
-        {FUi->ckgroups, FUi->ckgimportgroups},
-        {FUi->ckscenes, FUi->ckgimportscenes},
-    }};
-}
-
-void TForm1::resizeEvent(QResizeEvent* Event)
-{
-    QWidget::resizeEvent(Event);
+    QWidget::resizeEvent(event);
     // Panel1 is anchored to the left, top and right edges; nothing else moves or grows.
-    FUi->Panel1->resize(Event->size().width() + FPanelOverhang, FUi->Panel1->height());
+    FUi->Panel1->resize(event->size().width() + FPanelOverhang, FUi->Panel1->height());
 }
 
-void TForm1::ShowOutputPath(const std::string& Path)
+void TForm1::ShowOutputPath(const std::string& path)
 {
-    FUi->Edit2->setText(FromBytes(Path));
+    FUi->Edit2->setText(FromBytes(path));
 }
 
-void TForm1::ShowDeviceMac(const std::string& Mac)
+void TForm1::ShowDeviceMac(const std::string& mac)
 {
-    FUi->Edit5->setText(FromBytes(Mac));
+    FUi->Edit5->setText(FromBytes(mac));
     // Show the start of the text when the box is too narrow for all of it.
     FUi->Edit5->setCursorPosition(0);
 }
 
-void TForm1::AppendDocument(const std::string& Text)
+void TForm1::AppendDocument(const std::string& text)
 {
-    FUi->Memo1->appendPlainText(FromBytes(Text));
+    FUi->Memo1->appendPlainText(FromBytes(text));
 }
 
 ConversionSettings TForm1::Settings() const
 {
-    ConversionSettings Result;
-    Result.InputPath = ToBytes(FUi->Edit1->text());
-    Result.IpOctetTexts = {ToBytes(FUi->edip1->text()), ToBytes(FUi->edip2->text()), ToBytes(FUi->edip3->text()),
+    ConversionSettings result;
+    result.InputPath = ToBytes(FUi->Edit1->text());
+    result.IpOctetTexts = {ToBytes(FUi->edip1->text()), ToBytes(FUi->edip2->text()), ToBytes(FUi->edip3->text()),
                            ToBytes(FUi->edip4->text())};
-    Result.PortText = ToBytes(FUi->Edit4->text());
-    if (FInstanceIndex >= 0 && FInstanceIndex < FUi->ComboBox1->count())
-        Result.Instance = ToBytes(FUi->ComboBox1->itemText(FInstanceIndex));
-    Result.DeviceCode = ToBytes(FUi->edcode->text());
-
-    const auto Controls = CategoryControls();
-    for (const CategoryInfo& Info : kCategories) {
-        const auto& [Box, Group] = Controls[Index(Info.Category)];
-        Result.CategorySwitch[Index(Info.Category)] = Box->isChecked();
-        // The ticks count whether or not the group is enabled.
-        for (std::size_t Kind = 0; Kind < kImportKindCount; ++Kind)
-            Result.KindSwitches[Index(Info.Category)][Kind] = Group->Checked(static_cast<int>(Kind));
+    result.PortText = ToBytes(FUi->Edit4->text());
+    if (FInstanceIndex >= 0 && FInstanceIndex < FUi->ComboBox1->count()) {
+        result.Instance = ToBytes(FUi->ComboBox1->itemText(FInstanceIndex));
     }
-    return Result;
+    result.DeviceCode = ToBytes(FUi->edcode->text());
+
+    for (std::size_t category = 0; category < kCategoryCount; ++category) {
+        const TCategoryControls& controls = FCategories[category];
+        result.CategorySwitch[category] = controls.Box->isChecked();
+        // The ticks count whether or not the group is enabled.
+        for (std::size_t kind = 0; kind < kImportKindCount; ++kind) {
+            result.KindSwitches[category][kind] = controls.Group->Checked(static_cast<int>(kind));
+        }
+    }
+    return result;
 }
 
-void TForm1::FormCreate(QObject* /*Sender*/)
+void TForm1::FormCreate(QObject* /*sender*/)
 {
-    const int Level = static_cast<int>(Index(ImportKind::Level));
-    FUi->ckgimportbroadcast->SetChecked(Level, true);
-    FUi->ckgimportdevices->SetChecked(Level, true);
-    FUi->ckgimportgroups->SetChecked(Level, true);
-    FUi->ckgimportscenes->SetChecked(Level, true);
+    const int level = static_cast<int>(Index(ImportKind::Level));
+    for (const TCategoryControls& controls : FCategories) {
+        controls.Group->SetChecked(level, true);
+    }
 }
 
-void TForm1::Button1Click(QObject* /*Sender*/)
+void TForm1::Button1Click(QObject* /*sender*/)
 {
     RunConversion(Settings(), *this, FClock);
 }
 
-void TForm1::Button2Click(QObject* /*Sender*/)
+void TForm1::Button2Click(QObject* /*sender*/)
 {
+    // A dialog made for this use only: one kept and shown again leaves the popup of its name
+    // completer open over the window, where it holds the keyboard until the user clicks.
+    QFileDialog openDialog1(this);
+    openDialog1.setObjectName(QStringLiteral("OpenDialog1"));
+    openDialog1.setFileMode(QFileDialog::AnyFile);
+    openDialog1.setAcceptMode(QFileDialog::AcceptOpen);
+    openDialog1.setViewMode(QFileDialog::Detail);
+    openDialog1.setSizeGripEnabled(true);
+    if (!FDialogFolder.isEmpty()) {
+        openDialog1.setDirectory(FDialogFolder);
+    }
     // Every file is listed unless the user narrows the list to CSV files.
-    const QString AllFiles = QStringLiteral("All files (*)");
-    OpenDialog1->setNameFilters({AllFiles, QStringLiteral("CSV files (*.csv *.CSV)")});
-    OpenDialog1->selectNameFilter(AllFiles);
+    const QString allFiles = QStringLiteral("All files (*)");
+    openDialog1.setNameFilters({allFiles, QStringLiteral("CSV files (*.csv *.CSV)")});
+    openDialog1.selectNameFilter(allFiles);
 
-    const std::optional<QString> Name = Prompts().RunFileDialog(*OpenDialog1);
-    if (!Name) {
-        QMessageBox Box(QMessageBox::NoIcon, windowTitle(), QString::fromLatin1(SNoFileChosen), QMessageBox::Ok, this);
-        Prompts().RunMessageBox(Box);
+    const std::optional<QString> name = Prompts().RunFileDialog(openDialog1);
+    // The next use starts where this one ended: in the chosen file's folder, or where the user
+    // had gone before cancelling.
+    FDialogFolder = name ? QFileInfo(*name).absolutePath() : openDialog1.directory().absolutePath();
+    for (QCompleter* completer : openDialog1.findChildren<QCompleter*>()) {
+        completer->popup()->hide();
+    }
+    activateWindow();
+
+    if (!name) {
+        QMessageBox box(QMessageBox::NoIcon, windowTitle(), QString::fromLatin1(SNoFileChosen), QMessageBox::Ok, this);
+        Prompts().RunMessageBox(box);
         return;
     }
-    if (QFileInfo(*Name).isFile())
-        FUi->Edit1->setText(QDir::toNativeSeparators(*Name));
+    if (QFileInfo(*name).isFile()) {
+        FUi->Edit1->setText(QDir::toNativeSeparators(*name));
+    }
     FUi->Edit2->setText(FromBytes(OutputPathFor(ToBytes(FUi->Edit1->text()), FClock())));
 }
 
-void TForm1::ckbroadcastChange(QObject* /*Sender*/)
+void TForm1::ckbroadcastChange(QObject* sender)
 {
-    FUi->ckgimportbroadcast->setEnabled(FUi->ckbroadcast->isChecked());
+    CategoryBoxChange(sender);
 }
 
-void TForm1::ckdevicesChange(QObject* /*Sender*/)
+void TForm1::ckdevicesChange(QObject* sender)
 {
-    FUi->ckgimportdevices->setEnabled(FUi->ckdevices->isChecked());
+    CategoryBoxChange(sender);
 }
 
-void TForm1::ckgroupsChange(QObject* /*Sender*/)
+void TForm1::ckgroupsChange(QObject* sender)
 {
-    FUi->ckgimportgroups->setEnabled(FUi->ckgroups->isChecked());
+    CategoryBoxChange(sender);
 }
 
-void TForm1::ckscenesChange(QObject* /*Sender*/)
+void TForm1::ckscenesChange(QObject* sender)
 {
-    FUi->ckgimportscenes->setEnabled(FUi->ckscenes->isChecked());
+    CategoryBoxChange(sender);
+}
+
+void TForm1::CategoryBoxChange(QObject* sender)
+{
+    for (const TCategoryControls& controls : FCategories) {
+        if (controls.Box == sender) {
+            controls.Group->setEnabled(controls.Box->isChecked());
+        }
+    }
 }

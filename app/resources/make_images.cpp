@@ -7,6 +7,7 @@
 //
 // Text is set in DejaVu Sans (Debian's fonts-dejavu-core).
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -26,7 +27,10 @@
 
 namespace {
 
-constexpr std::array kIconSizes{256, 128, 48, 40, 32, 24, 20, 16};
+// Every size the icon is drawn at, and those of them that the Windows icon file holds
+// (app/CMakeLists.txt holds the list).
+constexpr std::array kIconSizes{KORVALINE_ICON_SIZES};
+constexpr std::array kIcoIconSizes{KORVALINE_ICO_ICON_SIZES};
 
 const QColor kDeepBlue(0x0B, 0x3D, 0x5C);
 const QColor kTeal(0x12, 0x7A, 0x8A);
@@ -214,7 +218,9 @@ int main(int argc, char* argv[])
     for (int Size : kIconSizes) {
         QByteArray Png = PngBytes(DrawIcon(Size));
         Ok = WriteFile(Folder.filePath(QStringLiteral("icons/%1.png").arg(Size)), Png) && Ok;
-        Icons.emplace_back(Size, std::move(Png));
+        if (std::find(kIcoIconSizes.begin(), kIcoIconSizes.end(), Size) != kIcoIconSizes.end()) {
+            Icons.emplace_back(Size, std::move(Png));
+        }
     }
     Ok = WriteFile(Folder.filePath(QStringLiteral("korvaline-csv-to-obrivo-json.ico")), IcoBytes(Icons)) && Ok;
     return Ok ? 0 : 1;

@@ -10,6 +10,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 
@@ -60,6 +61,19 @@ inline void PrintTo(const TShownBox& Box, std::ostream* Out)
     *Out << ", buttons 0x" << std::hex << Box.Buttons.toInt() << std::dec << '}';
 }
 
+// A file dialog as it was when it opened; Dialog turns null once the dialog is gone.
+struct TShownFileDialog
+{
+    QPointer<QFileDialog> Dialog;
+    QObject* Parent = nullptr;
+    QString ObjectName;
+    QFileDialog::FileMode FileMode = QFileDialog::AnyFile;
+    QFileDialog::AcceptMode AcceptMode = QFileDialog::AcceptOpen;
+    QFileDialog::ViewMode ViewMode = QFileDialog::Detail;
+    QString SelectedNameFilter;
+    QString Directory;
+};
+
 // Installed for its lifetime: records every dialog and box and answers with the Next* values.
 class TFakePrompts : public TPrompts
 {
@@ -71,7 +85,8 @@ public:
 
     std::optional<QString> RunFileDialog(QFileDialog& Dialog) override
     {
-        FileDialogs.push_back(&Dialog);
+        FileDialogs.push_back({&Dialog, Dialog.parent(), Dialog.objectName(), Dialog.fileMode(), Dialog.acceptMode(),
+                               Dialog.viewMode(), Dialog.selectedNameFilter(), Dialog.directory().absolutePath()});
         return NextFileName;
     }
 
@@ -84,6 +99,6 @@ public:
     std::optional<QString> NextFileName; // none: the user cancels
     QMessageBox::StandardButton NextButton = QMessageBox::Ok;
 
-    std::vector<QFileDialog*> FileDialogs;
+    std::vector<TShownFileDialog> FileDialogs;
     std::vector<TShownBox> Boxes;
 };

@@ -194,7 +194,7 @@ TEST_F(Form1Test, CarriesItsBannerAndIcon)
     EXPECT_EQ(Banner.depth(), 32);
 
     const QList<QSize> IconSizes = Form.windowIcon().availableSizes();
-    for (int Size : {256, 128, 48, 40, 32, 24, 20, 16})
+    for (int Size : {256, 128, 64, 48, 40, 32, 24, 20, 16})
         EXPECT_TRUE(IconSizes.contains(QSize(Size, Size))) << Size;
 }
 
@@ -433,11 +433,11 @@ TEST_P(Form1FileChoiceTest, ShowsTheChosenFileAndItsOutputPath)
     QTest::mouseClick(Control<QPushButton>("Button2"), Qt::LeftButton);
 
     ASSERT_EQ(Prompts.FileDialogs.size(), 1U);
-    const QFileDialog& Dialog = *Prompts.FileDialogs.front();
-    EXPECT_EQ(Dialog.fileMode(), QFileDialog::AnyFile); // a typed name of a missing file is accepted
-    EXPECT_EQ(Dialog.acceptMode(), QFileDialog::AcceptOpen);
-    EXPECT_EQ(Dialog.viewMode(), QFileDialog::Detail);
-    EXPECT_EQ(Dialog.selectedNameFilter(), QStringLiteral("All files (*)"));
+    const TShownFileDialog& Dialog = Prompts.FileDialogs.front();
+    EXPECT_EQ(Dialog.FileMode, QFileDialog::AnyFile); // a typed name of a missing file is accepted
+    EXPECT_EQ(Dialog.AcceptMode, QFileDialog::AcceptOpen);
+    EXPECT_EQ(Dialog.ViewMode, QFileDialog::Detail);
+    EXPECT_EQ(Dialog.SelectedNameFilter, QStringLiteral("All files (*)"));
     EXPECT_EQ(Text("Edit1"), InDir(GetParam().Edit1After));
     EXPECT_EQ(Text("Edit2"), InDir(GetParam().Edit2After));
     EXPECT_EQ(Prompts.Boxes, GetParam().Boxes);
@@ -463,14 +463,24 @@ INSTANTIATE_TEST_SUITE_P(
         FileChoiceCase{"CancelShowsTheMessage", {}, std::nullopt, kDefaultInput, QString(), {kNoFileBox}}),
     testsupport::RowName());
 
-TEST_F(Form1Test, FileDialogIsKeptAndReused)
+// Each press makes a dialog of its own, gone (with its name completer's popup) once the choice is
+// made; the next one starts in the folder where the last one ended.
+TEST_F(Form1Test, FileDialogIsMadeForEachUseAndStartsWhereTheLastEnded)
 {
-    Prompts.NextFileName = Dir.filePath(QStringLiteral("a.csv"));
+    QDir(Dir.path()).mkdir(QStringLiteral("sub"));
+    Prompts.NextFileName = Dir.filePath(QStringLiteral("sub/a.csv"));
     QTest::mouseClick(Control<QPushButton>("Button2"), Qt::LeftButton);
+    ASSERT_EQ(Prompts.FileDialogs.size(), 1U);
+    EXPECT_TRUE(Prompts.FileDialogs[0].Dialog.isNull());
+
     QTest::mouseClick(Control<QPushButton>("Button2"), Qt::LeftButton);
     ASSERT_EQ(Prompts.FileDialogs.size(), 2U);
-    EXPECT_EQ(Prompts.FileDialogs[0], Prompts.FileDialogs[1]);
-    EXPECT_EQ(Prompts.FileDialogs[0]->parent(), &Form);
+    EXPECT_TRUE(Prompts.FileDialogs[1].Dialog.isNull());
+    for (const TShownFileDialog& Dialog : Prompts.FileDialogs) {
+        EXPECT_EQ(Dialog.Parent, &Form);
+        EXPECT_EQ(Dialog.ObjectName, QStringLiteral("OpenDialog1"));
+    }
+    EXPECT_EQ(Prompts.FileDialogs[1].Directory, QDir(Dir.filePath(QStringLiteral("sub"))).absolutePath());
 }
 
 TEST_F(Form1Test, RunShowsPathMacAndDocumentAndSavesTheFile)
@@ -632,14 +642,13 @@ TEST_F(Form1Test, WideningTheWindowWidensOnlyPanel1)
     EXPECT_EQ(Layout(Form), Expected);
 }
 
+// Runs with QT_SCALE_FACTOR=1.25, as the ctest entry app.ClientAreaAtScaleFactor125.
 TEST(Form1ScaleTest, ClientAreaIs954x819DevicePixelsAtScaleFactor125)
 {
-    if (qgetenv("QT_SCALE_FACTOR") != "1.25")
-        GTEST_SKIP() << "runs with QT_SCALE_FACTOR=1.25, as the ctest entry app.ClientAreaAtScaleFactor125";
     TForm1 Form;
     Form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
-    EXPECT_EQ(Form.devicePixelRatio(), 1.25);
+    ASSERT_EQ(Form.devicePixelRatio(), 1.25) << "run with QT_SCALE_FACTOR=1.25";
     EXPECT_EQ(Form.size(), QSize(763, 655));
     // What the window paints into: its client area in device pixels.
     QPaintDevice* Device = Form.backingStore()->paintDevice();

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "conversion.h"
-#include "conversion_test_support.h"
+#include "conversion_support.h"
 #include "jsondoc.h"
 
 using namespace testsupport;
@@ -19,6 +19,8 @@ using testing::ThrowsMessage;
 namespace fs = std::filesystem;
 
 namespace {
+
+using testsupport::PrintTo;
 
 const std::string kEde = "OBJECT_DEVICE:12345;12345;Entrance gateway;8;12345;Entrance hall\n"
                          "OBJECT_ANALOG_VALUE:101;12345;Device 1 Level;2;101;Luminaire 1\n";
@@ -29,7 +31,6 @@ struct SelfOutputCase
     // Puts the input into the folder and returns its path; the run's output path names it.
     std::function<std::string(const TempFolder&)> PlaceInput;
     std::size_t FolderEntries; // what the folder holds before the run, and still holds after it
-    friend void PrintTo(const SelfOutputCase& selfCase, std::ostream* out) { *out << selfCase.Name; }
 };
 
 class SelfOutputTest : public testing::TestWithParam<SelfOutputCase>
@@ -66,7 +67,7 @@ const SelfOutputCase kSelfOutputs[] = {
      },
      2},
 };
-INSTANTIATE_TEST_SUITE_P(Inputs, SelfOutputTest, testing::ValuesIn(kSelfOutputs), CaseName<SelfOutputCase>);
+INSTANTIATE_TEST_SUITE_P(Inputs, SelfOutputTest, testing::ValuesIn(kSelfOutputs), RowName());
 
 TEST(CheckOutputIsNotInputTest, ComparesFilesNotSpellings)
 {

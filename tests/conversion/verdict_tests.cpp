@@ -6,13 +6,15 @@
 #include <ostream>
 #include <string>
 
-#include "conversion_test_support.h"
+#include "conversion_support.h"
 #include "ede.h"
 #include "selection.h"
 
 using namespace testsupport;
 
 namespace {
+
+using testsupport::PrintTo;
 
 struct VerdictCase
 {
@@ -21,7 +23,6 @@ struct VerdictCase
     std::function<void(ConversionSettings&)> Adjust; // applied to the window's defaults
     LineVerdict Verdict;
     std::string Text;
-    friend void PrintTo(const VerdictCase& verdictCase, std::ostream* out) { *out << verdictCase.Name; }
 };
 
 class VerdictTest : public testing::TestWithParam<VerdictCase>
@@ -96,6 +97,6 @@ const VerdictCase kVerdicts[] = {
     // Kinds are tried in order: a later keyword whose kind is on selects the line.
     {"LaterMatchingKindOn", "OBJECT_AV:1;7;Device 1 Hue Level;2;1", DevicesHueOn, LineVerdict::lvVariable, "variable"},
 };
-INSTANTIATE_TEST_SUITE_P(Lines, VerdictTest, testing::ValuesIn(kVerdicts), CaseName<VerdictCase>);
+INSTANTIATE_TEST_SUITE_P(Lines, VerdictTest, testing::ValuesIn(kVerdicts), RowName());
 
 } // namespace

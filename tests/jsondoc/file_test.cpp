@@ -11,13 +11,9 @@
 #endif
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -45,30 +41,16 @@ class FileTest : public testing::Test
 protected:
     void SetUp() override
     {
-        static std::atomic<int> counter{0};
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        FDir = fs::temp_directory_path() / ("jsondoc-file-" + std::to_string(CurrentProcessId()) + "-" +
-                                            std::to_string(stamp) + "-" + std::to_string(counter++));
-        fs::create_directories(FDir);
         FDoc.Force("deviceInstance")->SetAsString("4194302");
         FDoc.Force("name")->SetAsString("Caf\xC3\xA9");
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(FDir, ignored);
     }
 
     // The path of Name in the scratch folder, as UTF-8.
     std::string PathOf(const std::string& Name) const { return Utf8Of(FDir) + "/" + Name; }
-    static std::string Read(const std::string& Path)
-    {
-        std::ifstream in(Native(Path), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    static std::string Read(const std::string& Path) { return testsupport::ReadBytes(Native(Path)); }
     static void Write(const std::string& Path, const std::string& Bytes)
     {
-        std::ofstream(Native(Path), std::ios::binary) << Bytes;
+        testsupport::WriteBytes(Native(Path), Bytes);
     }
     // Names (UTF-8) of everything in a folder, sorted: shows any temporary file left behind.
     static std::vector<std::string> Entries(const fs::path& Folder)
@@ -81,7 +63,8 @@ protected:
         return names;
     }
 
-    fs::path FDir;
+    const testsupport::TempFolder FFolder;
+    const fs::path FDir = FFolder.Path();
     TJsonNode FDoc;
 };
 

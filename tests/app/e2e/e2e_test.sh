@@ -4,9 +4,10 @@
 #      byte for byte, and keep a screenshot of the window;
 #   2. at a scale factor of 1.25 the window's client area is 954 x 819 device pixels;
 #   3. a run without a selected instance shows the error box, and its Abort button ends the
-#      program with a failure exit code.
+#      program with a failure exit code;
+#   4. a whole conversion with the keyboard alone, through the file dialog, under a window manager.
 # Usage: e2e_test.sh <program> <window shot tool> <test data folder> <screenshot file>
-# Exits 77 (skipped) when Xvfb or xdotool is not installed.
+# Exits 77 (skipped) when Xvfb, xdotool or openbox is not installed.
 set -euo pipefail
 
 program=$1
@@ -14,9 +15,9 @@ window_shot=$2
 data=$3
 screenshot=$4
 
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool openbox; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIPPED: $tool is not installed (Debian packages xvfb and xdotool)"
+        echo "SKIPPED: $tool is not installed (Debian packages xvfb, xdotool and openbox)"
         exit 77
     fi
 done
@@ -24,6 +25,7 @@ done
 work=$(mktemp -d)
 xvfb_pid=""
 app_pid=""
+wm_pid=""
 
 stop_program() {
     if [ -n "$app_pid" ]; then
@@ -35,6 +37,10 @@ stop_program() {
 
 cleanup() {
     stop_program
+    if [ -n "$wm_pid" ]; then
+        kill "$wm_pid" 2>/dev/null || true
+        wait "$wm_pid" 2>/dev/null || true
+    fi
     if [ -n "$xvfb_pid" ]; then
         kill "$xvfb_pid" 2>/dev/null || true
         wait "$xvfb_pid" 2>/dev/null || true
@@ -143,5 +149,64 @@ wait "$app_pid" || status=$?
 app_pid=""
 [ "$status" = 1 ] || fail "exit code $status after Abort, expected 1"
 [ -z "$(find "$work" -maxdepth 1 -name 'conversion*.JSON')" ] || fail "a document was saved despite the error"
+
+echo "4. Convert with the keyboard alone"
+# A window manager gives the keyboard focus to the dialog and back to the window, as on a desktop.
+mkdir -p "$work/xdg-config" "$work/xdg-cache"
+XDG_CONFIG_HOME="$work/xdg-config" XDG_CACHE_HOME="$work/xdg-cache" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+sleep 1
+kill -0 "$wm_pid" 2>/dev/null || fail "openbox did not start"
+# Waits for a visible window of the program besides the main window, and sets dialog to its id.
+wait_for_dialog() {
+    dialog=""
+    for _ in $(seq 100); do
+        dialog=$(xdotool search --onlyvisible --pid "$app_pid" --name '.' | grep -vx "$window" | head -n 1) || true
+        [ -n "$dialog" ] && break
+        sleep 0.1
+    done
+    [ -n "$dialog" ] || fail "$1 did not appear"
+    sleep 0.5
+}
+
+# Waits until the window with id dialog is no longer visible.
+wait_for_dialog_gone() {
+    for _ in $(seq 50); do
+        xdotool search --onlyvisible --pid "$app_pid" --name '.' | grep -qx "$dialog" || break
+        sleep 0.1
+    done
+    sleep 0.5
+}
+
+start_program
+sleep 0.5
+# "File to Import:" has the focus when the window opens. Cancel the dialog once, so the name is
+# typed into the second dialog of this window.
+xdotool key space
+wait_for_dialog "the file dialog"
+xdotool key Escape
+wait_for_dialog_gone
+wait_for_dialog "the message box"
+xdotool key Return
+wait_for_dialog_gone
+xdotool key space
+wait_for_dialog "the file dialog"
+xdotool type --delay 20 "hall_EDE.csv"
+sleep 0.3                        # let the name completer show its popup
+xdotool key Return
+wait_for_dialog_gone
+xdotool key Tab shift+Tab shift+Tab   # to Edit1 and back, then back once more to "Run"
+sleep 0.2
+xdotool key space
+output=""
+for _ in $(seq 100); do
+    output=$(find "$work" -maxdepth 1 -name 'conversion*.JSON' | head -n 1)
+    [ -n "$output" ] && break
+    sleep 0.1
+done
+[ -n "$output" ] || fail "no document was saved: the keyboard did not come back to the window"
+cmp "$data/hall_expected.JSON" "$output" ||
+    fail "the saved document differs: $(diff "$data/hall_expected.JSON" "$output")"
+stop_program
 
 echo "PASSED"
