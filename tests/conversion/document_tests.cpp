@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "conversion.h"
-#include "conversion_test_support.h"
+#include "conversion_support.h"
 #include "ede.h"
 #include "jsondoc.h"
 
@@ -19,12 +19,13 @@ using namespace testsupport;
 
 namespace {
 
+using testsupport::PrintTo;
+
 struct DocumentCase
 {
     std::string Name;
     std::string Ede;
     std::function<void(ConversionSettings&)> Adjust; // applied to the window's defaults
-    friend void PrintTo(const DocumentCase& documentCase, std::ostream* out) { *out << documentCase.Name; }
 };
 
 class DocumentTextTest : public testing::TestWithParam<DocumentCase>
@@ -117,6 +118,6 @@ const DocumentCase kDocuments[] = {
      "OBJECT_AV:5;1;Group Caf\xE9 Level;2;\xE9\n"s,
      NoDeviceCode},
 };
-INSTANTIATE_TEST_SUITE_P(Lines, DocumentTextTest, testing::ValuesIn(kDocuments), CaseName<DocumentCase>);
+INSTANTIATE_TEST_SUITE_P(Lines, DocumentTextTest, testing::ValuesIn(kDocuments), RowName());
 
 } // namespace
