@@ -8,6 +8,7 @@
 
 #include "ede.h"
 #include "jsondoc.h"
+#include "largepages.h"
 #include "selection.h"
 
 namespace {
@@ -312,6 +313,7 @@ bool TryAddVariable(const ConversionSettings& settings, const EdeRecord& record,
 TDocumentText::TDocumentText(std::size_t sizeHint)
 {
     FText.reserve(sizeHint);
+    AdviseLargePages(FText.data(), FText.capacity());
     FText = "{\n";
 }
 

@@ -7,6 +7,7 @@
 
 #include "fileio.h"
 #include "jsondoc.h"
+#include "largepages.h"
 
 namespace {
 
@@ -215,6 +216,7 @@ TEdeText ReadEdeText(const std::string& path)
         std::rewind(file.get());
     }
     std::unique_ptr<char[]> bytes(new char[capacity]);
+    AdviseLargePages(bytes.get(), capacity);
     std::size_t used = 0;
     for (;;) {
         if (used == capacity) {
