@@ -53,7 +53,9 @@ std::optional<std::string> BuildDocumentText(const ConversionSettings& settings,
         if (!line.starts_with("OBJECT")) {
             continue;
         }
-        SplitEdeLine(line, record);
+        // Nothing after the description (field 5) is read, and a count of six still tells "at least
+        // five fields" and "a description" as the whole count would.
+        SplitEdeLine(line, record, 6);
         switch (ClassifyObjectLine(settings, line, record)) {
         case LineVerdict::lvDevice:
             document.ApplyDeviceLine(record, settings, view);

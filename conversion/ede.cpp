@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "fileio.h"
 #include "jsondoc.h"
@@ -247,7 +248,7 @@ std::vector<std::string> SplitEdeText(std::string_view bytes)
     return Strings(TEdeText(Copy(bytes), bytes.size()).Lines());
 }
 
-void EdeRecord::Refill(std::string_view line, bool ownedReady)
+void EdeRecord::Refill(std::string_view line, bool ownedReady, std::size_t fieldLimit)
 {
     std::vector<std::string_view>& fields = FFields;
     std::size_t& count = FCount;
@@ -268,7 +269,7 @@ void EdeRecord::Refill(std::string_view line, bool ownedReady)
     const std::size_t length = line.size();
     std::size_t cursor = 0;
     bool firstField = true;
-    while (cursor < length) {
+    while (cursor < length && count < fieldLimit) {
         if (!firstField && line[cursor] == ';') {
             ++cursor;
         }
@@ -318,7 +319,12 @@ void EdeRecord::Refill(std::string_view line, bool ownedReady)
 
 void SplitEdeLine(std::string_view line, EdeRecord& record)
 {
-    record.Refill(line, false);
+    record.Refill(line, false, std::numeric_limits<std::size_t>::max());
+}
+
+void SplitEdeLine(std::string_view line, EdeRecord& record, std::size_t fieldLimit)
+{
+    record.Refill(line, false, fieldLimit);
 }
 
 EdeRecord SplitEdeLine(std::string_view line)
@@ -326,6 +332,6 @@ EdeRecord SplitEdeLine(std::string_view line)
     EdeRecord record;
     // The copy of the line, then room for the quoted fields that need bytes of their own.
     record.ReserveOwned(2 * line.size());
-    record.Refill({record.AppendOwned(line), line.size()}, true);
+    record.Refill({record.AppendOwned(line), line.size()}, true, std::numeric_limits<std::size_t>::max());
     return record;
 }

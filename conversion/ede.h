@@ -62,11 +62,15 @@ public:
 
 private:
     friend void SplitEdeLine(std::string_view line, EdeRecord& record);
+    // The same for a reader of the first fields only: the record holds at most fieldLimit fields, and
+    // Count() counts those.
+    void SplitEdeLine(std::string_view line, EdeRecord& record, std::size_t fieldLimit);
+    friend void SplitEdeLine(std::string_view line, EdeRecord& record, std::size_t fieldLimit);
     friend EdeRecord SplitEdeLine(std::string_view line);
 
     // Splits line into this record. ownedReady: line is the record's own copy, with room after it
-    // for the quoted fields that need bytes of their own.
-    void Refill(std::string_view line, bool ownedReady);
+    // for the quoted fields that need bytes of their own. Stops after fieldLimit fields.
+    void Refill(std::string_view line, bool ownedReady, std::size_t fieldLimit);
     // Room for size more bytes in FOwned without moving what it holds (called only while no
     // field of the line being split points into it).
     void ReserveOwned(std::size_t size);
@@ -97,3 +101,6 @@ EdeRecord SplitEdeLine(std::string_view line);
 // The same, refilling record in place: its fields are views into line, which must outlive them,
 // and a run reuses one record's storage for every line.
 void SplitEdeLine(std::string_view line, EdeRecord& record);
+// The same for a reader of the first fields only: the record holds at most fieldLimit fields, and
+// Count() counts those.
+void SplitEdeLine(std::string_view line, EdeRecord& record, std::size_t fieldLimit);
