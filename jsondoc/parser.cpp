@@ -463,6 +463,7 @@ void TJsonNode::Parse(std::string_view Json)
     case tkTrue:
     case tkString:
     case tkNumber:
+        CheckTextSize(TokenText(token).size());
         SetValue(store, NodeKindOf(token.Kind), TokenText(token));
         break;
     default:
@@ -487,6 +488,7 @@ void TJsonNode::ParseValue(TStore& Store, TJsonNode* Node, std::string_view Name
     } else if (kind == nkArray) {
         ParseArray(Store, Node->AddChild(Store, nkArray, Name, PlainName, {}), Cursor, End);
     } else {
+        CheckTextSize(TokenText(Token).size());
         Node->AddChild(Store, kind, Name, PlainName, TokenText(Token));
     }
 }
@@ -513,6 +515,7 @@ void TJsonNode::ParseObject(TStore& Store, TJsonNode* Node, const char*& Cursor,
         const bool escaped = std::memchr(raw.data(), '\\', raw.size()) != nullptr;
         const std::string decoded = escaped ? JsonStringDecode(literal) : std::string();
         const std::string_view name = escaped ? std::string_view(decoded) : raw;
+        CheckTextSize(name.size());
         if (!ReadToken(Cursor, End, token) || token.Kind != tkColon) {
             Error();
         }
