@@ -1,9 +1,6 @@
 #include "bench_data.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <memory>
-#include <stdexcept>
 #include <string_view>
 
 namespace {
@@ -201,55 +198,4 @@ std::string GenerateEdeFile(std::size_t ObjectLines, bool EverySelected)
         AppendObjectLine(out, line, EverySelected);
     }
     return out;
-}
-
-ConversionSettings WindowDefaults(const std::string& InputPath)
-{
-    ConversionSettings settings;
-    settings.InputPath = InputPath;
-    settings.IpOctetTexts = {"172", "20", "20", "149"};
-    settings.PortText = "BAC0";
-    settings.Instance = "Bacnet_ip_wan";
-    settings.DeviceCode = "KORVALINE";
-    for (std::size_t category = 0; category < kCategoryCount; ++category) {
-        settings.CategorySwitch[category] = true;
-        settings.KindSwitches[category][Index(ImportKind::Level)] = true;
-    }
-    return settings;
-}
-
-namespace {
-
-struct FileCloser
-{
-    void operator()(std::FILE* File) const { std::fclose(File); }
-};
-
-} // namespace
-
-std::string ReadWholeFile(const std::string& Path)
-{
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(Path.c_str(), "rb"));
-    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) {
-        throw std::runtime_error("cannot read " + Path);
-    }
-    const long size = std::ftell(file.get());
-    std::rewind(file.get());
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
-        throw std::runtime_error("cannot read " + Path);
-    }
-    return bytes;
-}
-
-void WriteWholeFile(const std::string& Path, const std::string& Bytes)
-{
-    std::FILE* file = std::fopen(Path.c_str(), "wb");
-    if (file == nullptr) {
-        throw std::runtime_error("cannot create " + Path);
-    }
-    const bool written = std::fwrite(Bytes.data(), 1, Bytes.size(), file) == Bytes.size();
-    if (std::fclose(file) != 0 || !written) {
-        throw std::runtime_error("cannot write " + Path);
-    }
 }

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
-#include <unistd.h>
 
 #include "bench_data.h"
+#include "conversion_support.h"
 
 namespace {
 
@@ -25,25 +25,6 @@ public:
 
     std::string OutputPath;
     std::size_t DocumentBytes = 0;
-};
-
-// A folder of the run's own under the temporary directory; removed at exit.
-class TScratchFolder
-{
-public:
-    TScratchFolder() : FPath(std::filesystem::temp_directory_path() / ("korvaline-bench-" + std::to_string(::getpid())))
-    {
-        std::filesystem::create_directories(FPath);
-    }
-    ~TScratchFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(FPath, ignored);
-    }
-    const std::filesystem::path& Path() const { return FPath; }
-
-private:
-    std::filesystem::path FPath;
 };
 
 struct TEdeCase
@@ -62,7 +43,7 @@ TEdeCase Cases[] = {{"ThirdSelected", false}, {"AllSelected", true}};
 
 TEdeCase& Prepared(TEdeCase& Case)
 {
-    static TScratchFolder scratch;
+    static const testsupport::TempFolder scratch;
     if (!Case.InputPath.empty()) {
         return Case;
     }
@@ -70,12 +51,12 @@ TEdeCase& Prepared(TEdeCase& Case)
     std::filesystem::create_directories(folder);
     Case.InputPath = (folder / "export.csv").string();
     const std::string ede = GenerateEdeFile(ObjectLines, Case.EverySelected);
-    WriteWholeFile(Case.InputPath, ede);
+    testsupport::WriteBytes(Case.InputPath, ede);
     Case.InputBytes = ede.size();
 
     TMeasuringView view;
-    RunConversion(WindowDefaults(Case.InputPath), view);
-    Case.Document = ReadWholeFile(view.OutputPath);
+    RunConversion(testsupport::WindowDefaults(Case.InputPath), view);
+    Case.Document = testsupport::ReadBytes(view.OutputPath);
     Case.OutputPath = view.OutputPath;
     Case.FloorPath = (folder / "floor.JSON").string();
     return Case;
@@ -93,7 +74,7 @@ void SetSizeCounters(benchmark::State& State, const TEdeCase& Case)
 void Conversion(benchmark::State& State, TEdeCase* Case)
 {
     const TEdeCase& prepared = Prepared(*Case);
-    const ConversionSettings settings = WindowDefaults(prepared.InputPath);
+    const ConversionSettings settings = testsupport::WindowDefaults(prepared.InputPath);
     for (auto _ : State) {
         TMeasuringView view;
         RunConversion(settings, view);
@@ -108,9 +89,9 @@ void Floor(benchmark::State& State, TEdeCase* Case)
 {
     const TEdeCase& prepared = Prepared(*Case);
     for (auto _ : State) {
-        const std::string input = ReadWholeFile(prepared.InputPath);
+        const std::string input = testsupport::ReadBytes(prepared.InputPath);
         benchmark::DoNotOptimize(input.data());
-        WriteWholeFile(prepared.FloorPath, prepared.Document);
+        testsupport::WriteBytes(prepared.FloorPath, prepared.Document);
     }
     SetSizeCounters(State, prepared);
 }
@@ -129,7 +110,7 @@ void RemoveUntimed(benchmark::State& State, const std::string& Path)
 void ConversionNewFile(benchmark::State& State, TEdeCase* Case)
 {
     TEdeCase& prepared = Prepared(*Case);
-    const ConversionSettings settings = WindowDefaults(prepared.InputPath);
+    const ConversionSettings settings = testsupport::WindowDefaults(prepared.InputPath);
     for (auto _ : State) {
         RemoveUntimed(State, prepared.OutputPath);
         TMeasuringView view;
@@ -145,9 +126,9 @@ void FloorNewFile(benchmark::State& State, TEdeCase* Case)
     const TEdeCase& prepared = Prepared(*Case);
     for (auto _ : State) {
         RemoveUntimed(State, prepared.FloorPath);
-        const std::string input = ReadWholeFile(prepared.InputPath);
+        const std::string input = testsupport::ReadBytes(prepared.InputPath);
         benchmark::DoNotOptimize(input.data());
-        WriteWholeFile(prepared.FloorPath, prepared.Document);
+        testsupport::WriteBytes(prepared.FloorPath, prepared.Document);
     }
     SetSizeCounters(State, prepared);
 }

@@ -6,7 +6,7 @@
 #include <exception>
 #include <sys/resource.h>
 
-#include "bench_data.h"
+#include "conversion_support.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ int main(int argc, char** argv)
     }
     TSizeView view;
     try {
-        RunConversion(WindowDefaults(argv[1]), view);
+        RunConversion(testsupport::WindowDefaults(argv[1]), view);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

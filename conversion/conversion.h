@@ -2,28 +2,15 @@
 
 // One conversion run: an EDE file in, the device document out, reported to a ConversionView.
 
-#include "selection.h"
-#include "settings.h"
-
-#include <array>
 #include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
 
-class TJsonNode;
-class EdeRecord;
-
-// What a run reports back, in this order: the output path, the MAC text at every device line,
-// and the document text once before it is saved.
-class ConversionView
-{
-public:
-    virtual ~ConversionView() = default;
-    virtual void ShowOutputPath(const std::string& Path) = 0;
-    virtual void ShowDeviceMac(const std::string& Mac) = 0;
-    virtual void AppendDocument(const std::string& Text) = 0;
-};
+#include "document.h"
+#include "selection.h"
+#include "settings.h"
+#include "view.h"
 
 // The local date and time now.
 std::tm LocalNow();
@@ -31,18 +18,17 @@ using LocalClock = std::tm (*)();
 
 // The input path's folder part (up to its last "\", "/" or ":") + "conversion" + YYYYMMDDHHNN
 // + ".JSON".
-std::string OutputPathFor(std::string_view InputPath, const std::tm& LocalTime);
+std::string OutputPathFor(std::string_view inputPath, const std::tm& localTime);
 
-// The device's BACnet/IP address as a MAC text: four octets and two port pieces, "AC:14:14:95:BA:C0".
-std::string DeviceMacText(const ConversionSettings& Settings);
-
-// Sets the eight device members of the root from a device line.
-void ApplyDeviceLine(const EdeRecord& Record, const ConversionSettings& Settings, TJsonNode& Root,
-                     ConversionView& View);
+// Fails with EFileError "Output file \"%s\" is the input file" when outputPath names the file that
+// inputPath names (the same file under any spelling or link), so that a run never writes its
+// document over its own input.
+void CheckOutputIsNotInput(const std::string& inputPath, const std::string& outputPath);
 
 // Reads the input file and builds its document, reporting the MAC text of every device line to
-// View; no text when no line was used. Fails as a run does; shows nothing else and writes nothing.
-std::optional<std::string> BuildDocumentText(const ConversionSettings& Settings, ConversionView& View);
+// view; no text when no line was used. Fails as a run does; shows nothing else and writes nothing.
+std::optional<std::string> BuildDocumentText(const ConversionSettings& settings, ConversionView& view);
 
-// Performs one run. Clock gives the local time, taken once per run.
-void RunConversion(const ConversionSettings& Settings, ConversionView& View, LocalClock Clock = LocalNow);
+// Performs one run. clock gives the local time, taken once per run. An output path that names the
+// input file fails the run before the input is read.
+void RunConversion(const ConversionSettings& settings, ConversionView& view, LocalClock clock = LocalNow);

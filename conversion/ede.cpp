@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <system_error>
 
+#include "fileio.h"
 #include "jsondoc.h"
 
 namespace {
@@ -96,7 +96,7 @@ std::vector<std::string> SplitLines(std::string_view Text)
 
 [[noreturn]] void ThrowOpenError(const std::string& Path, int Error)
 {
-    throw EFileError("Unable to open file \"" + Path + "\": " + std::generic_category().message(Error));
+    throw EFileError("Unable to open file \"" + Path + "\": " + OsErrorText(Error));
 }
 
 struct FileCloser
@@ -115,7 +115,7 @@ const std::string& EdeRecord::operator[](std::size_t Position) const
 
 std::vector<std::string> ReadEdeLines(const std::string& Path)
 {
-    const std::unique_ptr<std::FILE, FileCloser> File(std::fopen(Path.c_str(), "rb"));
+    const std::unique_ptr<std::FILE, FileCloser> File(OpenFileForReading(Path));
     if (!File)
         ThrowOpenError(Path, errno);
 

@@ -1,41 +1,40 @@
 #include "selection.h"
 
-#include <algorithm>
-#include <string>
-
-#include "conversion.h"
 #include "ede.h"
-#include "jsondoc.h"
 
 namespace {
 
 // Only the ASCII letters change case; bytes above 127 (UTF-8 sequences) stay as they are.
-constexpr char AsciiUpper(char C)
+constexpr char AsciiUpper(char c)
 {
-    return C >= 'a' && C <= 'z' ? static_cast<char>(C - ('a' - 'A')) : C;
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
 }
 
-// Whether Name, upper-cased, holds Upper (already upper case) at Position.
-bool MatchesUpperAt(std::string_view Name, std::size_t Position, std::string_view Upper)
+// Whether name, upper-cased, holds upper (already upper case) at position.
+bool MatchesUpperAt(std::string_view name, std::size_t position, std::string_view upper)
 {
-    if (Name.size() - Position < Upper.size())
+    if (name.size() - position < upper.size()) {
         return false;
-    for (std::size_t I = 0; I < Upper.size(); ++I) {
-        if (AsciiUpper(Name[Position + I]) != Upper[I])
+    }
+    for (std::size_t i = 0; i < upper.size(); ++i) {
+        if (AsciiUpper(name[position + i]) != upper[i]) {
             return false;
+        }
     }
     return true;
 }
 
 // A substring search on the upper-cased name without building it.
-bool ContainsUpper(std::string_view Name, std::string_view Upper)
+bool ContainsUpper(std::string_view name, std::string_view upper)
 {
-    if (Upper.size() > Name.size())
+    if (upper.size() > name.size()) {
         return false;
-    const std::size_t Last = Name.size() - Upper.size();
-    for (std::size_t Position = 0; Position <= Last; ++Position) {
-        if (AsciiUpper(Name[Position]) == Upper[0] && MatchesUpperAt(Name, Position, Upper))
+    }
+    const std::size_t last = name.size() - upper.size();
+    for (std::size_t position = 0; position <= last; ++position) {
+        if (AsciiUpper(name[position]) == upper[0] && MatchesUpperAt(name, position, upper)) {
             return true;
+        }
     }
     return false;
 }
@@ -43,10 +42,10 @@ bool ContainsUpper(std::string_view Name, std::string_view Upper)
 // The gateway's own status points carry the vendor's name and are never offered as variables.
 constexpr std::string_view kExclusionWord = "KORVALINE";
 
-bool MatchesKind(std::string_view Name, std::size_t Kind)
+bool MatchesKind(std::string_view name, std::size_t kind)
 {
-    for (const std::string_view Keyword : kImportKinds[Kind].Keywords) {
-        if (!Keyword.empty() && ContainsUpper(Name, Keyword)) {
+    for (const std::string_view keyword : kImportKinds[kind].Keywords) {
+        if (!keyword.empty() && ContainsUpper(name, keyword)) {
             return true;
         }
     }
@@ -54,67 +53,56 @@ bool MatchesKind(std::string_view Name, std::size_t Kind)
 }
 
 // The verdict on an object line's name, once its object type passed.
-LineVerdict ClassifyName(const ConversionSettings& Settings, std::string_view Name)
+LineVerdict ClassifyName(const ConversionSettings& settings, std::string_view name)
 {
-    if (ContainsUpper(Name, kExclusionWord)) {
+    if (ContainsUpper(name, kExclusionWord)) {
         return LineVerdict::lvExcludedName;
     }
     // The four prefixes begin with different letters, so at most one category applies.
-    for (const CategoryInfo& Info : kCategories) {
-        if (!MatchesUpperAt(Name, 0, Info.Prefix)) {
+    for (const CategoryInfo& info : kCategories) {
+        if (!MatchesUpperAt(name, 0, info.Prefix)) {
             continue;
         }
-        const std::size_t Category = Index(Info.Category);
-        if (!Settings.CategorySwitch[Category]) {
+        const std::size_t category = Index(info.Category);
+        if (!settings.CategorySwitch[category]) {
             return LineVerdict::lvCategoryOff;
         }
-        bool AnyKeyword = false;
-        for (std::size_t Kind = 0; Kind < kImportKindCount; ++Kind) {
-            if (MatchesKind(Name, Kind)) {
-                if (Settings.KindSwitches[Category][Kind]) {
+        bool anyKeyword = false;
+        for (std::size_t kind = 0; kind < kImportKindCount; ++kind) {
+            if (MatchesKind(name, kind)) {
+                if (settings.KindSwitches[category][kind]) {
                     return LineVerdict::lvVariable;
                 }
-                AnyKeyword = true;
+                anyKeyword = true;
             }
         }
-        return AnyKeyword ? LineVerdict::lvKindOff : LineVerdict::lvNoKindKeyword;
+        return anyKeyword ? LineVerdict::lvKindOff : LineVerdict::lvNoKindKeyword;
     }
     return LineVerdict::lvNoCategory;
 }
 
-// The verdict on an object line other than the device line, with at least five fields.
-LineVerdict ClassifyVariableLine(const ConversionSettings& Settings, const EdeRecord& Record)
-{
-    // Analog values (2) and positive-integer values (48) are both offered as analog values.
-    const std::string& TypeCode = Record[3];
-    if (TypeCode != "2" && TypeCode != "48") {
-        return LineVerdict::lvObjectType;
-    }
-    return ClassifyName(Settings, Record[2]);
-}
-
-void SetString(TJsonNode& Object, std::string_view Member, std::string_view Value)
-{
-    Object.Force(Member)->SetAsString(Value);
-}
-
 } // namespace
 
-LineVerdict ClassifyObjectLine(const ConversionSettings& Settings, std::string_view Line, const EdeRecord& Record)
+LineVerdict ClassifyObjectLine(const ConversionSettings& settings, std::string_view line, const EdeRecord& record)
 {
-    if (Record.Count() < 5) {
+    if (record.Count() < 5) {
         return LineVerdict::lvTooFewFields;
     }
     // Tested on the raw line: "OBJECT_DEVICE_1" and "OBJECT_DEVICES" are device lines too.
-    if (Line.starts_with("OBJECT_DEVICE")) {
+    if (line.starts_with("OBJECT_DEVICE")) {
         return LineVerdict::lvDevice;
     }
-    return ClassifyVariableLine(Settings, Record);
+    // Analog values (2) and positive-integer values (48) are both offered as analog values.
+    const std::string_view typeCode = record[3];
+    if (typeCode != "2" && typeCode != "48") {
+        return LineVerdict::lvObjectType;
+    }
+    return ClassifyName(settings, record[2]);
 }
 
-std::string_view LineVerdictText(LineVerdict Verdict)
+std::string_view LineVerdictText(LineVerdict verdict)
 {
-    switch (Verdict) {
+    switch (verdict) {
     case LineVerdict::lvDevice:
         return "device";
     case LineVerdict::lvVariable:
@@ -135,27 +123,4 @@ std::string_view LineVerdictText(LineVerdict Verdict)
         return "kind switched off";
     }
     return {};
-}
-
-bool TryAddVariable(const ConversionSettings& Settings, const EdeRecord& Record, TJsonNode& Root)
-{
-    if (ClassifyVariableLine(Settings, Record) != LineVerdict::lvVariable) {
-        return false;
-    }
-    const std::string& Name = Record[2];
-
-    TJsonNode& Variable = *Root.Force("variables")->Add();
-    SetString(Variable, "bacnetApplicationTag", "Real");
-    SetString(Variable, "bacnetObjectInstance", Record[4]);
-    SetString(Variable, "bacnetObjectType", "analog-value");
-    SetString(Variable, "bacnetPropertyId", "present-value");
-    Variable.Force("canRead")->SetAsBoolean(true);
-    Variable.Force("canWrite")->SetAsBoolean(true);
-    std::string Code = Name;
-    std::replace(Code.begin(), Code.end(), ' ', '_');
-    SetString(Variable, "code", Code);
-    SetString(Variable, "dataType", "uint16");
-    SetString(Variable, "name", Name);
-    SetString(Variable, "type", "generic");
-    return true;
 }

@@ -1,13 +1,13 @@
 #pragma once
 
-// Which object lines become variables: the object category read from the start of the object
-// name, and the property kind read from keywords inside it.
+// Which object lines become variables: the object type, the exclusion word, the object category
+// read from the start of the object name, and the property kind read from keywords inside it.
+// A pure decision: nothing here writes the document.
 
 #include <string_view>
 
 #include "settings.h"
 
-class TJsonNode;
 class EdeRecord;
 
 // What becomes of a line that begins with "OBJECT", and why a line is left out.
@@ -23,13 +23,10 @@ enum class LineVerdict {
     lvKindOff,       // every kind whose keyword it holds is switched off
 };
 
-// The verdict on one line that begins with "OBJECT", split into Record. The run and
-// TryAddVariable decide through it.
-LineVerdict ClassifyObjectLine(const ConversionSettings& Settings, std::string_view Line, const EdeRecord& Record);
+// The verdict on one line that begins with "OBJECT", split into record. The device test is made
+// on the raw line; an empty line skips it (TryAddVariable, which is given other lines only). The
+// run, TryAddVariable and the command line's explanations all decide through it.
+LineVerdict ClassifyObjectLine(const ConversionSettings& settings, std::string_view line, const EdeRecord& record);
 
 // A short lower-case text of the verdict: "device", "variable", "fewer than five fields", ...
-std::string_view LineVerdictText(LineVerdict Verdict);
-
-// Appends the variable of one object line (not the device line) to the root's "variables" array
-// when the line is selected; returns whether it did.
-bool TryAddVariable(const ConversionSettings& Settings, const EdeRecord& Record, TJsonNode& Root);
+std::string_view LineVerdictText(LineVerdict verdict);

@@ -55,24 +55,24 @@ inline constexpr ImportKindInfo kImportKinds[] = {
 };
 inline constexpr std::size_t kImportKindCount = std::size(kImportKinds);
 
-constexpr std::size_t Index(ObjectCategory Category)
+constexpr std::size_t Index(ObjectCategory category)
 {
-    return static_cast<std::size_t>(Category);
+    return static_cast<std::size_t>(category);
 }
-constexpr std::size_t Index(ImportKind Kind)
+constexpr std::size_t Index(ImportKind kind)
 {
-    return static_cast<std::size_t>(Kind);
+    return static_cast<std::size_t>(kind);
 }
 
 constexpr bool TablesFollowTheirEnums()
 {
-    for (std::size_t I = 0; I < kCategoryCount; ++I) {
-        if (Index(kCategories[I].Category) != I) {
+    for (std::size_t i = 0; i < kCategoryCount; ++i) {
+        if (Index(kCategories[i].Category) != i) {
             return false;
         }
     }
-    for (std::size_t I = 0; I < kImportKindCount; ++I) {
-        if (Index(kImportKinds[I].Kind) != I) {
+    for (std::size_t i = 0; i < kImportKindCount; ++i) {
+        if (Index(kImportKinds[i].Kind) != i) {
             return false;
         }
     }

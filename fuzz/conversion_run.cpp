@@ -15,16 +15,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 #include "conversion.h"
+#include "conversion_support.h"
 #include "ede.h"
 #include "invariant.h"
 #include "jsondoc.h"
@@ -69,63 +66,6 @@ const std::string Ports[] = {"BAC0",
                              "00",
                              "0:"};
 
-std::tm FixedTime()
-{
-    std::tm time{};
-    time.tm_year = 2024 - 1900;
-    time.tm_mon = 2;
-    time.tm_mday = 5;
-    time.tm_hour = 21;
-    time.tm_min = 7;
-    return time;
-}
-
-class TRecordingView : public ConversionView
-{
-public:
-    void ShowOutputPath(const std::string& Path) override { Calls.push_back({'P', Path}); }
-    void ShowDeviceMac(const std::string& Mac) override { Calls.push_back({'M', Mac}); }
-    void AppendDocument(const std::string& Text) override { Calls.push_back({'D', Text}); }
-
-    struct TCall
-    {
-        char What;
-        std::string Text;
-    };
-    std::vector<TCall> Calls;
-};
-
-// A folder of this process's own for the input and output files, removed at exit.
-class TScratchFolder
-{
-public:
-    TScratchFolder() : FPath(std::filesystem::temp_directory_path() / ("korvaline-fuzz-" + std::to_string(::getpid())))
-    {
-        std::filesystem::create_directories(FPath);
-    }
-    ~TScratchFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(FPath, ignored);
-    }
-    const std::filesystem::path& Path() const { return FPath; }
-
-private:
-    std::filesystem::path FPath;
-};
-
-const std::filesystem::path& ScratchFolder()
-{
-    static const TScratchFolder folder;
-    return folder.Path();
-}
-
-std::string ReadFile(const std::filesystem::path& Path)
-{
-    std::ifstream in(Path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::string UpperAscii(std::string Text)
 {
     for (char& byte : Text) {
@@ -146,22 +86,16 @@ bool Selected(const ConversionSettings& Settings, const EdeRecord& Record)
     if (name.find("KORVALINE") != std::string::npos) {
         return false;
     }
-    static const std::string_view prefixes[] = {"BROADCAST", "DEVICE", "GROUP", "SCENE"};
-    static const std::vector<std::vector<std::string_view>> keywords = {
-        {" TC"},        {" DURATION"},   {" RED", " GREEN", " BLUE", " WHITE"},
-        {" HUE"},       {" SATURATION"}, {" ACTIVE SCENE"},
-        {" CONDITION"}, {" ONLINE"},     {" LEVEL"},
-    };
-    for (std::size_t category = 0; category < 4; ++category) {
-        if (!Settings.CategorySwitch[category] || !name.starts_with(prefixes[category])) {
+    for (const CategoryInfo& category : kCategories) {
+        if (!Settings.CategorySwitch[Index(category.Category)] || !name.starts_with(category.Prefix)) {
             continue;
         }
-        for (std::size_t kind = 0; kind < 9; ++kind) {
-            if (!Settings.KindSwitches[category][kind]) {
+        for (const ImportKindInfo& kind : kImportKinds) {
+            if (!Settings.KindSwitches[Index(category.Category)][Index(kind.Kind)]) {
                 continue;
             }
-            for (const std::string_view keyword : keywords[kind]) {
-                if (name.find(keyword) != std::string::npos) {
+            for (const std::string_view keyword : kind.Keywords) {
+                if (!keyword.empty() && name.find(keyword) != std::string_view::npos) {
                     return true;
                 }
             }
@@ -178,24 +112,7 @@ std::string VariableText(const EdeRecord& Record)
             byte = '_';
         }
     }
-    const std::pair<std::string_view, std::string> members[] = {
-        {"bacnetApplicationTag", "\"Real\""},
-        {"bacnetObjectInstance", JsonStringEncode(Record[4])},
-        {"bacnetObjectType", "\"analog-value\""},
-        {"bacnetPropertyId", "\"present-value\""},
-        {"canRead", "true"},
-        {"canWrite", "true"},
-        {"code", JsonStringEncode(code)},
-        {"dataType", "\"uint16\""},
-        {"name", JsonStringEncode(Record[2])},
-        {"type", "\"generic\""},
-    };
-    std::string text = "\t\t{\n";
-    for (std::size_t i = 0; i < std::size(members); ++i) {
-        text.append("\t\t\t\"").append(members[i].first).append("\": ").append(members[i].second);
-        text.append(i + 1 < std::size(members) ? ",\n" : "\n");
-    }
-    return text.append("\t\t}");
+    return testsupport::VariableText(JsonStringEncode(Record[4]), JsonStringEncode(code), JsonStringEncode(Record[2]));
 }
 
 // The document the rules give for these lines, or none when no line is used; Failed is set when
@@ -310,12 +227,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     std::copy(Data, Data + headerSize, header);
     const std::string bytes(reinterpret_cast<const char*>(Data) + headerSize, Size - headerSize);
 
-    const std::filesystem::path input = ScratchFolder() / "export.csv";
-    const std::filesystem::path output = ScratchFolder() / "conversion202403052107.JSON";
-    {
-        std::ofstream out(input, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
+    // One folder for the whole process, removed at exit.
+    static const testsupport::TempFolder scratch;
+    const std::filesystem::path input = scratch.Path() / "export.csv";
+    const std::filesystem::path output = scratch.OutputPath();
+    testsupport::WriteBytes(input, bytes);
     std::string mac;
     const ConversionSettings settings = SettingsFrom(header, input.string(), mac);
     REQUIRE(DeviceMacText(settings) == mac);
@@ -342,10 +258,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 
     // The run.
     const TExpected expected = ExpectedRun(settings, lines, mac);
-    TRecordingView view;
+    using Op = testsupport::ViewCall::Op;
+    testsupport::RecordingView view;
     bool failed = false;
     try {
-        RunConversion(settings, view, FixedTime);
+        RunConversion(settings, view, testsupport::FixedClock);
     } catch (const EListError& error) {
         REQUIRE(std::string_view(error.what()) == "Out of bounds.");
         failed = true;
@@ -355,29 +272,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     REQUIRE(failed == expected.Failed);
 
     REQUIRE(!view.Calls.empty());
-    REQUIRE(view.Calls.front().What == 'P' && view.Calls.front().Text == output.string());
+    REQUIRE(view.Calls.front().What == Op::ShowOutputPath && view.Calls.front().Text == output.string());
     std::size_t macs = 0;
     for (std::size_t i = 1; i < view.Calls.size(); ++i) {
         const auto& call = view.Calls[i];
-        if (call.What == 'M') {
+        if (call.What == Op::ShowDeviceMac) {
             REQUIRE(call.Text == mac);
             ++macs;
         } else {
-            REQUIRE(call.What == 'D' && i + 1 == view.Calls.size());
+            REQUIRE(call.What == Op::AppendDocument && i + 1 == view.Calls.size());
         }
     }
     REQUIRE(macs == expected.DeviceLines);
 
     const bool written = std::filesystem::exists(output);
     if (failed || expected.Members.empty()) {
-        REQUIRE(view.Calls.back().What != 'D');
+        REQUIRE(view.Calls.back().What != Op::AppendDocument);
         REQUIRE(!written);
         return 0;
     }
-    REQUIRE(view.Calls.back().What == 'D');
+    REQUIRE(view.Calls.back().What == Op::AppendDocument);
     const std::string& document = view.Calls.back().Text;
     REQUIRE(document == DocumentText(expected));
-    REQUIRE(written && ReadFile(output) == document);
+    REQUIRE(written && testsupport::ReadBytes(output) == document);
     std::filesystem::remove(output);
 
     TJsonNode again;

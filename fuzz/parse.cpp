@@ -18,33 +18,18 @@
 
 namespace {
 
-// FStack is private and has no reader: an explicit instantiation may name a private member, and
-// this one hands its pointer to the function below.
-using TStackMember = std::int32_t TJsonNode::*;
-TStackMember StackMember();
-template <TStackMember Member> struct TStackAccess
-{
-    friend TStackMember StackMember() { return Member; }
-};
-template struct TStackAccess<&TJsonNode::FStack>;
-
-std::int32_t StackOf(const TJsonNode& Node)
-{
-    return Node.*StackMember();
-}
-
 // The message of a failed parse, or none when it succeeded. Any other exception is a fault.
 std::optional<std::string> ParseInto(TJsonNode& Node, std::string_view Text)
 {
     try {
         Node.Parse(Text);
     } catch (const EJsonException& error) {
-        REQUIRE(StackOf(Node) == 0);
+        REQUIRE(Node.StackDepth() == 0);
         return std::string(error.what());
     } catch (...) {
         REQUIRE(!"Parse raised something other than EJsonException");
     }
-    REQUIRE(StackOf(Node) == 0);
+    REQUIRE(Node.StackDepth() == 0);
     return std::nullopt;
 }
 

@@ -9,11 +9,9 @@
 
 #include <cstdint>
 #include <iosfwd>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // The library's own error: it carries only its message, one of the two constants below.
 class EJsonException : public std::runtime_error
@@ -32,6 +30,8 @@ public:
 
 inline constexpr std::string_view SRootNodeKind = "Root node must be an array or object";
 inline constexpr std::string_view SParsingError = "Error while parsing text";
+// A name or value of 4 GiB or more: a node holds texts of up to 4 GiB - 1 bytes and cuts none.
+inline constexpr std::string_view STextTooLong = "Text too long";
 
 enum TJsonNodeKind : std::uint8_t { nkObject, nkArray, nkBool, nkNull, nkNumber, nkString };
 
@@ -67,7 +67,9 @@ struct TJsonToken
 bool NextToken(const char*& Cursor, const char* End, TJsonToken& Token);
 
 // The JSON string literal of S: quotes around it, control bytes, quote and backslash escaped,
-// every other byte (above 127 included) unchanged.
+// valid UTF-8 unchanged. A byte above 127 that is no part of valid UTF-8 is written as the UTF-8
+// of its Windows-1252 character (0x81, 0x8D, 0x8F, 0x90, 0x9D as U+0081 ... U+009D), so that the
+// literal is always valid UTF-8.
 std::string JsonStringEncode(std::string_view S);
 
 // The bytes of a member name written as the string literal S (quotes included); empty when S is
@@ -96,7 +98,8 @@ public:
     std::size_t Count() const;
 
     // The general adder: the child named Name (on an array, a new element) gets Kind and Value,
-    // which must already be JSON text for the value kinds.
+    // which must already be JSON text for the value kinds. A name, value or path of 4 GiB or
+    // more is refused here and below with STextTooLong.
     TJsonNode* Add(TJsonNodeKind Kind, std::string_view Name, std::string_view Value);
     // Adds with the default value of K ("false", "null", "0", the empty string literal).
     TJsonNode* Add(std::string_view Name, TJsonNodeKind K);
@@ -126,13 +129,18 @@ public:
 
     void SaveToStream(std::ostream& Stream) const;
     // Replaces FileName with the text form, all or nothing: the text is written to a temporary
-    // file beside it and renamed over it only when every byte reached the disk.
+    // file beside it and renamed over it only when every byte reached the disk (fsync). The new
+    // file keeps the permission bits of the file it replaces. FileName is UTF-8 (fileio.h).
     void SaveToFile(const std::string& FileName) const;
 
     // Fills this node from JSON text. A root accepts only an object or an array.
     void Parse(std::string_view Json);
 
     [[noreturn]] void Error(std::string_view Msg = {});
+
+    // The nesting counter of a parse running on this node (FStack): the objects and arrays open
+    // at this moment, 0 before and after every parse, whether it succeeded or failed.
+    std::int32_t StackDepth() const { return FStack; }
 
 private:
     // The tree's memory (store.h): made by the root on first use, used by all its nodes, released
@@ -158,6 +166,8 @@ private:
     std::uint32_t ChildCount() const { return FKind <= nkArray ? FContentSize : 0; }
 
     TStore& Store();
+    // Refuses, with STextTooLong, a text too long for a node; made before any byte of it is read.
+    void CheckTextSize(std::size_t Size);
     // Gives Data room for Size bytes (in place or in the store) and returns where they go.
     static char* NewText(TStore& Store, TData& Data, std::size_t Size);
     static void ReleaseText(TStore& Store, const TData& Data, std::uint32_t Size);
@@ -168,15 +178,13 @@ private:
     // Makes the node a value of Kind holding the text Value of Size bytes, which it takes over.
     void SetContent(TStore& Store, TJsonNodeKind Kind, const TData& Value, std::size_t Size);
     void SetValue(TStore& Store, TJsonNodeKind Kind, std::string_view Value);
-    // Whether a name needs escapes in a string literal, when the caller knows.
-    enum TNameForm : std::uint8_t { nfUnknown, nfPlain, nfEscaped };
-    // Add with the store at hand.
-    TJsonNode* AddChild(TStore& Store, TJsonNodeKind Kind, std::string_view Name, TNameForm Form,
+    // Add with the store at hand; PlainName as IsPlainText gives it for Name.
+    TJsonNode* AddChild(TStore& Store, TJsonNodeKind Kind, std::string_view Name, bool PlainName,
                         std::string_view Value);
     // The child named Segment, or a new empty object appended as Add would (Force's step).
-    TJsonNode* ChildOrNew(TStore& Store, std::string_view Segment, bool PlainSegment);
-    // Appends a new child named Name (PlainName: no byte of it needs an escape); the node is a
-    // container.
+    TJsonNode* ChildOrNew(TStore& Store, std::string_view Segment);
+    // Appends a new child named Name (PlainName: its literal is its bytes between quotes); the node
+    // is a container.
     TJsonNode* Append(TStore& Store, std::string_view Name, bool PlainName);
     // Appends a new element, named by its index; the node is an array.
     TJsonNode* AppendElement(TStore& Store);
@@ -184,14 +192,14 @@ private:
     static void Discard(TStore& Store, TJsonNode* Child);
 
     // The size of the text form, and the text form handed to Sink (text.cpp), with an indent of
-    // IndentSize bytes (Indent) and Depth TABs; Named when the node is a member of an object and so
-    // prints its name.
+    // IndentSize bytes (Indent); Named when the node is a member of an object and so prints its
+    // name. Both walk the tree with a stack of their own: any depth formats.
     std::size_t FormattedSize(std::size_t IndentSize, bool Named) const;
-    template <class TSink> void FormatTo(TSink& Sink, std::string_view Indent, std::size_t Depth, bool Named) const;
+    template <class TSink> void FormatTo(TSink& Sink, std::string_view Indent, bool Named) const;
     void ParseObject(TStore& Store, TJsonNode* Node, const char*& Cursor, const char* End);
     void ParseArray(TStore& Store, TJsonNode* Node, const char*& Cursor, const char* End);
     // Adds the value that Token starts to Node (under Name for an object) and reads it whole.
-    void ParseValue(TStore& Store, TJsonNode* Node, std::string_view Name, TNameForm Form, const TJsonToken& Token,
+    void ParseValue(TStore& Store, TJsonNode* Node, std::string_view Name, bool PlainName, const TJsonToken& Token,
                     const char*& Cursor, const char* End);
 
     TJsonNode* FParent = nullptr;
@@ -204,5 +212,5 @@ private:
     std::uint32_t FContentSize = 0; // the bytes of FValue, or the number of children in FList
     std::int32_t FStack = 0;
     TJsonNodeKind FKind = nkObject;
-    bool FPlainName = true; // the name needs no escape in a string literal
+    bool FPlainName = true; // IsPlainText of the name: its literal is its bytes between quotes
 };

@@ -2,8 +2,11 @@
 
 #include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "encode.h"
 #include "store.h"
@@ -54,11 +57,6 @@ std::string_view DefaultValue(TJsonNodeKind Kind)
     return {};
 }
 
-bool IsPlain(std::string_view Name)
-{
-    return JsonStringEncodedSize(Name) == Name.size() + 2;
-}
-
 } // namespace
 
 TJsonNode::TJsonNode() = default;
@@ -82,6 +80,13 @@ TJsonNode::TStore& TJsonNode::Store()
         root->FName.Store = new TStore;
     }
     return *root->FName.Store;
+}
+
+void TJsonNode::CheckTextSize(std::size_t Size)
+{
+    if (Size > UINT32_MAX) {
+        Error(STextTooLong);
+    }
 }
 
 char* TJsonNode::NewText(TStore& Store, TData& Data, std::size_t Size)
@@ -171,18 +176,37 @@ TJsonNode* TJsonNode::Append(TStore& Store, std::string_view Name, bool PlainNam
 
 void TJsonNode::Discard(TStore& Store, TJsonNode* Child)
 {
-    if (Child->FKind <= nkArray) {
-        for (std::uint32_t i = 0; i < Child->FContentSize; ++i) {
-            Discard(Store, Child->FList.Items[i]);
+    // Children go before their container; the containers on the way down are kept in a stack of
+    // their own, so that a subtree of any depth goes without deep recursion.
+    std::vector<std::pair<TJsonNode*, std::uint32_t>> open;
+    TJsonNode* node = Child;
+    for (;;) {
+        if (node->FKind <= nkArray && node->FContentSize > 0) {
+            open.emplace_back(node, 0);
+            node = node->FList.Items[0];
+            continue;
         }
-        if (Child->FContentSize > 0) {
-            Store.Release(Child->FList.Items, CapacityFor(Child->FContentSize) * sizeof(TJsonNode*));
+        if (node->FKind > nkArray) {
+            ReleaseText(Store, node->FValue, node->FContentSize);
         }
-    } else {
-        ReleaseText(Store, Child->FValue, Child->FContentSize);
+        ReleaseText(Store, node->FName, node->FNameSize);
+        Store.ReleaseNode(node);
+        for (;;) {
+            if (open.empty()) {
+                return;
+            }
+            auto& [container, next] = open.back();
+            if (++next < container->FContentSize) {
+                node = container->FList.Items[next];
+                break;
+            }
+            TJsonNode* const done = container;
+            open.pop_back();
+            Store.Release(done->FList.Items, CapacityFor(done->FContentSize) * sizeof(TJsonNode*));
+            ReleaseText(Store, done->FName, done->FNameSize);
+            Store.ReleaseNode(done);
+        }
     }
-    ReleaseText(Store, Child->FName, Child->FNameSize);
-    Store.ReleaseNode(Child);
 }
 
 std::string TJsonNode::Name() const
@@ -197,10 +221,12 @@ std::size_t TJsonNode::Count() const
 
 TJsonNode* TJsonNode::Add(TJsonNodeKind Kind, std::string_view Name, std::string_view Value)
 {
-    return AddChild(Store(), Kind, Name, nfUnknown, Value);
+    CheckTextSize(Name.size());
+    CheckTextSize(Value.size());
+    return AddChild(Store(), Kind, Name, IsPlainText(Name), Value);
 }
 
-TJsonNode* TJsonNode::AddChild(TStore& Store, TJsonNodeKind Kind, std::string_view Name, TNameForm Form,
+TJsonNode* TJsonNode::AddChild(TStore& Store, TJsonNodeKind Kind, std::string_view Name, bool PlainName,
                                std::string_view Value)
 {
     if (FKind > nkArray) {
@@ -213,7 +239,7 @@ TJsonNode* TJsonNode::AddChild(TStore& Store, TJsonNodeKind Kind, std::string_vi
     } else {
         child = Child(Name);
         if (child == nullptr) {
-            child = Append(Store, Name, Form == nfUnknown ? IsPlain(Name) : Form == nfPlain);
+            child = Append(Store, Name, PlainName);
         }
     }
 
@@ -243,7 +269,7 @@ TJsonNode* TJsonNode::AppendElement(TStore& Store)
     return Append(Store, {index, static_cast<std::size_t>(written.ptr - index)}, true);
 }
 
-TJsonNode* TJsonNode::ChildOrNew(TStore& Store, std::string_view Segment, bool PlainSegment)
+TJsonNode* TJsonNode::ChildOrNew(TStore& Store, std::string_view Segment)
 {
     if (TJsonNode* child = Child(Segment)) {
         return child;
@@ -252,7 +278,7 @@ TJsonNode* TJsonNode::ChildOrNew(TStore& Store, std::string_view Segment, bool P
     if (FKind > nkArray) {
         Reset(Store, Segment.empty() ? nkArray : nkObject);
     }
-    return FKind == nkArray ? AppendElement(Store) : Append(Store, Segment, PlainSegment);
+    return FKind == nkArray ? AppendElement(Store) : Append(Store, Segment, IsPlainText(Segment));
 }
 
 TJsonNode* TJsonNode::Add(std::string_view Name, TJsonNodeKind K)
@@ -289,6 +315,7 @@ TJsonNode* TJsonNode::Child(std::string_view Name) const
 
 TJsonNode* TJsonNode::Force(std::string_view Path)
 {
+    CheckTextSize(Path.size());
     TStore& store = Store();
     TJsonNode* node = this;
     std::size_t start = 0;
@@ -298,27 +325,21 @@ TJsonNode* TJsonNode::Force(std::string_view Path)
         }
         start = 1;
     }
-    // One pass over the path, which ends at its first zero byte: every "/" ends a segment, empty
-    // ones included, and each segment is checked for bytes that its literal would escape.
-    bool plain = true;
+    // The path ends at its first zero byte; every "/" ends a segment, empty ones included.
     std::size_t end = start;
     for (; end < Path.size() && Path[end] != '\0'; ++end) {
-        const char byte = Path[end];
-        if (byte == '/') {
-            node = node->ChildOrNew(store, Path.substr(start, end - start), plain);
+        if (Path[end] == '/') {
+            node = node->ChildOrNew(store, Path.substr(start, end - start));
             start = end + 1;
-            plain = true;
-        } else if (static_cast<unsigned char>(byte) < 32 || byte == '"' || byte == '\\') {
-            plain = false;
         }
     }
     if (end == 0) {
-        return ChildOrNew(store, {}, true); // an empty path: the member with the empty name
+        return ChildOrNew(store, {}); // an empty path: the member with the empty name
     }
     // The text after the last "/" is a segment when it is not empty, so a trailing "/" adds none
     // and "/" alone gives the root.
     if (start < end) {
-        node = node->ChildOrNew(store, Path.substr(start, end - start), plain);
+        node = node->ChildOrNew(store, Path.substr(start, end - start));
     }
     return node;
 }
@@ -359,6 +380,7 @@ void TJsonNode::SetAsString(std::string_view Value)
     if (FParent == nullptr) {
         Error(SRootNodeKind);
     }
+    CheckTextSize(Value.size());
     TStore& store = Store();
     TData value{};
     std::size_t size = 0;
@@ -369,6 +391,7 @@ void TJsonNode::SetAsString(std::string_view Value)
         PutBytes(NewText(store, value, size), literal, size);
     } else {
         size = JsonStringEncodedSize(Value);
+        CheckTextSize(size);
         JsonStringEncodeTo(NewText(store, value, size), Value);
     }
     SetContent(store, nkString, value, size);

@@ -463,6 +463,7 @@ void TJsonNode::Parse(std::string_view Json)
     case tkTrue:
     case tkString:
     case tkNumber:
+        CheckTextSize(TokenText(token).size());
         SetValue(store, NodeKindOf(token.Kind), TokenText(token));
         break;
     default:
@@ -475,7 +476,7 @@ void TJsonNode::Parse(std::string_view Json)
     }
 }
 
-void TJsonNode::ParseValue(TStore& Store, TJsonNode* Node, std::string_view Name, TNameForm Form,
+void TJsonNode::ParseValue(TStore& Store, TJsonNode* Node, std::string_view Name, bool PlainName,
                            const TJsonToken& Token, const char*& Cursor, const char* End)
 {
     if (!IsValueKind(Token.Kind) && Token.Kind != tkObjectOpen && Token.Kind != tkArrayOpen) {
@@ -483,11 +484,12 @@ void TJsonNode::ParseValue(TStore& Store, TJsonNode* Node, std::string_view Name
     }
     const TJsonNodeKind kind = NodeKindOf(Token.Kind);
     if (kind == nkObject) {
-        ParseObject(Store, Node->AddChild(Store, nkObject, Name, Form, {}), Cursor, End);
+        ParseObject(Store, Node->AddChild(Store, nkObject, Name, PlainName, {}), Cursor, End);
     } else if (kind == nkArray) {
-        ParseArray(Store, Node->AddChild(Store, nkArray, Name, Form, {}), Cursor, End);
+        ParseArray(Store, Node->AddChild(Store, nkArray, Name, PlainName, {}), Cursor, End);
     } else {
-        Node->AddChild(Store, kind, Name, Form, TokenText(Token));
+        CheckTextSize(TokenText(Token).size());
+        Node->AddChild(Store, kind, Name, PlainName, TokenText(Token));
     }
 }
 
@@ -510,22 +512,15 @@ void TJsonNode::ParseObject(TStore& Store, TJsonNode* Node, const char*& Cursor,
         // Most names hold no escape: their bytes are the name as they stand.
         const std::string_view literal = TokenText(token);
         const std::string_view raw = literal.substr(1, literal.size() - 2);
-        bool escaped = false;
-        bool plain = true;
-        for (const char byte : raw) {
-            escaped = escaped || byte == '\\';
-            plain = plain && static_cast<unsigned char>(byte) >= 32;
-        }
+        const bool escaped = std::memchr(raw.data(), '\\', raw.size()) != nullptr;
         const std::string decoded = escaped ? JsonStringDecode(literal) : std::string();
         const std::string_view name = escaped ? std::string_view(decoded) : raw;
-        if (escaped) {
-            plain = JsonStringEncodedSize(name) == name.size() + 2;
-        }
+        CheckTextSize(name.size());
         if (!ReadToken(Cursor, End, token) || token.Kind != tkColon) {
             Error();
         }
         ReadToken(Cursor, End, token);
-        ParseValue(Store, Node, name, plain ? nfPlain : nfEscaped, token, Cursor, End);
+        ParseValue(Store, Node, name, IsPlainText(name), token, Cursor, End);
 
         ReadToken(Cursor, End, token);
         if (token.Kind == tkObjectClose) {
@@ -551,7 +546,7 @@ void TJsonNode::ParseArray(TStore& Store, TJsonNode* Node, const char*& Cursor, 
         if (token.Kind == tkArrayClose) {
             break; // also right after a comma
         }
-        ParseValue(Store, Node, {}, nfPlain, token, Cursor, End);
+        ParseValue(Store, Node, {}, true, token, Cursor, End);
 
         ReadToken(Cursor, End, token);
         if (token.Kind == tkArrayClose) {

@@ -6,29 +6,30 @@
 #include <array>
 #include <bit>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <random>
-#include <system_error>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
 
 #include "encode.h"
+#include "fileio.h"
 
 namespace {
 
 constexpr std::string_view HexChars = "0123456789ABCDEF";
 
-// Bytes written for each input byte of a string literal: 1 for the byte itself, 2 for a
-// backslash pair, 6 for a \u00XX escape. Byte 11 and the zero byte take the \u form, since "\v"
+// Bytes written for each input byte below 128 of a string literal: 1 for the byte itself, 2 for
+// a backslash pair, 6 for a \u00XX escape. Byte 11 and the zero byte take the \u form, since "\v"
 // is no JSON escape and a zero byte must not end the text.
-constexpr std::array<std::uint8_t, 256> EscapeLengths = [] {
-    std::array<std::uint8_t, 256> lengths{};
+constexpr std::array<std::uint8_t, 128> EscapeLengths = [] {
+    std::array<std::uint8_t, 128> lengths{};
     for (std::size_t byte = 0; byte < lengths.size(); ++byte) {
         lengths[byte] = byte < 32 ? 6 : 1;
     }
@@ -38,8 +39,76 @@ constexpr std::array<std::uint8_t, 256> EscapeLengths = [] {
     return lengths;
 }();
 
-// The first byte at or after P that a string literal escapes, or End. Sixteen bytes at a time
-// where the processor allows: most texts have none.
+// Bytes that stand for themselves in a literal without a further look: ASCII but control bytes,
+// quote and backslash. Bytes from 128 up are checked as UTF-8.
+constexpr std::array<bool, 256> PlainBytes = [] {
+    std::array<bool, 256> plain{};
+    for (std::size_t byte = 0; byte < EscapeLengths.size(); ++byte) {
+        plain[byte] = EscapeLengths[byte] == 1;
+    }
+    return plain;
+}();
+
+// A byte that is no part of valid UTF-8 is written as the character it stands for in
+// Windows-1252, the code page of the exports that bring such bytes, so that every literal is
+// valid UTF-8. The five bytes that Windows-1252 leaves undefined stand for the C1 controls of
+// their own value.
+struct TCp1252Form
+{
+    std::uint8_t Size;
+    char Bytes[3];
+};
+
+constexpr TCp1252Form Utf8Form(char32_t Code)
+{
+    if (Code < 0x800) {
+        return {2, {static_cast<char>(0xC0 | (Code >> 6)), static_cast<char>(0x80 | (Code & 0x3F)), 0}};
+    }
+    return {3,
+            {static_cast<char>(0xE0 | (Code >> 12)), static_cast<char>(0x80 | ((Code >> 6) & 0x3F)),
+             static_cast<char>(0x80 | (Code & 0x3F))}};
+}
+
+constexpr std::array<TCp1252Form, 128> Cp1252Forms = [] {
+    constexpr char32_t kFrom80[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    std::array<TCp1252Form, 128> forms{};
+    for (char32_t byte = 0x80; byte <= 0xFF; ++byte) {
+        forms[byte - 0x80] = Utf8Form(byte < 0xA0 ? kFrom80[byte - 0x80] : byte);
+    }
+    return forms;
+}();
+
+// The length of the valid UTF-8 sequence (2 to 4 bytes) that starts at P, or 0 when none does:
+// overlong forms, surrogates, codes above U+10FFFF, cut sequences and stray continuation bytes
+// are no valid sequence.
+std::size_t Utf8SequenceAt(const char* P, const char* End)
+{
+    const auto at = [P](std::size_t I) { return static_cast<unsigned char>(P[I]); };
+    const auto continuation = [](unsigned char Byte) { return (Byte & 0xC0) == 0x80; };
+    const unsigned char lead = at(0);
+    const auto left = static_cast<std::size_t>(End - P);
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        return left >= 2 && continuation(at(1)) ? 2 : 0;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
+        const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
+        return left >= 3 && at(1) >= low && at(1) <= high && continuation(at(2)) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
+        const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
+        return left >= 4 && at(1) >= low && at(1) <= high && continuation(at(2)) && continuation(at(3)) ? 4 : 0;
+    }
+    return 0;
+}
+
+// The first byte at or after P that a string literal does not simply copy (an escape, or a byte
+// from 128 up to be checked as UTF-8), or End. Sixteen bytes at a time where the processor
+// allows: most texts have none.
 const char* SkipPlainBytes(const char* P, const char* End)
 {
 #ifdef __SSE2__
@@ -48,10 +117,11 @@ const char* SkipPlainBytes(const char* P, const char* End)
     const __m128i highestControl = _mm_set1_epi8(31);
     while (End - P >= 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
-        // A byte is 31 or less exactly when the unsigned minimum of it and 31 is itself.
+        // A byte is 31 or less exactly when the unsigned minimum of it and 31 is itself; a byte
+        // from 128 up has its top bit set, which the mask takes as it is.
         const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, highestControl), bytes);
-        const __m128i escaped =
-            _mm_or_si128(control, _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)));
+        const __m128i escaped = _mm_or_si128(
+            bytes, _mm_or_si128(control, _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash))));
         const int mask = _mm_movemask_epi8(escaped);
         if (mask != 0) {
             return P + std::countr_zero(static_cast<unsigned>(mask));
@@ -59,10 +129,30 @@ const char* SkipPlainBytes(const char* P, const char* End)
         P += 16;
     }
 #endif
-    while (P != End && EscapeLengths[static_cast<unsigned char>(*P)] == 1) {
+    while (P != End && PlainBytes[static_cast<unsigned char>(*P)]) {
         ++P;
     }
     return P;
+}
+
+// Like SkipPlainBytes, but passes valid UTF-8 sequences too: the first byte at or after P that
+// the literal writes otherwise than as it is.
+const char* SkipLiteralBytes(const char* P, const char* End)
+{
+    for (P = SkipPlainBytes(P, End); P != End && static_cast<unsigned char>(*P) >= 0x80;) {
+        const std::size_t sequence = Utf8SequenceAt(P, End);
+        if (sequence == 0) {
+            break;
+        }
+        P = SkipPlainBytes(P + sequence, End);
+    }
+    return P;
+}
+
+// The output length of a byte that SkipLiteralBytes stops at.
+std::size_t EscapedLength(unsigned char Byte)
+{
+    return Byte < 0x80 ? EscapeLengths[Byte] : Cp1252Forms[Byte - 0x80].Size;
 }
 
 char EscapeLetter(unsigned char Byte)
@@ -83,25 +173,11 @@ char EscapeLetter(unsigned char Byte)
     }
 }
 
-std::string OsText(int Error)
-{
-    return std::generic_category().message(Error);
-}
-
 std::string FileMessage(std::string_view What, const std::string& FileName, const std::string& OsError)
 {
     std::string message = "Unable to ";
     message.append(What).append(" file \"").append(FileName).append("\": ").append(OsError);
     return message;
-}
-
-// A name beside FileName that no file has yet; the caller creates it exclusively.
-std::string TemporaryNameFor(const std::string& FileName)
-{
-    static std::mt19937_64 random{std::random_device{}()};
-    char suffix[24];
-    std::snprintf(suffix, sizeof suffix, ".%012llx.tmp", static_cast<unsigned long long>(random() & 0xFFFFFFFFFFFFull));
-    return FileName + suffix;
 }
 
 // Takes the text form into a buffer sized beforehand by FormattedSize: nothing to check.
@@ -147,6 +223,9 @@ public:
     }
     void PutTabs(std::size_t Count)
     {
+        if (FError != 0) {
+            return; // nothing more reaches the file: the indents of a deep tree are not made
+        }
         if (Count <= Capacity - FUsed) {
             FUsed = static_cast<std::size_t>(::PutTabs(FBuffer.get() + FUsed, Count) - FBuffer.get());
             return;
@@ -203,12 +282,17 @@ private:
 
 } // namespace
 
+bool IsPlainText(std::string_view S)
+{
+    return SkipLiteralBytes(S.data(), S.data() + S.size()) == S.data() + S.size();
+}
+
 std::size_t JsonStringEncodedSize(std::string_view S)
 {
     std::size_t length = 2 + S.size();
     const char* const end = S.data() + S.size();
-    for (const char* p = SkipPlainBytes(S.data(), end); p != end; p = SkipPlainBytes(p + 1, end)) {
-        length += EscapeLengths[static_cast<unsigned char>(*p)] - 1;
+    for (const char* p = SkipLiteralBytes(S.data(), end); p != end; p = SkipLiteralBytes(p + 1, end)) {
+        length += EscapedLength(static_cast<unsigned char>(*p)) - 1;
     }
     return length;
 }
@@ -218,13 +302,19 @@ char* JsonStringEncodeTo(char* Out, std::string_view S)
     *Out++ = '"';
     const char* run = S.data();
     const char* const end = S.data() + S.size();
-    for (const char* p = SkipPlainBytes(run, end); p != end; p = SkipPlainBytes(run, end)) {
+    for (const char* p = SkipLiteralBytes(run, end); p != end; p = SkipLiteralBytes(run, end)) {
         if (p != run) {
             std::memcpy(Out, run, static_cast<std::size_t>(p - run));
             Out += p - run;
         }
         run = p + 1;
         const auto byte = static_cast<unsigned char>(*p);
+        if (byte >= 0x80) {
+            const TCp1252Form& form = Cp1252Forms[byte - 0x80];
+            std::memcpy(Out, form.Bytes, form.Size);
+            Out += form.Size;
+            continue;
+        }
         *Out++ = '\\';
         if (EscapeLengths[byte] == 2) {
             *Out++ = EscapeLetter(byte);
@@ -265,7 +355,7 @@ std::string TJsonNode::Format(std::string_view Indent) const
     const bool named = FParent != nullptr && FParent->FKind == nkObject;
     std::string out(FormattedSize(Indent.size(), named), '\0');
     TBufferSink sink(out.data());
-    FormatTo(sink, Indent, 0, named);
+    FormatTo(sink, Indent, named);
     return out;
 }
 
@@ -274,67 +364,117 @@ std::string TJsonNode::ToString() const
     return Format({});
 }
 
+namespace {
+
+// A container of the text form whose children are being walked. The walk keeps its open
+// containers in a stack of its own, so that no depth of a tree can exhaust the call stack.
+struct TOpenContainer
+{
+    const TJsonNode* Node;
+    std::uint32_t Next; // the child being written
+};
+
+using TOpenContainers = std::vector<TOpenContainer>;
+
+} // namespace
+
 std::size_t TJsonNode::FormattedSize(std::size_t IndentSize, bool Named) const
 {
-    std::size_t size = IndentSize;
-    if (Named) {
-        size += (FPlainName ? FNameSize + 2 : JsonStringEncodedSize(NameView())) + 2;
+    std::size_t size = 0;
+    TOpenContainers open;
+    const TJsonNode* node = this;
+    bool named = Named;
+    for (;;) {
+        // The indent of a node is IndentSize and one TAB per open container.
+        const std::size_t indent = IndentSize + open.size();
+        size += indent;
+        if (named) {
+            size += (node->FPlainName ? node->FNameSize + 2 : JsonStringEncodedSize(node->NameView())) + 2;
+        }
+        if (node->FKind > nkArray) {
+            size += node->FContentSize;
+        } else if (node->FContentSize == 0) {
+            size += 3; // the brackets and a blank between them
+        } else {
+            // The brackets, LF after the opening one, ",\n" between children, LF and the indent
+            // before the closing one; then the children.
+            size += 2 + 1 + 2 * (node->FContentSize - 1) + 1 + indent;
+            open.push_back({node, 0});
+            named = node->FKind == nkObject;
+            node = node->FList.Items[0];
+            continue;
+        }
+        // The node is done: on to the next child of the innermost container that has one.
+        for (;;) {
+            if (open.empty()) {
+                return size;
+            }
+            TOpenContainer& top = open.back();
+            if (++top.Next < top.Node->FContentSize) {
+                named = top.Node->FKind == nkObject;
+                node = top.Node->FList.Items[top.Next];
+                break;
+            }
+            open.pop_back();
+        }
     }
-    if (FKind > nkArray) {
-        return size + FContentSize;
-    }
-    size += 2; // the brackets
-    if (FContentSize == 0) {
-        return size + 1;
-    }
-    // LF after the opening bracket, ",\n" between children, LF and the indent before the closing one.
-    size += 1 + 2 * (FContentSize - 1) + 1 + IndentSize;
-    const bool named = FKind == nkObject;
-    for (std::uint32_t i = 0; i < FContentSize; ++i) {
-        size += FList.Items[i]->FormattedSize(IndentSize + 1, named);
-    }
-    return size;
 }
 
-template <class TSink>
-void TJsonNode::FormatTo(TSink& Sink, std::string_view Indent, std::size_t Depth, bool Named) const
+template <class TSink> void TJsonNode::FormatTo(TSink& Sink, std::string_view Indent, bool Named) const
 {
-    Sink.Put(Indent);
-    Sink.PutTabs(Depth);
-    if (Named) {
-        if (FPlainName) {
-            Sink.Put('"');
-            Sink.Put(NameView());
-            Sink.Put('"');
-        } else {
-            Sink.PutLiteral(NameView());
+    TOpenContainers open;
+    const TJsonNode* node = this;
+    bool named = Named;
+    for (;;) {
+        Sink.Put(Indent);
+        Sink.PutTabs(open.size());
+        if (named) {
+            if (node->FPlainName) {
+                Sink.Put('"');
+                Sink.Put(node->NameView());
+                Sink.Put('"');
+            } else {
+                Sink.PutLiteral(node->NameView());
+            }
+            Sink.Put(':');
+            Sink.Put(' ');
         }
-        Sink.Put(':');
-        Sink.Put(' ');
-    }
-    if (FKind > nkArray) {
-        Sink.Put(ValueView());
-        return;
-    }
-
-    const bool object = FKind == nkObject;
-    Sink.Put(object ? '{' : '[');
-    if (FContentSize == 0) {
-        Sink.Put(' ');
-    } else {
-        Sink.Put('\n');
-        for (std::uint32_t i = 0; i < FContentSize; ++i) {
-            if (i > 0) {
+        if (node->FKind > nkArray) {
+            Sink.Put(node->ValueView());
+        } else if (node->FContentSize == 0) {
+            Sink.Put(node->FKind == nkObject ? '{' : '[');
+            Sink.Put(' ');
+            Sink.Put(node->FKind == nkObject ? '}' : ']');
+        } else {
+            Sink.Put(node->FKind == nkObject ? '{' : '[');
+            Sink.Put('\n');
+            open.push_back({node, 0});
+            named = node->FKind == nkObject;
+            node = node->FList.Items[0];
+            continue;
+        }
+        // The node is done: a comma and the next child, or the closing brackets of every container
+        // whose last child it was.
+        for (;;) {
+            if (open.empty()) {
+                return;
+            }
+            TOpenContainer& top = open.back();
+            if (++top.Next < top.Node->FContentSize) {
                 Sink.Put(',');
                 Sink.Put('\n');
+                named = top.Node->FKind == nkObject;
+                node = top.Node->FList.Items[top.Next];
+                break;
             }
-            FList.Items[i]->FormatTo(Sink, Indent, Depth + 1, object);
+            const bool object = top.Node->FKind == nkObject;
+            open.pop_back();
+            Sink.Put('\n');
+            Sink.Put(Indent);
+            Sink.PutTabs(open.size());
+            Sink.Put(object ? '}' : ']');
         }
-        Sink.Put('\n');
-        Sink.Put(Indent);
-        Sink.PutTabs(Depth);
     }
-    Sink.Put(object ? '}' : ']');
 }
 
 void TJsonNode::SaveToStream(std::ostream& Stream) const
@@ -345,44 +485,159 @@ void TJsonNode::SaveToStream(std::ostream& Stream) const
 
 namespace {
 
-// Writes what Write puts into a sink to a temporary file beside FileName and renames it over
-// FileName only when every byte was written and the file closed; on failure the temporary file
-// goes and an earlier FileName stays as it was.
-template <class TWrite> void SaveAllOrNothing(const std::string& FileName, TWrite&& Write)
+// Temporary files are named ".kv", the id of the process that made them in hexadecimal, "." and
+// random hexadecimal digits, 16 bytes in all: short enough that every target name that can be
+// created has a temporary name that can, and telling whose a leftover of a killed save is.
+constexpr std::string_view kTemporaryPrefix = ".kv";
+constexpr std::size_t kTemporaryNameSize = 16;
+constexpr std::size_t kMinRandomDigits = 4;
+constexpr std::string_view kLowerHex = "0123456789abcdef";
+
+std::string TemporaryName(std::uint32_t ProcessId, std::uint64_t Random)
 {
-    std::string temporary;
-    std::FILE* file = nullptr;
-    for (int attempt = 0; file == nullptr; ++attempt) {
-        temporary = TemporaryNameFor(FileName);
-        errno = 0;
-        file = std::fopen(temporary.c_str(), "wbx");
-        if (file == nullptr && (errno != EEXIST || attempt == 8)) {
-            throw EFileError(FileMessage("create", FileName, OsText(errno)));
+    std::string name(kTemporaryPrefix);
+    char digits[8];
+    const auto written = std::to_chars(digits, digits + sizeof digits, ProcessId, 16);
+    name.append(digits, written.ptr).append(1, '.');
+    while (name.size() < kTemporaryNameSize) {
+        name += kLowerHex[Random & 15];
+        Random >>= 4;
+    }
+    return name;
+}
+
+// The process id that a temporary name carries; 0 for every other name.
+std::uint32_t TemporaryOwner(std::string_view Name)
+{
+    if (Name.size() != kTemporaryNameSize || !Name.starts_with(kTemporaryPrefix)) {
+        return 0;
+    }
+    const std::size_t dot = Name.find('.', kTemporaryPrefix.size());
+    if (dot == std::string_view::npos || dot == kTemporaryPrefix.size() || Name.size() - dot - 1 < kMinRandomDigits) {
+        return 0;
+    }
+    for (std::size_t i = kTemporaryPrefix.size(); i < Name.size(); ++i) {
+        if (i != dot && kLowerHex.find(Name[i]) == std::string_view::npos) {
+            return 0;
         }
     }
+    std::uint32_t owner = 0;
+    const auto [end, error] = std::from_chars(Name.data() + kTemporaryPrefix.size(), Name.data() + dot, owner, 16);
+    return error == std::errc() && end == Name.data() + dot ? owner : 0;
+}
 
-    TFileSink sink(file);
-    Write(sink);
-    sink.Flush();
-    int error = sink.Error();
-    errno = 0;
-    if (error == 0 && std::fflush(file) != 0) {
-        error = errno != 0 ? errno : EIO;
+// The folder part of FileName with its separator ("dir/"), or empty for a bare name.
+std::string FolderOf(const std::string& FileName)
+{
+#ifdef _WIN32
+    const std::size_t separator = FileName.find_last_of("/\\:");
+#else
+    const std::size_t separator = FileName.find_last_of('/');
+#endif
+    return separator == std::string::npos ? std::string() : FileName.substr(0, separator + 1);
+}
+
+// Removes the temporary files in Folder whose saves were killed: their process has ended. A
+// file of a process that lives, or whose state cannot be known, stays.
+void RemoveLeftovers(const std::string& Folder)
+{
+    const std::uint32_t self = CurrentProcessId();
+    for (const std::string& name : FilesInFolder(Folder)) {
+        const std::uint32_t owner = TemporaryOwner(name);
+        if (owner != 0 && owner != self && ProcessHasEnded(owner)) {
+            RemoveFile(Folder + name);
+        }
     }
-    if (std::fclose(file) != 0 && error == 0) {
-        error = errno != 0 ? errno : EIO;
+}
+
+// The temporary file of one save, created exclusively in the target's folder. However the save
+// ends (a failed write, an exception from the text form, bad_alloc included) the file is closed,
+// and it is removed unless it was renamed over the target.
+class TTemporaryFile
+{
+public:
+    TTemporaryFile(const std::string& FileName, const std::string& Folder)
+    {
+        thread_local std::mt19937_64 random{std::random_device{}()};
+        const std::uint32_t self = CurrentProcessId();
+        for (int attempt = 0; FFile == nullptr; ++attempt) {
+            FName = Folder + TemporaryName(self, random());
+            errno = 0;
+            FFile = CreateNewFile(FName);
+            const int error = errno;
+            if (FFile == nullptr && (error != EEXIST || attempt == 8)) {
+                throw EFileError(FileMessage("create", FileName, OsErrorText(error)));
+            }
+        }
+    }
+    ~TTemporaryFile()
+    {
+        if (FFile != nullptr) {
+            std::fclose(FFile);
+        }
+        if (!FRenamed) {
+            RemoveFile(FName);
+        }
+    }
+    TTemporaryFile(const TTemporaryFile&) = delete;
+    TTemporaryFile& operator=(const TTemporaryFile&) = delete;
+
+    std::FILE* File() const { return FFile; }
+
+    // Closes the file; the errno of a failure, or 0.
+    int Close()
+    {
+        errno = 0;
+        const int closed = std::fclose(FFile);
+        FFile = nullptr;
+        return closed != 0 ? (errno != 0 ? errno : EIO) : 0;
+    }
+
+    // Renames the closed file over FileName; the errno of a failure, or 0.
+    int RenameTo(const std::string& FileName)
+    {
+        const int error = ReplaceFile(FName, FileName);
+        FRenamed = error == 0;
+        return error;
+    }
+
+private:
+    std::string FName;
+    std::FILE* FFile = nullptr;
+    bool FRenamed = false;
+};
+
+// Writes what Write puts into a sink to a temporary file in FileName's folder and renames it over
+// FileName only when every byte was written and reached the disk; on failure the temporary file
+// goes and an earlier FileName stays as it was. The new file keeps the permission bits of the one
+// it replaces.
+template <class TWrite> void SaveAllOrNothing(const std::string& FileName, TWrite&& Write)
+{
+    const std::string folder = FolderOf(FileName);
+    RemoveLeftovers(folder);
+    TTemporaryFile temporary(FileName, folder);
+    int error = 0;
+    {
+        TFileSink sink(temporary.File());
+        Write(sink);
+        sink.Flush();
+        error = sink.Error();
+    }
+    if (error == 0) {
+        error = SyncFile(temporary.File());
+    }
+    CopyPermissions(FileName, temporary.File());
+    const int closed = temporary.Close();
+    if (error == 0) {
+        error = closed;
     }
     if (error != 0) {
-        std::remove(temporary.c_str());
-        throw EFileError(FileMessage("write", FileName, OsText(error)));
+        throw EFileError(FileMessage("write", FileName, OsErrorText(error)));
     }
-
-    std::error_code renamed;
-    std::filesystem::rename(temporary, FileName, renamed);
-    if (renamed) {
-        std::remove(temporary.c_str());
-        throw EFileError(FileMessage("create", FileName, renamed.message()));
+    if (const int renamed = temporary.RenameTo(FileName)) {
+        throw EFileError(FileMessage("create", FileName, OsErrorText(renamed)));
     }
+    SyncFolder(folder);
 }
 
 } // namespace
@@ -394,7 +649,7 @@ void TJsonNode::SaveToFile(const std::string& FileName) const
         if (FKind > nkArray) {
             sink.Put(ValueView());
         } else {
-            FormatTo(sink, {}, 0, FParent != nullptr && FParent->FKind == nkObject);
+            FormatTo(sink, {}, FParent != nullptr && FParent->FKind == nkObject);
         }
     });
 }

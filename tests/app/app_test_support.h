@@ -15,6 +15,7 @@
 #include <QString>
 
 #include "appguard.h"
+#include "test_support.h"
 
 inline void PrintTo(const QString& Text, std::ostream* Out)
 {
@@ -26,20 +27,11 @@ inline void PrintTo(const QRect& Rect, std::ostream* Out)
     *Out << Rect.x() << ',' << Rect.y() << ' ' << Rect.width() << 'x' << Rect.height();
 }
 
+// A failing table row is shown by its name rather than as bytes, and the tables name their rows
+// with testsupport::RowName. (The unnamed namespace is the one of the test file, where the row
+// types live.)
 namespace {
-
-// A failing table row is shown by its name rather than as bytes. (The unnamed namespace is the
-// one of the test file, where the row types live.)
-template <typename TCase>
-requires requires(const TCase& Case)
-{
-    Case.Name;
-}
-void PrintTo(const TCase& Case, std::ostream* Out)
-{
-    *Out << Case.Name;
-}
-
+using testsupport::PrintTo;
 } // namespace
 
 // A message box as the user would have seen it.

@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   QStringLiteral("Unable to open file \"a.csv\": Permission denied!.")},
                     ErrorTextCase{"Utf8", "Fichero \xC3\xB1", QStringLiteral("Fichero \u00f1.")},
                     ErrorTextCase{"Empty", "", QStringLiteral(".")}),
-    [](const testing::TestParamInfo<ErrorTextCase>& Info) { return Info.param.Name; });
+    testsupport::RowName());
 
 TShownBox ErrorBox(const QString& Text)
 {
@@ -99,6 +99,6 @@ TEST_P(AppGuardAnswerTest, DecidesWhetherTheProgramGoesOn)
 INSTANTIATE_TEST_SUITE_P(Answers, AppGuardAnswerTest,
                          testing::Values(AnswerCase{"OkGoesOn", QMessageBox::Ok, 7},
                                          AnswerCase{"AbortEndsWithFailure", QMessageBox::Abort, EXIT_FAILURE}),
-                         [](const testing::TestParamInfo<AnswerCase>& Info) { return Info.param.Name; });
+                         testsupport::RowName());
 
 } // namespace

@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PictureCase{"Enlarged", {10, 5}, {40, 40}, {0, 0, 40, 20}},
                     PictureCase{"BannerInImage1", {1584, 544}, {339, 116}, {0, 0, 1584 * 116 / 544.0, 116}},
                     PictureCase{"NoPicture", {}, {339, 116}, {}}),
-    [](const testing::TestParamInfo<PictureCase>& Info) { return Info.param.Name; });
+    testsupport::RowName());
 
 TEST(ImageTest, DrawsThePictureOnlyInItsPlace)
 {

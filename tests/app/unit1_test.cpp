@@ -1,6 +1,6 @@
 #include "unit1.h"
 
-#include <ctime>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <stdexcept>
@@ -28,73 +28,18 @@
 
 #include "app_test_support.h"
 #include "controls.h"
+#include "conversion_support.h"
 #include "selection.h"
 
 namespace {
 
-// 14:05 on 3 March 2025.
-std::tm FixedNow()
-{
-    std::tm Now{};
-    Now.tm_year = 2025 - 1900;
-    Now.tm_mon = 2;
-    Now.tm_mday = 3;
-    Now.tm_hour = 14;
-    Now.tm_min = 5;
-    return Now;
-}
-const QString kOutputName = QStringLiteral("conversion202503031405.JSON");
+const QString kOutputName = QString::fromLatin1(testsupport::kFixedOutputName);
 const QString kDefaultInput = QStringLiteral("C:\\shared\\Documents\\example_EDE.csv");
 const QString kDefaultMac = QStringLiteral("AC:14:14:95:BA:C0");
 
-// The document of tests/app/data/hall_EDE.csv with the window's defaults and the given instance.
-std::string HallDocument(const std::string& Instance)
-{
-    const auto Variable = [](const std::string& ObjectInstance, const std::string& Code, const std::string& Name) {
-        return "\t\t{\n"
-               "\t\t\t\"bacnetApplicationTag\": \"Real\",\n"
-               "\t\t\t\"bacnetObjectInstance\": \"" +
-               ObjectInstance +
-               "\",\n"
-               "\t\t\t\"bacnetObjectType\": \"analog-value\",\n"
-               "\t\t\t\"bacnetPropertyId\": \"present-value\",\n"
-               "\t\t\t\"canRead\": true,\n"
-               "\t\t\t\"canWrite\": true,\n"
-               "\t\t\t\"code\": \"" +
-               Code +
-               "\",\n"
-               "\t\t\t\"dataType\": \"uint16\",\n"
-               "\t\t\t\"name\": \"" +
-               Name +
-               "\",\n"
-               "\t\t\t\"type\": \"generic\"\n"
-               "\t\t}";
-    };
-    return "{\n"
-           "\t\"bacnetDeviceInstance\": \"4194\",\n"
-           "\t\"bacnetDeviceMAC\": \"AC:14:14:95:BA:C0\",\n"
-           "\t\"bacnetMaxMultipleReadObjects\": 1,\n"
-           "\t\"code\": \"KORVALINE\",\n"
-           "\t\"instance\": \"" +
-           Instance +
-           "\",\n"
-           "\t\"schemaVersion\": 1,\n"
-           "\t\"type\": \"bacnetip\",\n"
-           "\t\"virtualVariables\": [ ],\n"
-           "\t\"variables\": [\n" +
-           Variable("100", "Broadcast_Level", "Broadcast Level") + ",\n" +
-           Variable("1", "Group_1_Level", "Group 1 Level") + ",\n" + Variable("3", "Scene_3_Level", "Scene 3 Level") +
-           "\n"
-           "\t]\n"
-           "}";
-}
-
 std::string ReadFile(const QString& Path)
 {
-    QFile File(Path);
-    if (!File.open(QIODevice::ReadOnly))
-        return "<cannot read " + Path.toStdString() + ">";
-    return File.readAll().toStdString();
+    return testsupport::ReadBytes(std::filesystem::path(Path.toStdU16String()));
 }
 
 // The whole of a run's inputs as text, one field a line, for comparing settings at once.
@@ -158,7 +103,7 @@ std::string ControlName(const QWidget* Widget)
 class Form1Test : public testing::Test
 {
 public:
-    Form1Test() { Form.SetClock(FixedNow); }
+    Form1Test() { Form.SetClock(testsupport::FixedClock); }
 
     template <typename T> T* Control(const std::string& Name)
     {
@@ -181,7 +126,8 @@ protected:
     QString UseHallFile()
     {
         const QString Path = Dir.filePath(QStringLiteral("hall_EDE.csv"));
-        if (!QFile::copy(QStringLiteral(KORVALINE_APP_TEST_DATA_DIR "/hall_EDE.csv"), Path))
+        const std::filesystem::path Fixture = testsupport::FixturePath("hall_EDE.csv");
+        if (!QFile::copy(QString::fromStdU16String(Fixture.u16string()), Path))
             throw std::runtime_error("cannot copy the hall fixture");
         Control<QLineEdit>("Edit1")->setText(Path);
         return Path;
@@ -328,22 +274,16 @@ const SettingsCase kSettingsCases[] = {
      },
      Replaced(kDefaultSettings, "Bacnet_ip_wan", "Bacnet_ip")},
 };
-INSTANTIATE_TEST_SUITE_P(Controls, Form1SettingsTest, testing::ValuesIn(kSettingsCases),
-                         [](const testing::TestParamInfo<SettingsCase>& Info) { return Info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Controls, Form1SettingsTest, testing::ValuesIn(kSettingsCases), testsupport::RowName());
 
 // A category check box and the check group it switches; Position is the category's place among
 // the four groups.
 struct CategoryCase
 {
-    std::string Box;
+    std::string Name; // the check box
     std::string Group;
     std::size_t Position;
 };
-
-void PrintTo(const CategoryCase& Case, std::ostream* Out)
-{
-    *Out << Case.Box;
-}
 
 class Form1CategoryTest : public Form1Test, public testing::WithParamInterface<CategoryCase>
 {
@@ -374,7 +314,7 @@ protected:
 TEST_P(Form1CategoryTest, CheckBoxDisablesAndEnablesItsGroupKeepingTheTicks)
 {
     ShowActive();
-    auto* Box = Control<QCheckBox>(GetParam().Box);
+    auto* Box = Control<QCheckBox>(GetParam().Name);
     Control<QCheckBox>(GetParam().Group + "[1]")->setChecked(true);
     std::string OneDisabled = "1111";
     OneDisabled[GetParam().Position] = '0';
@@ -400,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(Categories, Form1CategoryTest,
                                          CategoryCase{"ckdevices", "ckgimportdevices", 1},
                                          CategoryCase{"ckgroups", "ckgimportgroups", 2},
                                          CategoryCase{"ckscenes", "ckgimportscenes", 3}),
-                         [](const testing::TestParamInfo<CategoryCase>& Info) { return Info.param.Box; });
+                         testsupport::RowName());
 
 TEST_F(Form1Test, TabGoesFromEdit1StraightToTheOctetsAndOnInLayoutOrder)
 {
@@ -462,7 +402,7 @@ INSTANTIATE_TEST_SUITE_P(
                     OctetCase{"Letters", QStringLiteral("a1B2x"), QStringLiteral("12")},
                     OctetCase{"BlanksSignsPoints", QStringLiteral(" -1+.2 "), QStringLiteral("12")},
                     OctetCase{"NonAsciiDigits", QStringLiteral("\u0661\u00b2"), QString()}),
-    [](const testing::TestParamInfo<OctetCase>& Info) { return Info.param.Name; });
+    testsupport::RowName());
 
 // One press of "File to Import:": what the dialog answers and what the two edits show after it.
 struct FileChoiceCase
@@ -521,7 +461,7 @@ INSTANTIATE_TEST_SUITE_P(
         FileChoiceCase{"Edit1WithoutFolder", "plant.csv", "{dir}/missing.csv", "plant.csv", kOutputName, {}},
         FileChoiceCase{"Edit1WithDrive", "C:plant.csv", "{dir}/missing.csv", "C:plant.csv", "C:" + kOutputName, {}},
         FileChoiceCase{"CancelShowsTheMessage", {}, std::nullopt, kDefaultInput, QString(), {kNoFileBox}}),
-    [](const testing::TestParamInfo<FileChoiceCase>& Info) { return Info.param.Name; });
+    testsupport::RowName());
 
 // Each press makes a dialog of its own, gone (with its name completer's popup) once the choice is
 // made; the next one starts in the folder where the last one ended.
@@ -551,8 +491,9 @@ TEST_F(Form1Test, RunShowsPathMacAndDocumentAndSavesTheFile)
     const QString Output = Dir.filePath(kOutputName);
     EXPECT_EQ(Text("Edit2"), Output);
     EXPECT_EQ(Text("Edit5"), kDefaultMac);
-    EXPECT_EQ(Control<QPlainTextEdit>("Memo1")->toPlainText().toStdString(), HallDocument("Bacnet_ip_wan"));
-    EXPECT_EQ(ReadFile(Output), HallDocument("Bacnet_ip_wan"));
+    EXPECT_EQ(Control<QPlainTextEdit>("Memo1")->toPlainText().toStdString(),
+              testsupport::HallDocument("Bacnet_ip_wan"));
+    EXPECT_EQ(ReadFile(Output), testsupport::HallDocument("Bacnet_ip_wan"));
     EXPECT_EQ(Prompts.Boxes, std::vector<TShownBox>{});
 }
 
@@ -562,8 +503,8 @@ TEST_F(Form1Test, TwoRunsLeaveTwoDocumentsInTheMemo)
     ClickRun();
     ClickRun();
     EXPECT_EQ(Control<QPlainTextEdit>("Memo1")->toPlainText().toStdString(),
-              HallDocument("Bacnet_ip_wan") + "\n" + HallDocument("Bacnet_ip_wan"));
-    EXPECT_EQ(ReadFile(Dir.filePath(kOutputName)), HallDocument("Bacnet_ip_wan"));
+              testsupport::HallDocument("Bacnet_ip_wan") + "\n" + testsupport::HallDocument("Bacnet_ip_wan"));
+    EXPECT_EQ(ReadFile(Dir.filePath(kOutputName)), testsupport::HallDocument("Bacnet_ip_wan"));
 }
 
 TEST_F(Form1Test, RunOfAMissingFileChangesNothing)
@@ -600,7 +541,7 @@ TEST_F(Form1Test, RunWithoutSelectedInstanceEndsInTheErrorBoxAndOkGoesOn)
     QTest::keyClick(Control<QComboBox>("ComboBox1"), Qt::Key_Down);
     ClickRun();
     EXPECT_EQ(Prompts.Boxes.size(), 1U);
-    EXPECT_EQ(ReadFile(Dir.filePath(kOutputName)), HallDocument("Bacnet_ip"));
+    EXPECT_EQ(ReadFile(Dir.filePath(kOutputName)), testsupport::HallDocument("Bacnet_ip"));
 }
 
 TEST_F(Form1Test, AbortInTheErrorBoxEndsTheProgramWithAFailureCode)
@@ -646,13 +587,7 @@ INSTANTIATE_TEST_SUITE_P(
                     GeometryCase{"ckgimportscenes[4]", {117, 44, 112, 20}},
                     GeometryCase{"ckgimportscenes[8]", {229, 64, 111, 21}}, GeometryCase{"Memo1", {8, 502, 744, 114}},
                     GeometryCase{"Button1", {677, 621, 75, 25}}),
-    [](const testing::TestParamInfo<GeometryCase>& Info) {
-        std::string Name = Info.param.Name;
-        for (char& C : Name)
-            if (C == '[' || C == ']')
-                C = '_';
-        return Name;
-    });
+    testsupport::RowName());
 
 TEST_F(Form1Test, SelfSizingControlsKeepTheirScaledCorner)
 {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "conversion.h"
-#include "conversion_test_support.h"
+#include "conversion_support.h"
 #include "ede.h"
 #include "jsondoc.h"
 
@@ -21,6 +21,8 @@ using testing::ThrowsMessage;
 
 namespace {
 
+using testsupport::PrintTo;
+
 // ---- Octet texts ----
 
 struct OctetCase
@@ -28,7 +30,6 @@ struct OctetCase
     std::string Name;
     std::string Text;
     std::string Hex;
-    friend void PrintTo(const OctetCase& Case, std::ostream* Out) { *Out << Case.Name; }
 };
 
 class OctetTextTest : public testing::TestWithParam<OctetCase>
@@ -58,7 +59,7 @@ const OctetCase kOctetExamples[] = {
     {"Empty", "", "00"},
     {"Letters", "abc", "00"},
 };
-INSTANTIATE_TEST_SUITE_P(Examples, OctetTextTest, testing::ValuesIn(kOctetExamples), CaseName<OctetCase>);
+INSTANTIATE_TEST_SUITE_P(Examples, OctetTextTest, testing::ValuesIn(kOctetExamples), RowName());
 
 const OctetCase kOctetRules[] = {
     {"LeadingTab", "\t7", "07"},
@@ -85,7 +86,7 @@ const OctetCase kOctetRules[] = {
     {"TwoHundredFiftyFiveBytes", std::string(254, '0') + "5", "05"},
     {"TwoHundredFiftySixBytesIsInvalid", std::string(255, '0') + "5", "00"},
 };
-INSTANTIATE_TEST_SUITE_P(IntegerTextRules, OctetTextTest, testing::ValuesIn(kOctetRules), CaseName<OctetCase>);
+INSTANTIATE_TEST_SUITE_P(IntegerTextRules, OctetTextTest, testing::ValuesIn(kOctetRules), RowName());
 
 TEST(DeviceMacTextTest, KeepsTheOctetsInTheirOrder)
 {
@@ -102,7 +103,6 @@ struct PortCase
     std::string Name;
     std::string Port;
     std::string MacEnd;
-    friend void PrintTo(const PortCase& Case, std::ostream* Out) { *Out << Case.Name; }
 };
 
 class PortTextTest : public testing::TestWithParam<PortCase>
@@ -124,7 +124,7 @@ const PortCase kPorts[] = {
     {"Empty", "", ":"},
     {"BytesAfterTheFourthIgnored", "BAC0FF", "BA:C0"},
 };
-INSTANTIATE_TEST_SUITE_P(Examples, PortTextTest, testing::ValuesIn(kPorts), CaseName<PortCase>);
+INSTANTIATE_TEST_SUITE_P(Examples, PortTextTest, testing::ValuesIn(kPorts), RowName());
 
 // ---- Output path ----
 
@@ -134,7 +134,6 @@ struct OutputPathCase
     std::string Input;
     std::tm Time;
     std::string Output;
-    friend void PrintTo(const OutputPathCase& Case, std::ostream* Out) { *Out << Case.Name; }
 };
 
 std::tm LocalTime(int Year, int Month, int Day, int Hour, int Minute)
@@ -172,7 +171,7 @@ const OutputPathCase kOutputPaths[] = {
     {"Midnight", "x/y.csv", LocalTime(2023, 12, 31, 0, 0), "x/conversion202312310000.JSON"},
     {"LastMinuteOfTheDay", "x/y.csv", LocalTime(2024, 2, 29, 23, 59), "x/conversion202402292359.JSON"},
 };
-INSTANTIATE_TEST_SUITE_P(Rule, OutputPathForTest, testing::ValuesIn(kOutputPaths), CaseName<OutputPathCase>);
+INSTANTIATE_TEST_SUITE_P(Rule, OutputPathForTest, testing::ValuesIn(kOutputPaths), RowName());
 
 // ---- Device members ----
 
@@ -182,7 +181,6 @@ struct DeviceCodeCase
     std::string DeviceCode;
     std::string Line;
     std::string Code;
-    friend void PrintTo(const DeviceCodeCase& Case, std::ostream* Out) { *Out << Case.Name; }
 };
 
 class DeviceCodeTest : public testing::TestWithParam<DeviceCodeCase>
@@ -209,7 +207,7 @@ const DeviceCodeCase kDeviceCodes[] = {
     {"FiveFieldsWithoutCodeFallBack", "", "OBJECT_DEVICE;77;Gateway;8;77", "KORVALINE"},
     {"CodeKeptAsTyped", " hall 2 ", "OBJECT_DEVICE;77;Gateway;8;77;Main hall", " hall 2 "},
 };
-INSTANTIATE_TEST_SUITE_P(Code, DeviceCodeTest, testing::ValuesIn(kDeviceCodes), CaseName<DeviceCodeCase>);
+INSTANTIATE_TEST_SUITE_P(Code, DeviceCodeTest, testing::ValuesIn(kDeviceCodes), RowName());
 
 // The view sees the MAC text after the device instance is set and before the MAC member exists.
 TEST(ApplyDeviceLineTest, ShowsTheMacBeforeSettingIt)
@@ -270,7 +268,6 @@ struct DeviceLinesCase
     std::string Ede;
     std::optional<ExpectedDevice> Device; // none: no line is used, nothing is shown or written
     int MacCalls;
-    friend void PrintTo(const DeviceLinesCase& Case, std::ostream* Out) { *Out << Case.Name; }
 };
 
 class DeviceLinesTest : public testing::TestWithParam<DeviceLinesCase>
@@ -313,6 +310,6 @@ const DeviceLinesCase kDeviceLines[] = {
     {"FiveFieldsWithoutCode", "", "OBJECT_DEVICE;60;Gateway;8;60\r\n", ExpectedDevice{"60"}, 1},
     {"DeviceInstanceKeptAsText", "KORVALINE", "OBJECT_DEVICE; 061 ;Gateway;8;61;Hall\n", ExpectedDevice{" 061 "}, 1},
 };
-INSTANTIATE_TEST_SUITE_P(Run, DeviceLinesTest, testing::ValuesIn(kDeviceLines), CaseName<DeviceLinesCase>);
+INSTANTIATE_TEST_SUITE_P(Run, DeviceLinesTest, testing::ValuesIn(kDeviceLines), RowName());
 
 } // namespace

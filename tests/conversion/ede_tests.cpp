@@ -7,17 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "conversion_test_support.h"
+#include "conversion_support.h"
 #include "ede.h"
 #include "jsondoc.h"
 
 using namespace std::string_literals;
 using testing::StrEq;
 using testing::ThrowsMessage;
-using testsupport::CaseName;
+using testsupport::RowName;
 using testsupport::TempFolder;
 
 namespace {
+
+using testsupport::PrintTo;
 
 // ---- Line breaking and decoding ----
 
@@ -26,7 +28,6 @@ struct LinesCase
     std::string Name;
     std::string Bytes;
     std::vector<std::string> Lines;
-    friend void PrintTo(const LinesCase& Case, std::ostream* Out) { *Out << Case.Name; }
 };
 
 class EdeLinesTest : public testing::TestWithParam<LinesCase>
@@ -62,7 +63,7 @@ const LinesCase kLineBreaks[] = {
     {"TabAndZeroByteAreContent", "a\tb\0c\n"s, {"a\tb\0c"s}},
     {"HighBytesUnchanged", "Caf\xC3\xA9\nLatin \xE9\n", {"Caf\xC3\xA9", "Latin \xE9"}},
 };
-INSTANTIATE_TEST_SUITE_P(LineBreaks, EdeLinesTest, testing::ValuesIn(kLineBreaks), CaseName<LinesCase>);
+INSTANTIATE_TEST_SUITE_P(LineBreaks, EdeLinesTest, testing::ValuesIn(kLineBreaks), RowName());
 
 const LinesCase kByteOrderMarks[] = {
     {"Utf8MarkDropped", "\xEF\xBB\xBFOBJECT_DEVICE;1\r\nx", {"OBJECT_DEVICE;1", "x"}},
@@ -108,7 +109,7 @@ const LinesCase kByteOrderMarks[] = {
     // Without a mark the bytes are taken as they are: the zero bytes stay in the lines.
     {"Utf16WithoutMarkTakenAsBytes", "O\0B\0\n\0C\0"s, {"O\0B\0"s, "\0C\0"s}},
 };
-INSTANTIATE_TEST_SUITE_P(ByteOrderMarks, EdeLinesTest, testing::ValuesIn(kByteOrderMarks), CaseName<LinesCase>);
+INSTANTIATE_TEST_SUITE_P(ByteOrderMarks, EdeLinesTest, testing::ValuesIn(kByteOrderMarks), RowName());
 
 TEST(ReadEdeLinesTest, FailsWithTheOperatingSystemText)
 {
@@ -158,7 +159,6 @@ struct FieldsCase
     std::string Name;
     std::string Line;
     std::vector<std::string> Fields;
-    friend void PrintTo(const FieldsCase& Case, std::ostream* Out) { *Out << Case.Name; }
 };
 
 class SplitEdeLineTest : public testing::TestWithParam<FieldsCase>
@@ -198,7 +198,7 @@ const FieldsCase kPlainFields[] = {
      "OBJECT_ANALOG_VALUE:3;389001;Broadcast Level;2;3;All luminaires, level;0;0;100",
      {"OBJECT_ANALOG_VALUE:3", "389001", "Broadcast Level", "2", "3", "All luminaires, level", "0", "0", "100"}},
 };
-INSTANTIATE_TEST_SUITE_P(Plain, SplitEdeLineTest, testing::ValuesIn(kPlainFields), CaseName<FieldsCase>);
+INSTANTIATE_TEST_SUITE_P(Plain, SplitEdeLineTest, testing::ValuesIn(kPlainFields), RowName());
 
 const FieldsCase kQuotedFields[] = {
     {"DelimiterInsideQuotes", "\"x;y\";z", {"x;y", "z"}},
@@ -215,7 +215,7 @@ const FieldsCase kQuotedFields[] = {
      "OBJECT_AV:1;7;Device 1 Level;2;1;\"Hall; left\";0",
      {"OBJECT_AV:1", "7", "Device 1 Level", "2", "1", "Hall; left", "0"}},
 };
-INSTANTIATE_TEST_SUITE_P(Quoted, SplitEdeLineTest, testing::ValuesIn(kQuotedFields), CaseName<FieldsCase>);
+INSTANTIATE_TEST_SUITE_P(Quoted, SplitEdeLineTest, testing::ValuesIn(kQuotedFields), RowName());
 
 TEST(EdeRecordTest, ReadingBeyondTheCountFailsWithThePosition)
 {

@@ -19,7 +19,7 @@
 #include <unistd.h>
 
 #include "conversion.h"
-#include "conversion_test_support.h"
+#include "conversion_support.h"
 #include "ede.h"
 #include "jsondoc.h"
 
@@ -28,6 +28,8 @@ using namespace testsupport;
 namespace fs = std::filesystem;
 
 namespace {
+
+using testsupport::PrintTo;
 
 // A device line and one "Level" object line, with header lines around them as an export has.
 const std::string kDeviceAndLevelEde = "PROJECT_NAME;Entrance hall\n"
@@ -94,7 +96,6 @@ struct EncodingCase
     std::string Name;
     std::string Bytes;
     bool Converts;
-    friend void PrintTo(const EncodingCase& Case, std::ostream* Out) { *Out << Case.Name; }
 };
 
 std::string WithBreaks(std::string Text, std::string_view Break, bool FinalBreak = true)
@@ -145,7 +146,7 @@ const EncodingCase kEncodings[] = {
     {"Utf16BigEndianWithMark", DataFile("device-first-utf16be-bom_EDE.csv"), true},
     {"Utf16WithoutMark", DataFile("device-first-utf16le-no-bom_EDE.csv"), false},
 };
-INSTANTIATE_TEST_SUITE_P(Files, EncodingTest, testing::ValuesIn(kEncodings), CaseName<EncodingCase>);
+INSTANTIATE_TEST_SUITE_P(Files, EncodingTest, testing::ValuesIn(kEncodings), RowName());
 
 // The document reaches the view before the file exists.
 TEST(RunConversionTest, ShowsTheDocumentBeforeSavingIt)
@@ -201,7 +202,6 @@ struct UnusedCase
 {
     std::string Name;
     std::string Ede;
-    friend void PrintTo(const UnusedCase& Case, std::ostream* Out) { *Out << Case.Name; }
 };
 
 class NoUsedLineTest : public testing::TestWithParam<UnusedCase>
@@ -225,7 +225,7 @@ const UnusedCase kUnused[] = {
     {"ObjectPrefixMissing", "OBJEC_DEVICE;1;Gateway;8;1;x\nOBJ;1;Device 1 Level;2;2;x\n"},
     {"NoObjectSelected", "OBJECT_ANALOG_VALUE:1;1;Device 1 Hue;2;1;x\nOBJECT_BINARY_VALUE:1;1;Device 1 Level;5;1;x\n"},
 };
-INSTANTIATE_TEST_SUITE_P(Files, NoUsedLineTest, testing::ValuesIn(kUnused), CaseName<UnusedCase>);
+INSTANTIATE_TEST_SUITE_P(Files, NoUsedLineTest, testing::ValuesIn(kUnused), RowName());
 
 TEST(RunConversionTest, PutsVariablesFirstWhenAnObjectLineComesFirst)
 {
@@ -320,7 +320,6 @@ struct FailureCase
     Obstacle Blocker;
     std::string Outcome; // error type and message; $IN and $OUT stand for the input and output paths
     std::string Calls;   // the view's calls in order: P output path, M MAC text, D document
-    friend void PrintTo(const FailureCase& Case, std::ostream* Out) { *Out << Case.Name; }
 };
 
 class FailureTest : public testing::TestWithParam<FailureCase>
@@ -424,7 +423,7 @@ const FailureCase kFailures[] = {
     {"OutputNameTakenByFolder", Obstacle::OutputNameTakenByFolder,
      "EFileError: Unable to create file \"$OUT\": Is a directory", "PMD"},
 };
-INSTANTIATE_TEST_SUITE_P(Table, FailureTest, testing::ValuesIn(kFailures), CaseName<FailureCase>);
+INSTANTIATE_TEST_SUITE_P(Table, FailureTest, testing::ValuesIn(kFailures), RowName());
 
 // ---- The example file of the repository ----
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "conversion.h"
-#include "conversion_test_support.h"
+#include "conversion_support.h"
 #include "ede.h"
 #include "jsondoc.h"
 #include "selection.h"
@@ -19,6 +19,8 @@
 using namespace testsupport;
 
 namespace {
+
+using testsupport::PrintTo;
 
 using Adjust = std::function<void(ConversionSettings&)>;
 
@@ -53,7 +55,6 @@ struct SelectionCase
     std::string TypeCode;
     Adjust Switches;                 // applied to the window's defaults (only "Level" on)
     std::optional<std::string> Code; // the variable's "code"; none when the line is not selected
-    friend void PrintTo(const SelectionCase& Case, std::ostream* Out) { *Out << Case.Name; }
 };
 
 class SelectionTest : public testing::TestWithParam<SelectionCase>
@@ -91,7 +92,7 @@ const SelectionCase kTypeCodes[] = {
     {"FourHundredEighty", "Device 1 Level", "480", nullptr, std::nullopt},
     {"Empty", "Device 1 Level", "", nullptr, std::nullopt},
 };
-INSTANTIATE_TEST_SUITE_P(TypeCodes, SelectionTest, testing::ValuesIn(kTypeCodes), CaseName<SelectionCase>);
+INSTANTIATE_TEST_SUITE_P(TypeCodes, SelectionTest, testing::ValuesIn(kTypeCodes), RowName());
 
 const SelectionCase kExclusionWord[] = {
     {"MixedCase", "Device Korvaline Level", "2", nullptr, std::nullopt},
@@ -104,7 +105,7 @@ const SelectionCase kExclusionWord[] = {
      std::nullopt},
     {"PartOfTheWordIsNoMatch", "Device Korvalin Level", "2", nullptr, "Device_Korvalin_Level"},
 };
-INSTANTIATE_TEST_SUITE_P(ExclusionWord, SelectionTest, testing::ValuesIn(kExclusionWord), CaseName<SelectionCase>);
+INSTANTIATE_TEST_SUITE_P(ExclusionWord, SelectionTest, testing::ValuesIn(kExclusionWord), RowName());
 
 const SelectionCase kCategories[] = {
     {"Broadcast", "Broadcast Level", "2", nullptr, "Broadcast_Level"},
@@ -129,7 +130,7 @@ const SelectionCase kCategories[] = {
     {"ScenesSwitchOff", "Scene 1 Level", "2", CategoryOff(ObjectCategory::Scenes), std::nullopt},
     {"OtherCategoryOff", "Scene 1 Level", "2", CategoryOff(ObjectCategory::Devices), "Scene_1_Level"},
 };
-INSTANTIATE_TEST_SUITE_P(Categories, SelectionTest, testing::ValuesIn(kCategories), CaseName<SelectionCase>);
+INSTANTIATE_TEST_SUITE_P(Categories, SelectionTest, testing::ValuesIn(kCategories), RowName());
 
 const SelectionCase kKeywords[] = {
     {"Tc", "Device 1 Tc", "48", OnlyKinds({ImportKind::Tc}), "Device_1_Tc"},
@@ -162,7 +163,7 @@ const SelectionCase kKeywords[] = {
      "Group_1_Level"},
     {"AllKindsOffInCategory", "Scene 1 Level", "2", KindOff(ObjectCategory::Scenes, ImportKind::Level), std::nullopt},
 };
-INSTANTIATE_TEST_SUITE_P(Keywords, SelectionTest, testing::ValuesIn(kKeywords), CaseName<SelectionCase>);
+INSTANTIATE_TEST_SUITE_P(Keywords, SelectionTest, testing::ValuesIn(kKeywords), RowName());
 
 const SelectionCase kCodes[] = {
     {"BlanksInARowEachBecomeUnderscore", "Device  1   Level", "2", nullptr, "Device__1___Level"},
@@ -170,7 +171,7 @@ const SelectionCase kCodes[] = {
     {"TrailingBlank", "Device 1 Level ", "2", nullptr, "Device_1_Level_"},
     {"QuoteAndBackslashKept", "Device \"A\\B\" Level", "2", nullptr, "Device_\"A\\B\"_Level"},
 };
-INSTANTIATE_TEST_SUITE_P(Codes, SelectionTest, testing::ValuesIn(kCodes), CaseName<SelectionCase>);
+INSTANTIATE_TEST_SUITE_P(Codes, SelectionTest, testing::ValuesIn(kCodes), RowName());
 
 // Each switch belongs to one category and one kind: with exactly one switch on, only a name of
 // that category holding that kind's keyword is selected.

@@ -6,12 +6,13 @@
 #include <string>
 #include <string_view>
 
-// Row name of a table case; every case struct carries a `name` (and a PrintTo giving it, so that
-// failures name the row instead of dumping its bytes).
-template <typename Case> std::string CaseName(const testing::TestParamInfo<Case>& Info)
-{
-    return Info.param.name;
-}
+#include "test_support.h"
+
+// Table rows carry a `name`, which names the test and stands for the row in failures.
+using testsupport::RowName;
+namespace {
+using testsupport::PrintTo;
+} // namespace
 
 // Matches a callable that throws exactly E with exactly Msg.
 template <typename E> auto ThrowsWith(std::string_view Msg)

@@ -19,11 +19,6 @@ struct BuildCase
     std::string expected;
 };
 
-void PrintTo(const BuildCase& Case, std::ostream* Out)
-{
-    *Out << Case.name;
-}
-
 class NodeBuildTest : public testing::TestWithParam<BuildCase>
 {
 };
@@ -164,7 +159,7 @@ const BuildCase kAdders[] = {
      "\t\"last\": null\n"
      "}"},
 };
-INSTANTIATE_TEST_SUITE_P(Add, NodeBuildTest, testing::ValuesIn(kAdders), CaseName<BuildCase>);
+INSTANTIATE_TEST_SUITE_P(Add, NodeBuildTest, testing::ValuesIn(kAdders), RowName());
 
 const BuildCase kForce[] = {
     {"CreatesPath",
@@ -275,7 +270,7 @@ const BuildCase kForce[] = {
      "\t\"a\": { }\n"
      "}"},
 };
-INSTANTIATE_TEST_SUITE_P(Force, NodeBuildTest, testing::ValuesIn(kForce), CaseName<BuildCase>);
+INSTANTIATE_TEST_SUITE_P(Force, NodeBuildTest, testing::ValuesIn(kForce), RowName());
 
 const BuildCase kKindChanges[] = {
     {"ClearRootKeepsObject",
@@ -388,7 +383,7 @@ const BuildCase kKindChanges[] = {
      "\t]\n"
      "}"},
 };
-INSTANTIATE_TEST_SUITE_P(KindChanges, NodeBuildTest, testing::ValuesIn(kKindChanges), CaseName<BuildCase>);
+INSTANTIATE_TEST_SUITE_P(KindChanges, NodeBuildTest, testing::ValuesIn(kKindChanges), RowName());
 
 TEST(NodeTest, NewRootIsEmptyObject)
 {
@@ -450,11 +445,6 @@ struct RootSetterCase
     std::function<void(TJsonNode&)> set;
 };
 
-void PrintTo(const RootSetterCase& Case, std::ostream* Out)
-{
-    *Out << Case.name;
-}
-
 class RootSetterTest : public testing::TestWithParam<RootSetterCase>
 {
 };
@@ -486,7 +476,7 @@ const RootSetterCase kRootSetters[] = {
     {"SetAsString", [](TJsonNode& n) { n.SetAsString("x"); }},
     {"SetAsNumber", [](TJsonNode& n) { n.SetAsNumber(1); }},
 };
-INSTANTIATE_TEST_SUITE_P(Setters, RootSetterTest, testing::ValuesIn(kRootSetters), CaseName<RootSetterCase>);
+INSTANTIATE_TEST_SUITE_P(Setters, RootSetterTest, testing::ValuesIn(kRootSetters), RowName());
 
 struct NumberCase
 {
@@ -494,11 +484,6 @@ struct NumberCase
     double value;
     std::string expected;
 };
-
-void PrintTo(const NumberCase& Case, std::ostream* Out)
-{
-    *Out << Case.name;
-}
 
 class SetAsNumberTest : public testing::TestWithParam<NumberCase>
 {
@@ -523,7 +508,7 @@ const NumberCase kNumbers[] = {
     {"Third", 1.0 / 3, "0.333333333333333"},
     {"TwoThirds", 2.0 / 3, "0.666666666666667"},
 };
-INSTANTIATE_TEST_SUITE_P(Values, SetAsNumberTest, testing::ValuesIn(kNumbers), CaseName<NumberCase>);
+INSTANTIATE_TEST_SUITE_P(Values, SetAsNumberTest, testing::ValuesIn(kNumbers), RowName());
 
 // Switches the process (C and C++ global) to a locale whose decimal point is a comma, and back.
 class CommaLocale

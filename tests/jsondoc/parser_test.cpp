@@ -29,11 +29,6 @@ struct RootCase
     std::string name, input, expected;
 };
 
-void PrintTo(const RootCase& Case, std::ostream* Out)
-{
-    *Out << Case.name;
-}
-
 class RootParseTest : public testing::TestWithParam<RootCase>
 {
 };
@@ -86,17 +81,12 @@ const RootCase kRootAccepted[] = {
     {"MemberNameWithZeroCode", R"({"a\u0000b":1})", "{\n\t\"a\\u0000b\": 1\n}"},
     {"MemberNameWithVerticalTab", R"({"\v":1})", "{\n\t\"\\u000B\": 1\n}"},
 };
-INSTANTIATE_TEST_SUITE_P(Accepted, RootParseTest, testing::ValuesIn(kRootAccepted), CaseName<RootCase>);
+INSTANTIATE_TEST_SUITE_P(Accepted, RootParseTest, testing::ValuesIn(kRootAccepted), RowName());
 
 struct RootFailureCase
 {
     std::string name, input, message, expected;
 };
-
-void PrintTo(const RootFailureCase& Case, std::ostream* Out)
-{
-    *Out << Case.name;
-}
 
 class RootParseFailureTest : public testing::TestWithParam<RootFailureCase>
 {
@@ -170,9 +160,9 @@ const RootFailureCase kObjectFailures[] = {
     {"TextAfterObject", R"({"a":1}})", kParsing, "{ }"},
     {"EndInsideNestedObject", R"({"a":1,"b":{"c":2)", kParsing, "{ }"},
 };
-INSTANTIATE_TEST_SUITE_P(Refused, RootParseFailureTest, testing::ValuesIn(kRootRefused), CaseName<RootFailureCase>);
-INSTANTIATE_TEST_SUITE_P(InArray, RootParseFailureTest, testing::ValuesIn(kArrayFailures), CaseName<RootFailureCase>);
-INSTANTIATE_TEST_SUITE_P(InObject, RootParseFailureTest, testing::ValuesIn(kObjectFailures), CaseName<RootFailureCase>);
+INSTANTIATE_TEST_SUITE_P(Refused, RootParseFailureTest, testing::ValuesIn(kRootRefused), RowName());
+INSTANTIATE_TEST_SUITE_P(InArray, RootParseFailureTest, testing::ValuesIn(kArrayFailures), RowName());
+INSTANTIATE_TEST_SUITE_P(InObject, RootParseFailureTest, testing::ValuesIn(kObjectFailures), RowName());
 
 TEST(RootParseFailureTest, RefusedArrayRootStaysArray)
 {
@@ -200,11 +190,6 @@ struct MemberCase
     TJsonNodeKind kind;
     std::string expected; // GetValue of the member
 };
-
-void PrintTo(const MemberCase& Case, std::ostream* Out)
-{
-    *Out << Case.name;
-}
 
 // The member "m" holds {"x": 1} between two siblings before each parse.
 class MemberParseTest : public testing::TestWithParam<MemberCase>
@@ -258,7 +243,7 @@ const MemberCase kMemberAccepted[] = {
     {"WhiteSpaceAround", " \t\r\n1 \n", nkNumber, "1"},
     {"ZeroByteEndsText", "2\0x"s, nkNumber, "2"},
 };
-INSTANTIATE_TEST_SUITE_P(Accepted, MemberParseTest, testing::ValuesIn(kMemberAccepted), CaseName<MemberCase>);
+INSTANTIATE_TEST_SUITE_P(Accepted, MemberParseTest, testing::ValuesIn(kMemberAccepted), RowName());
 
 const MemberCase kMemberFailures[] = {
     // The first token is no value: children released, kind kept.
@@ -280,7 +265,7 @@ const MemberCase kMemberFailures[] = {
     {"BadNumberInObject", R"({"a":1,"b":1.})", nkObject, "\"m\": {\n\t\"a\": 1\n}"},
     {"EndInsideNestedArray", "[1,[2,", nkArray, "\"m\": [\n\t1,\n\t[\n\t\t2\n\t]\n]"},
 };
-INSTANTIATE_TEST_SUITE_P(Failures, MemberParseFailureTest, testing::ValuesIn(kMemberFailures), CaseName<MemberCase>);
+INSTANTIATE_TEST_SUITE_P(Failures, MemberParseFailureTest, testing::ValuesIn(kMemberFailures), RowName());
 
 TEST(MemberParseTest, ValueMemberKeepsValueWhenFirstTokenFails)
 {
@@ -351,11 +336,6 @@ struct DecodeCase
     std::string name, literal, expected;
 };
 
-void PrintTo(const DecodeCase& Case, std::ostream* Out)
-{
-    *Out << Case.name;
-}
-
 class MemberNameTest : public testing::TestWithParam<DecodeCase>
 {
 };
@@ -386,7 +366,7 @@ const DecodeCase kNames[] = {
     {"OtherEscapesGiveTheByte", R"("\"\\\/\x\'")", "\"\\/x'"},
     {"RawBytesCopied", "\"a\tb\xC3\xA9\"", "a\tb\xC3\xA9"},
 };
-INSTANTIATE_TEST_SUITE_P(Names, MemberNameTest, testing::ValuesIn(kNames), CaseName<DecodeCase>);
+INSTANTIATE_TEST_SUITE_P(Names, MemberNameTest, testing::ValuesIn(kNames), RowName());
 
 class JsonStringDecodeTest : public testing::TestWithParam<DecodeCase>
 {
@@ -406,7 +386,7 @@ const DecodeCase kIncomplete[] = {
     {"BadUnicodeDigit", R"("a\u12G4")", ""},
     {"StopsAtClosingQuote", R"("ab"cd")", "ab"},
 };
-INSTANTIATE_TEST_SUITE_P(Incomplete, JsonStringDecodeTest, testing::ValuesIn(kIncomplete), CaseName<DecodeCase>);
+INSTANTIATE_TEST_SUITE_P(Incomplete, JsonStringDecodeTest, testing::ValuesIn(kIncomplete), RowName());
 
 TEST(HexToByteTest, EveryDigit)
 {
@@ -427,11 +407,6 @@ struct TokenCase
     std::string value; // checked for tokens read
     int consumed;      // bytes the cursor moves; -1 where that is left open
 };
-
-void PrintTo(const TokenCase& Case, std::ostream* Out)
-{
-    *Out << Case.name;
-}
 
 class NextTokenTest : public testing::TestWithParam<TokenCase>
 {
@@ -476,6 +451,6 @@ const TokenCase kTokens[] = {
     {"Letter", "x", false, tkError, "", 0},
     {"TruncatedKeyword", "nu", false, tkError, "", 0},
 };
-INSTANTIATE_TEST_SUITE_P(Tokens, NextTokenTest, testing::ValuesIn(kTokens), CaseName<TokenCase>);
+INSTANTIATE_TEST_SUITE_P(Tokens, NextTokenTest, testing::ValuesIn(kTokens), RowName());
 
 } // namespace

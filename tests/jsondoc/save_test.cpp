@@ -9,8 +9,6 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +16,8 @@
 #include "jsondoc_test_support.h"
 
 namespace fs = std::filesystem;
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
 
 namespace {
 
@@ -59,24 +59,10 @@ class SaveToFileTest : public testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = testing::TempDir() + "jsondoc-save-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
-        FDir = pattern;
         FTarget = (FDir / "conversion202401021530.JSON").string();
 
         FDoc.Force("deviceInstance")->SetAsString("4194302");
         FDoc.Force("variables")->Add()->Force("name")->SetAsString("Level \xC3\xA9");
-    }
-    void TearDown() override { fs::remove_all(FDir); }
-
-    static std::string Read(const fs::path& Path)
-    {
-        std::ifstream in(Path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    static void Write(const fs::path& Path, const std::string& Bytes)
-    {
-        std::ofstream(Path, std::ios::binary) << Bytes;
     }
     // Names of everything in the folder, sorted: shows any temporary file left behind.
     std::vector<std::string> Entries() const
@@ -91,7 +77,8 @@ protected:
     // A document far larger than the file size limit used below.
     void MakeLarge() { FDoc.Force("blob")->SetAsString(std::string(256 * 1024, 'x')); }
 
-    fs::path FDir;
+    const testsupport::TempFolder FFolder;
+    const fs::path FDir = FFolder.Path();
     std::string FTarget;
     TJsonNode FDoc;
 };
@@ -99,15 +86,15 @@ protected:
 TEST_F(SaveToFileTest, WritesExactlyTheTextForm)
 {
     FDoc.SaveToFile(FTarget);
-    EXPECT_EQ(Read(FTarget), FDoc.GetValue());
+    EXPECT_EQ(ReadBytes(FTarget), FDoc.GetValue());
     EXPECT_EQ(Entries(), TargetOnly());
 }
 
 TEST_F(SaveToFileTest, ReplacesLongerExistingFile)
 {
-    Write(FTarget, "\xEF\xBB\xBF" + std::string(10000, 'z') + "\r\n");
+    WriteBytes(FTarget, "\xEF\xBB\xBF" + std::string(10000, 'z') + "\r\n");
     FDoc.SaveToFile(FTarget);
-    EXPECT_EQ(Read(FTarget), FDoc.GetValue());
+    EXPECT_EQ(ReadBytes(FTarget), FDoc.GetValue());
     EXPECT_EQ(Entries(), TargetOnly());
 }
 
@@ -128,7 +115,7 @@ TEST_F(SaveToFileTest, BareFileNameSavesInCurrentFolder)
     FDoc.SaveToFile("out.json");
     fs::current_path(previous);
 
-    EXPECT_EQ(Read(FDir / "out.json"), FDoc.GetValue());
+    EXPECT_EQ(ReadBytes(FDir / "out.json"), FDoc.GetValue());
     EXPECT_EQ(Entries(), std::vector<std::string>{"out.json"});
 }
 
@@ -149,20 +136,20 @@ TEST_F(SaveToFileTest, MissingFolderGivesCreateError)
 
 TEST_F(SaveToFileTest, CreateFailureLeavesExistingFile)
 {
-    Write(FTarget, "earlier document");
+    WriteBytes(FTarget, "earlier document");
     EXPECT_THAT(
         [&] {
             SoftLimit noFiles(RLIMIT_NOFILE, 0); // every open fails with EMFILE, even for root
             FDoc.SaveToFile(FTarget);
         },
         ThrowsWith<EFileError>("Unable to create file \"" + FTarget + "\": " + std::strerror(EMFILE)));
-    EXPECT_EQ(Read(FTarget), "earlier document");
+    EXPECT_EQ(ReadBytes(FTarget), "earlier document");
     EXPECT_EQ(Entries(), TargetOnly());
 }
 
 TEST_F(SaveToFileTest, WriteFailureLeavesExistingFile)
 {
-    Write(FTarget, "earlier document");
+    WriteBytes(FTarget, "earlier document");
     MakeLarge();
     EXPECT_THAT(
         [&] {
@@ -170,7 +157,7 @@ TEST_F(SaveToFileTest, WriteFailureLeavesExistingFile)
             FDoc.SaveToFile(FTarget);
         },
         ThrowsWith<EFileError>("Unable to write file \"" + FTarget + "\": " + std::strerror(EFBIG)));
-    EXPECT_EQ(Read(FTarget), "earlier document");
+    EXPECT_EQ(ReadBytes(FTarget), "earlier document");
     EXPECT_EQ(Entries(), TargetOnly());
 }
 

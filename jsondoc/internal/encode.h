@@ -7,6 +7,9 @@
 #include <cstring>
 #include <string_view>
 
+// Whether JsonStringEncode(S) is S between two quotes: the one test of whether a name needs any
+// escape, made once when the name is stored.
+bool IsPlainText(std::string_view S);
 // The size of JsonStringEncode(S), quotes included.
 std::size_t JsonStringEncodedSize(std::string_view S);
 // Writes JsonStringEncode(S) at Out and returns the end.

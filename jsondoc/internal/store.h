@@ -34,7 +34,8 @@ public:
     // lines of their own: the text form walks them in order.
     void* AllocateNode();
     void ReleaseNode(void* Memory);
-    // Forgets every allocation at once and keeps the newest block for what comes next.
+    // Forgets every allocation at once and frees every block: the next allocation starts a new
+    // first block.
     void Reset();
 
 private:

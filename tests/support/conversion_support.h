@@ -1,10 +1,9 @@
 #pragma once
 
-// Shared pieces of the conversion tests: a view that records every call, the window's default
-// settings, a fixed clock, scratch folders and the expected text of device documents.
+// What the tests of the conversion and of the window, the benchmarks and the fuzz targets share
+// about a run: a view that records every call, the window's default settings and the expected
+// text of device documents.
 
-#include <ctime>
-#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -12,17 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "conversion.h"
+#include "test_support.h"
 
 namespace testsupport {
-
-// The name of a table row, which becomes the test's name.
-template <typename Case> std::string CaseName(const testing::TestParamInfo<Case>& Info)
-{
-    return Info.param.Name;
-}
 
 // One call that a run made on its view.
 struct ViewCall
@@ -64,32 +56,6 @@ inline ViewCall DocumentCall(std::string Text)
 ConversionSettings WindowDefaults(std::string InputPath = {});
 inline constexpr std::string_view kDefaultMac = "AC:14:14:95:BA:C0";
 
-// 5 March 2024, 21:07:33 local time; its output name is kFixedOutputName.
-std::tm FixedClock();
-inline constexpr std::string_view kFixedOutputName = "conversion202403052107.JSON";
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempFolder
-{
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return FPath; }
-    // Writes Bytes to a file of that name in the folder and returns its path.
-    std::string Write(std::string_view Name, std::string_view Bytes) const;
-    // The output path that a run at FixedClock gives for any input in this folder.
-    std::string OutputPath() const;
-
-private:
-    std::filesystem::path FPath;
-};
-
-std::string ReadBytes(const std::filesystem::path& Path);
-bool IsRoot();
-
 struct ExpectedDevice
 {
     std::string DeviceInstance;
@@ -105,9 +71,18 @@ struct ExpectedVariable
     std::string Code = {}; // empty: the name with its blanks as "_"
 };
 
+// The text of one element of "variables" (two TABs in, no line break after it) from the JSON
+// string literals of its three members that vary.
+std::string VariableText(std::string_view ObjectInstanceLiteral, std::string_view CodeLiteral,
+                         std::string_view NameLiteral);
+
 // The document text (TAB indents, LF breaks, no final LF) of a root with the eight device members
 // and the variables; "variables" comes first when VariablesFirst is set.
 std::string DocumentText(const std::optional<ExpectedDevice>& Device, const std::vector<ExpectedVariable>& Variables,
                          bool VariablesFirst = false);
+
+// The document of the hall example (tests/data/hall_EDE.csv, kept beside it as
+// hall_expected.JSON) with the window's defaults, but for the given "instance".
+std::string HallDocument(std::string_view Instance = "Bacnet_ip_wan");
 
 } // namespace testsupport

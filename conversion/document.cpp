@@ -1,0 +1,234 @@
+#include "document.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+#include "ede.h"
+#include "jsondoc.h"
+#include "selection.h"
+
+namespace {
+
+constexpr std::string_view kDefaultDeviceCode = "KORVALINE";
+
+constexpr bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+int DigitValue(char c)
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return 99;
+}
+
+// The integer text rules of an octet box: blanks, sign, base prefix ("$", "x", "0x" hexadecimal,
+// "%" binary, "&" octal), digits and nothing after them. Returns false for any other text.
+bool TryParseInteger(std::string_view text, std::uint64_t& value)
+{
+    if (text.size() > 255) {
+        return false;
+    }
+    std::size_t p = 0;
+    while (p < text.size() && IsBlank(text[p])) {
+        ++p;
+    }
+    bool negative = false;
+    if (p < text.size() && (text[p] == '+' || text[p] == '-')) {
+        negative = text[p] == '-';
+        ++p;
+    }
+    unsigned base = 10;
+    const std::string_view rest = text.substr(p);
+    if (rest.starts_with("0x") || rest.starts_with("0X")) {
+        base = 16;
+        p += 2;
+    } else if (!rest.empty() && (rest[0] == '$' || rest[0] == 'x' || rest[0] == 'X')) {
+        base = 16;
+        ++p;
+    } else if (!rest.empty() && rest[0] == '%') {
+        base = 2;
+        ++p;
+    } else if (!rest.empty() && rest[0] == '&') {
+        base = 8;
+        ++p;
+    }
+    if (p == text.size()) {
+        return false;
+    }
+
+    // Decimal texts are signed 64-bit values (2^63 only with a minus sign); the other bases take
+    // the whole unsigned 64-bit range.
+    const std::uint64_t limit = base != 10 ? std::numeric_limits<std::uint64_t>::max()
+                                : negative ? std::uint64_t{1} << 63
+                                           : (std::uint64_t{1} << 63) - 1;
+    std::uint64_t magnitude = 0;
+    for (; p < text.size(); ++p) {
+        const int digit = DigitValue(text[p]);
+        if (digit >= static_cast<int>(base)) {
+            return false;
+        }
+        if (magnitude > (limit - static_cast<unsigned>(digit)) / base) {
+            return false;
+        }
+        magnitude = magnitude * base + static_cast<unsigned>(digit);
+    }
+    value = negative ? ~magnitude + 1 : magnitude;
+    return true;
+}
+
+// Two upper-case hexadecimal digits of the octet's low 8 bits, appended to out; an invalid text
+// counts as 0.
+void AppendOctetText(std::string& out, std::string_view text)
+{
+    std::uint64_t value = 0;
+    if (!TryParseInteger(text, value)) {
+        value = 0;
+    }
+    constexpr char kHex[] = "0123456789ABCDEF";
+    out += kHex[(value >> 4) & 0xF];
+    out += kHex[value & 0xF];
+}
+
+// One member as the document holds it: a string's raw bytes, or the JSON text of a number, a
+// boolean or an empty array.
+struct MemberValue
+{
+    TJsonNodeKind Kind;
+    std::string_view Text;
+};
+
+// The one way a member gets its value in a tree: found or created by name, then set.
+void SetMember(TJsonNode& object, std::string_view name, const MemberValue& value)
+{
+    TJsonNode& member = *object.Force(name);
+    switch (value.Kind) {
+    case nkString:
+        member.SetAsString(value.Text);
+        break;
+    case nkBool:
+        member.SetAsBoolean(value.Text == "true");
+        break;
+    case nkNumber:
+        // The document's numbers are all 1.
+        member.SetAsNumber(1);
+        break;
+    default:
+        member.Parse(value.Text);
+        break;
+    }
+}
+
+// Hands the eight device members of a device line to put(name, value) in the order the document
+// holds them. The view sees the MAC text after the device instance is set and before the MAC
+// member; field 5 is read only when the device code is empty; a missing instance selection fails
+// after the code.
+template <class TPut>
+void ForEachDeviceMember(const EdeRecord& record, const ConversionSettings& settings, ConversionView& view, TPut&& put)
+{
+    put("bacnetDeviceInstance", MemberValue{nkString, record[1]});
+    const std::string mac = DeviceMacText(settings);
+    view.ShowDeviceMac(mac);
+    put("bacnetDeviceMAC", MemberValue{nkString, mac});
+    put("bacnetMaxMultipleReadObjects", MemberValue{nkNumber, "1"});
+    std::string_view code = settings.DeviceCode;
+    if (code.empty()) {
+        // EDE exports often leave out the description column: a missing field 5 counts as empty.
+        code = record.Count() > 5 ? std::string_view(record[5]) : std::string_view{};
+        if (code.empty()) {
+            code = kDefaultDeviceCode;
+        }
+    }
+    put("code", MemberValue{nkString, code});
+    if (!settings.Instance) {
+        throw EListError("Out of bounds.");
+    }
+    put("instance", MemberValue{nkString, *settings.Instance});
+    put("schemaVersion", MemberValue{nkNumber, "1"});
+    put("type", MemberValue{nkString, "bacnetip"});
+    put("virtualVariables", MemberValue{nkArray, "[]"});
+}
+
+// Where a variable member's value comes from: fixed, or a field of the object line.
+enum TVariableSource : std::uint8_t { vsFixed, vsObjectInstance, vsCode, vsName };
+
+struct VariableMember
+{
+    std::string_view Name;
+    MemberValue Fixed; // the value of a vsFixed member; the kind of the others
+    TVariableSource Source;
+};
+
+// The members of a variable record, in the order the document holds them.
+constexpr VariableMember kVariableMembers[] = {
+    {"bacnetApplicationTag", {nkString, "Real"}, vsFixed},
+    {"bacnetObjectInstance", {nkString, {}}, vsObjectInstance},
+    {"bacnetObjectType", {nkString, "analog-value"}, vsFixed},
+    {"bacnetPropertyId", {nkString, "present-value"}, vsFixed},
+    {"canRead", {nkBool, "true"}, vsFixed},
+    {"canWrite", {nkBool, "true"}, vsFixed},
+    {"code", {nkString, {}}, vsCode}, // the name with every blank as "_"
+    {"dataType", {nkString, "uint16"}, vsFixed},
+    {"name", {nkString, {}}, vsName},
+    {"type", {nkString, "generic"}, vsFixed},
+};
+
+} // namespace
+
+std::string DeviceMacText(const ConversionSettings& settings)
+{
+    std::string mac;
+    mac.reserve(17);
+    for (const std::string& octet : settings.IpOctetTexts) {
+        AppendOctetText(mac, octet);
+        mac += ':';
+    }
+    const std::string_view port = settings.PortText;
+    mac.append(port.substr(0, 2)).append(":").append(port.substr(std::min<std::size_t>(2, port.size()), 2));
+    return mac;
+}
+
+void ApplyDeviceLine(const EdeRecord& record, const ConversionSettings& settings, TJsonNode& root, ConversionView& view)
+{
+    ForEachDeviceMember(record, settings, view,
+                        [&root](std::string_view name, const MemberValue& value) { SetMember(root, name, value); });
+}
+
+bool TryAddVariable(const ConversionSettings& settings, const EdeRecord& record, TJsonNode& root)
+{
+    if (ClassifyObjectLine(settings, {}, record) != LineVerdict::lvVariable) {
+        return false;
+    }
+    const std::string_view name = record[2];
+    TJsonNode& variable = *root.Force("variables")->Add();
+    for (const VariableMember& member : kVariableMembers) {
+        switch (member.Source) {
+        case vsFixed:
+            SetMember(variable, member.Name, member.Fixed);
+            break;
+        case vsObjectInstance:
+            SetMember(variable, member.Name, {nkString, record[4]});
+            break;
+        case vsCode: {
+            std::string code(name);
+            std::replace(code.begin(), code.end(), ' ', '_');
+            SetMember(variable, member.Name, {nkString, code});
+            break;
+        }
+        case vsName:
+            SetMember(variable, member.Name, {nkString, name});
+            break;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,273 @@
+#include "fileio.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+#include <chrono>
+#include <thread>
+#else
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// The path of UTF-8 bytes as the platform's file calls take it.
+std::filesystem::path PathOf(const std::string& Path)
+{
+#ifdef _WIN32
+    return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(Path.data()), Path.size()));
+#else
+    return std::filesystem::path(Path);
+#endif
+}
+
+#ifdef _WIN32
+// The errno value that the C runtime gives for a Windows error of a file call.
+int ErrnoOf(DWORD Error)
+{
+    switch (Error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+        return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+        return EACCES;
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS:
+        return EEXIST;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_NOT_SAME_DEVICE:
+        return EXDEV;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return ENAMETOOLONG;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        return ENOMEM;
+    default:
+        return EIO;
+    }
+}
+
+// The errors of a rename over a file that another program holds open.
+bool TargetHeldOpen(DWORD Error)
+{
+    return Error == ERROR_ACCESS_DENIED || Error == ERROR_SHARING_VIOLATION || Error == ERROR_LOCK_VIOLATION;
+}
+#endif
+
+} // namespace
+
+bool IsExistingFile(const std::string& Path)
+{
+    std::error_code error;
+    return !Path.empty() && std::filesystem::is_regular_file(PathOf(Path), error);
+}
+
+bool IsSameFile(const std::string& First, const std::string& Second)
+{
+    // Compared by identity, which sees through other spellings, links and case-insensitive names;
+    // a path that names no file is no file's other name.
+    std::error_code error;
+    const std::filesystem::path first = PathOf(First);
+    const std::filesystem::path second = PathOf(Second);
+    return std::filesystem::exists(first, error) && std::filesystem::exists(second, error) &&
+           std::filesystem::equivalent(first, second, error);
+}
+
+std::FILE* OpenFileForReading(const std::string& Path)
+{
+#ifdef _WIN32
+    return _wfopen(PathOf(Path).c_str(), L"rb");
+#else
+    return std::fopen(Path.c_str(), "rb");
+#endif
+}
+
+std::FILE* CreateNewFile(const std::string& Path)
+{
+#ifdef _WIN32
+    const int descriptor =
+        _wopen(PathOf(Path).c_str(), _O_CREAT | _O_EXCL | _O_BINARY | _O_WRONLY, _S_IREAD | _S_IWRITE);
+#else
+    const int descriptor = open(Path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+#endif
+    if (descriptor < 0) {
+        return nullptr;
+    }
+#ifdef _WIN32
+    std::FILE* file = _fdopen(descriptor, "wb");
+#else
+    std::FILE* file = fdopen(descriptor, "wb");
+#endif
+    if (file == nullptr) {
+        // The file was made: it goes again, and the caller sees fdopen's errno.
+        const int error = errno;
+#ifdef _WIN32
+        _close(descriptor);
+#else
+        close(descriptor);
+#endif
+        RemoveFile(Path);
+        errno = error;
+    }
+    return file;
+}
+
+int SyncFile(std::FILE* File)
+{
+    errno = 0;
+    if (std::fflush(File) != 0) {
+        return errno != 0 ? errno : EIO;
+    }
+#ifdef _WIN32
+    if (_commit(_fileno(File)) != 0) {
+        return errno != 0 ? errno : EIO;
+    }
+#else
+    if (fsync(fileno(File)) != 0) {
+        return errno != 0 ? errno : EIO;
+    }
+#endif
+    return 0;
+}
+
+void CopyPermissions(const std::string& Path, std::FILE* File)
+{
+#ifdef _WIN32
+    (void)Path;
+    (void)File;
+#else
+    struct stat info = {};
+    if (stat(Path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        // Best effort: a file of another owner keeps the new file's default bits.
+        (void)fchmod(fileno(File), info.st_mode & 07777);
+    }
+#endif
+}
+
+int ReplaceFile(const std::string& From, const std::string& To)
+{
+#ifdef _WIN32
+    const std::filesystem::path from = PathOf(From);
+    const std::filesystem::path to = PathOf(To);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    for (;;) {
+        if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0) {
+            return 0;
+        }
+        const DWORD error = GetLastError();
+        if (!TargetHeldOpen(error) || std::chrono::steady_clock::now() >= deadline) {
+            return ErrnoOf(error);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+#else
+    errno = 0;
+    if (std::rename(From.c_str(), To.c_str()) != 0) {
+        return errno != 0 ? errno : EIO;
+    }
+    return 0;
+#endif
+}
+
+void SyncFolder(const std::string& Folder)
+{
+#ifdef _WIN32
+    (void)Folder; // NTFS keeps its own journal of renames; a folder cannot be flushed from here
+#else
+    const int descriptor = open(Folder.empty() ? "." : Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        (void)fsync(descriptor);
+        close(descriptor);
+    }
+#endif
+}
+
+int RemoveFile(const std::string& Path)
+{
+#ifdef _WIN32
+    if (_wremove(PathOf(Path).c_str()) != 0) {
+        return errno != 0 ? errno : EIO;
+    }
+#else
+    if (std::remove(Path.c_str()) != 0) {
+        return errno != 0 ? errno : EIO;
+    }
+#endif
+    return 0;
+}
+
+std::vector<std::string> FilesInFolder(const std::string& Folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    std::filesystem::directory_iterator entry(Folder.empty() ? std::filesystem::path(".") : PathOf(Folder), error);
+    for (const std::filesystem::directory_iterator end; !error && entry != end; entry.increment(error)) {
+        std::error_code notFile;
+        if (!entry->is_regular_file(notFile)) {
+            continue;
+        }
+#ifdef _WIN32
+        const std::u8string name = entry->path().filename().u8string();
+        names.emplace_back(reinterpret_cast<const char*>(name.data()), name.size());
+#else
+        names.push_back(entry->path().filename().string());
+#endif
+    }
+    return names;
+}
+
+std::uint32_t CurrentProcessId()
+{
+#ifdef _WIN32
+    return GetCurrentProcessId();
+#else
+    return static_cast<std::uint32_t>(getpid());
+#endif
+}
+
+bool ProcessHasEnded(std::uint32_t ProcessId)
+{
+#ifdef _WIN32
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, ProcessId);
+    if (process == nullptr) {
+        return GetLastError() == ERROR_INVALID_PARAMETER; // no process has that id
+    }
+    DWORD code = 0;
+    const bool ended = GetExitCodeProcess(process, &code) != 0 && code != STILL_ACTIVE;
+    CloseHandle(process);
+    return ended;
+#else
+    if (ProcessId == 0 || ProcessId > static_cast<std::uint32_t>(INT32_MAX)) {
+        return false; // no single process: kill would address a group
+    }
+    return kill(static_cast<pid_t>(ProcessId), 0) != 0 && errno == ESRCH;
+#endif
+}
+
+std::string OsErrorText(int Error)
+{
+    return std::strerror(Error);
+}

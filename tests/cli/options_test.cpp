@@ -1,0 +1,326 @@
+// The command line: every option and the settings it gives, the usage errors, and --help, --version
+// and the man page naming every option.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "cli_test_support.h"
+#include "options.h"
+
+using namespace testsupport;
+using namespace clitest;
+
+namespace {
+
+void ExpectSameSettings(const ConversionSettings& actual, const ConversionSettings& expected)
+{
+    EXPECT_EQ(actual.IpOctetTexts, expected.IpOctetTexts);
+    EXPECT_EQ(actual.PortText, expected.PortText);
+    EXPECT_EQ(actual.Instance, expected.Instance);
+    EXPECT_EQ(actual.DeviceCode, expected.DeviceCode);
+    EXPECT_EQ(actual.CategorySwitch, expected.CategorySwitch);
+    EXPECT_EQ(actual.KindSwitches, expected.KindSwitches);
+}
+
+TEST(ParseCommandLineTest, WithoutOptionsTheWindowsDefaultsApply)
+{
+    const CommandLine commandLine = ParseCommandLine(std::vector<std::string>{"site_EDE.csv"});
+
+    EXPECT_EQ(commandLine.Action, CommandAction::caConvert);
+    ExpectSameSettings(commandLine.Settings, WindowDefaults());
+    EXPECT_EQ(commandLine.InputPaths, std::vector<std::string>{"site_EDE.csv"});
+    EXPECT_EQ(commandLine.Output, OutputMode::omBesideInput);
+    EXPECT_FALSE(commandLine.Explain);
+}
+
+struct SettingsCase
+{
+    std::string Name;
+    std::vector<std::string> Arguments;
+    std::function<void(ConversionSettings&)> Change; // from the window's defaults
+};
+
+class SettingsOptionTest : public testing::TestWithParam<SettingsCase>
+{
+};
+
+TEST_P(SettingsOptionTest, GivesTheSettings)
+{
+    std::vector<std::string> arguments = GetParam().Arguments;
+    arguments.push_back("site_EDE.csv");
+    ConversionSettings expected = WindowDefaults();
+    GetParam().Change(expected);
+
+    const CommandLine commandLine = ParseCommandLine(arguments);
+
+    ExpectSameSettings(commandLine.Settings, expected);
+    EXPECT_EQ(commandLine.InputPaths, std::vector<std::string>{"site_EDE.csv"});
+}
+
+constexpr std::size_t kBroadcast = 0, kDevices = 1, kGroups = 2, kScenes = 3;
+constexpr std::size_t kTc = 0, kRgbw = 2, kHue = 3, kOnline = 7, kLevel = 8;
+
+void AllKinds(ConversionSettings& settings, bool on)
+{
+    for (auto& kinds : settings.KindSwitches) {
+        kinds.fill(on);
+    }
+}
+
+const SettingsCase kSettingsCases[] = {
+    {"IpOctetsGoAsTheyStand",
+     {"--ip", "10.0.4.21"},
+     [](auto& s) {
+         s.IpOctetTexts = {"10", "0", "4", "21"};
+     }},
+    {"IpValueMayBeginWithMinus",
+     {"--ip", "-1.300..0x1f"},
+     [](auto& s) {
+         s.IpOctetTexts = {"-1", "300", "", "0x1f"};
+     }},
+    {"IpOfEmptyOctets",
+     {"--ip", "..."},
+     [](auto& s) {
+         s.IpOctetTexts = {"", "", "", ""};
+     }},
+    {"IpWithBlanksAndLetters",
+     {"--ip=1 . a.b c.$F"},
+     [](auto& s) {
+         s.IpOctetTexts = {"1 ", " a", "b c", "$F"};
+     }},
+    {"PortAsTyped", {"--port", "bac0"}, [](auto& s) { s.PortText = "bac0"; }},
+    {"PortAfterEquals", {"--port=BAC1"}, [](auto& s) { s.PortText = "BAC1"; }},
+    {"EmptyPortAfterEquals", {"--port="}, [](auto& s) { s.PortText = ""; }},
+    {"Instance", {"--instance", "Bacnet_ip"}, [](auto& s) { s.Instance = "Bacnet_ip"; }},
+    {"NoInstance", {"--no-instance"}, [](auto& s) { s.Instance.reset(); }},
+    {"InstanceAfterNoInstance", {"--no-instance", "--instance", "x"}, [](auto& s) { s.Instance = "x"; }},
+    {"EmptyCode", {"--code", ""}, [](auto& s) { s.DeviceCode = ""; }},
+    {"CodeBeginningWithMinus", {"--code", "-HALL"}, [](auto& s) { s.DeviceCode = "-HALL"; }},
+    {"CategoriesListed",
+     {"--categories", "scenes,devices"},
+     [](auto& s) {
+         s.CategorySwitch = {false, true, false, true};
+     }},
+    {"CategoriesNone", {"--categories", "none"}, [](auto& s) { s.CategorySwitch.fill(false); }},
+    {"CategoriesAllAfterNone", {"--categories", "none", "--categories=all"}, [](auto&) {}},
+    {"KindsOfEveryCategory",
+     {"--kinds", "tc,rgbw"},
+     [](auto& s) {
+         AllKinds(s, false);
+         for (auto& kinds : s.KindSwitches) {
+             kinds[kTc] = kinds[kRgbw] = true;
+         }
+     }},
+    {"KindsAll", {"--kinds", "all"}, [](auto& s) { AllKinds(s, true); }},
+    {"KindsNone", {"--kinds", "none"}, [](auto& s) { AllKinds(s, false); }},
+    {"KindsOfOneCategory",
+     {"--kinds-groups", "hue,online"},
+     [](auto& s) { s.KindSwitches[kGroups] = {false, false, false, true, false, false, false, true, false}; }},
+    {"LaterOptionsWin",
+     {"--kinds", "all", "--kinds-scenes", "level", "--kinds-broadcast=none"},
+     [](auto& s) {
+         AllKinds(s, true);
+         s.KindSwitches[kScenes].fill(false);
+         s.KindSwitches[kScenes][kLevel] = true;
+         s.KindSwitches[kBroadcast].fill(false);
+     }},
+    {"KindsOfDevicesLeaveTheOthers",
+     {"--kinds-devices", "online,hue,online"},
+     [](auto& s) {
+         s.KindSwitches[kDevices].fill(false);
+         s.KindSwitches[kDevices][kOnline] = s.KindSwitches[kDevices][kHue] = true;
+     }},
+};
+INSTANTIATE_TEST_SUITE_P(Options, SettingsOptionTest, testing::ValuesIn(kSettingsCases), RowName());
+
+TEST(ParseCommandLineTest, EveryNameSwitchesItsOwnCategoryAndKind)
+{
+    const std::vector<std::string> categories = {"broadcast", "devices", "groups", "scenes"};
+    for (std::size_t c = 0; c < categories.size(); ++c) {
+        const CommandLine commandLine = ParseCommandLine(
+            std::vector<std::string>{"--categories", categories[c], "--kinds-" + categories[c], "tc", "a"});
+        std::array<bool, 4> expected{};
+        expected[c] = true;
+        EXPECT_EQ(commandLine.Settings.CategorySwitch, expected) << categories[c];
+        EXPECT_TRUE(commandLine.Settings.KindSwitches[c][kTc]) << categories[c];
+        EXPECT_FALSE(commandLine.Settings.KindSwitches[c][kLevel]) << categories[c];
+    }
+    const std::vector<std::string> kinds = {"tc",           "duration",  "rgbw",   "hue",  "saturation",
+                                            "active-scene", "condition", "online", "level"};
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        const CommandLine commandLine = ParseCommandLine(std::vector<std::string>{"--kinds", kinds[k], "a"});
+        std::array<bool, 9> expected{};
+        expected[k] = true;
+        for (const auto& switches : commandLine.Settings.KindSwitches) {
+            EXPECT_EQ(switches, expected) << kinds[k];
+        }
+    }
+}
+
+struct OutputCase
+{
+    std::string Name;
+    std::vector<std::string> Arguments;
+    OutputMode Output;
+    std::string OutputPath;
+    std::vector<std::string> Inputs;
+    bool Explain = false;
+};
+
+class OutputOptionTest : public testing::TestWithParam<OutputCase>
+{
+};
+
+TEST_P(OutputOptionTest, ReadsOutputAndInputs)
+{
+    const CommandLine commandLine = ParseCommandLine(GetParam().Arguments);
+
+    EXPECT_EQ(commandLine.Output, GetParam().Output);
+    EXPECT_EQ(commandLine.OutputPath, GetParam().OutputPath);
+    EXPECT_EQ(commandLine.InputPaths, GetParam().Inputs);
+    EXPECT_EQ(commandLine.Explain, GetParam().Explain);
+}
+
+const OutputCase kOutputCases[] = {
+    {"BesideEachInput", {"a.csv", "b.csv"}, OutputMode::omBesideInput, "", {"a.csv", "b.csv"}},
+    {"OneFile", {"-o", "out.json", "a.csv"}, OutputMode::omFile, "out.json", {"a.csv"}},
+    {"OneFileLongForm", {"a.csv", "--output=out.json"}, OutputMode::omFile, "out.json", {"a.csv"}},
+    {"StandardOutput", {"a.csv", "-o", "-"}, OutputMode::omStandardOutput, "-", {"a.csv"}},
+    {"OutDir", {"--out-dir", "json", "a.csv", "b.csv"}, OutputMode::omOutDir, "json", {"a.csv", "b.csv"}},
+    {"ExplainBetweenInputs", {"a.csv", "--explain", "b.csv"}, OutputMode::omBesideInput, "", {"a.csv", "b.csv"}, true},
+    {"InputsAfterDoubleDash", {"--", "--explain", "-o"}, OutputMode::omBesideInput, "", {"--explain", "-o"}},
+    {"LoneMinusIsAnInput", {"-"}, OutputMode::omBesideInput, "", {"-"}},
+};
+INSTANTIATE_TEST_SUITE_P(Options, OutputOptionTest, testing::ValuesIn(kOutputCases), RowName());
+
+struct UsageCase
+{
+    std::string Name;
+    std::vector<std::string> Arguments;
+    std::string Message;
+};
+
+class UsageErrorTest : public testing::TestWithParam<UsageCase>
+{
+};
+
+// The message is thrown by the reading and shown by the program, with the hint, before anything
+// is converted.
+TEST_P(UsageErrorTest, IsReportedWithAHintAndStatus2)
+{
+    try {
+        ParseCommandLine(GetParam().Arguments);
+        ADD_FAILURE() << "no usage error";
+    } catch (const EUsageError& error) {
+        EXPECT_EQ(error.what(), GetParam().Message);
+    }
+
+    const RunResult result = RunInProcess(GetParam().Arguments);
+
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_EQ(result.Out, "");
+    EXPECT_EQ(result.Err, "korvaline-ede2json: " + GetParam().Message +
+                              "\nTry 'korvaline-ede2json --help' for more information.\n");
+}
+
+const UsageCase kUsageCases[] = {
+    {"NoInput", {}, "no EDE file given"},
+    {"OnlyOptions", {"--explain", "--port", "BAC0"}, "no EDE file given"},
+    {"UnknownOption", {"--verbose", "a.csv"}, "unknown option \"--verbose\""},
+    {"UnknownShortOption", {"-x", "a.csv"}, "unknown option \"-x\""},
+    {"ShortOptionWithValueAttached", {"-oout.json", "a.csv"}, "unknown option \"-oout.json\""},
+    {"KindsOfNoCategory", {"--kinds-lights", "level", "a.csv"}, "unknown option \"--kinds-lights\""},
+    {"MissingValue", {"a.csv", "--port"}, "option \"--port\" needs a value"},
+    {"FlagWithValue", {"--explain=yes", "a.csv"}, "option \"--explain\" takes no value"},
+    {"IpOfThreeOctets", {"--ip", "10.0.4", "a.csv"}, "--ip needs four octets separated by \".\", not \"10.0.4\""},
+    {"IpOfFiveOctets",
+     {"--ip", "10.0.4.21.1", "a.csv"},
+     "--ip needs four octets separated by \".\", not \"10.0.4.21.1\""},
+    {"IpEmpty", {"--ip", "", "a.csv"}, "--ip needs four octets separated by \".\", not \"\""},
+    {"UnknownCategory",
+     {"--categories", "devices,lights", "a.csv"},
+     "unknown category \"lights\" in --categories (one of: broadcast,devices,groups,scenes; or all, none)"},
+    {"EmptyCategoryItem",
+     {"--categories", "devices,", "a.csv"},
+     "unknown category \"\" in --categories (one of: broadcast,devices,groups,scenes; or all, none)"},
+    {"CategoryInCapitals",
+     {"--categories", "Devices", "a.csv"},
+     "unknown category \"Devices\" in --categories (one of: broadcast,devices,groups,scenes; or all, none)"},
+    {"UnknownKind",
+     {"--kinds-scenes", "red", "a.csv"},
+     "unknown kind \"red\" in --kinds-scenes (one of: "
+     "tc,duration,rgbw,hue,saturation,active-scene,condition,online,level; or all, none)"},
+    {"AllAmongNames",
+     {"--kinds", "all,level", "a.csv"},
+     "unknown kind \"all\" in --kinds (one of: "
+     "tc,duration,rgbw,hue,saturation,active-scene,condition,online,level; or all, none)"},
+    {"EmptyKindList",
+     {"--kinds=", "a.csv"},
+     "unknown kind \"\" in --kinds (one of: "
+     "tc,duration,rgbw,hue,saturation,active-scene,condition,online,level; or all, none)"},
+    {"OneFileForTwoInputs",
+     {"-o", "out.json", "a.csv", "b.csv"},
+     "-o takes one EDE file, but 2 were given; use --out-dir for several"},
+    {"StandardOutputForTwoInputs",
+     {"-o", "-", "a.csv", "b.csv"},
+     "-o takes one EDE file, but 2 were given; use --out-dir for several"},
+    {"OneFileAndOutDir", {"-o", "out.json", "--out-dir", "json", "a.csv"}, "-o and --out-dir cannot be used together"},
+    {"EmptyOutputName", {"-o", "", "a.csv"}, "option \"-o\" needs a file name, or \"-\" for standard output"},
+    {"EmptyOutDir", {"--out-dir=", "a.csv"}, "option \"--out-dir\" needs a folder"},
+};
+INSTANTIATE_TEST_SUITE_P(Usage, UsageErrorTest, testing::ValuesIn(kUsageCases), RowName());
+
+// Every option of the program, as --help and the man page must show it.
+const std::vector<std::string> kEveryOption = {
+    "--ip",           "--port",  "--instance",        "--no-instance",   "--code",
+    "--categories",   "--kinds", "--kinds-broadcast", "--kinds-devices", "--kinds-groups",
+    "--kinds-scenes", "-o",      "--output",          "--out-dir",       "--explain",
+    "--help",         "-h",      "--version",
+};
+
+TEST(HelpTest, NamesEveryOptionAndAnExampleOnStandardOutput)
+{
+    for (const std::string argument : {"--help", "-h"}) {
+        const RunResult result = RunInProcess({"a.csv", argument, "--bogus"});
+
+        EXPECT_EQ(result.Status, 0);
+        EXPECT_EQ(result.Err, "");
+        EXPECT_THAT(result.Out, testing::StartsWith("Usage: korvaline-ede2json [OPTIONS] EDE_FILE...\n"));
+        for (const std::string& option : kEveryOption) {
+            EXPECT_TRUE(std::regex_search(result.Out, std::regex("(^|[ ,])" + option + "([ ,=\n]|$)"))) << option;
+        }
+        EXPECT_THAT(result.Out, testing::HasSubstr("Example:\n  korvaline-ede2json "));
+    }
+}
+
+TEST(HelpTest, VersionIsTheProjectsVersion)
+{
+    const RunResult result = RunInProcess({"--version"});
+
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(result.Out, "korvaline-ede2json " KORVALINE_VERSION "\n");
+    EXPECT_EQ(result.Err, "");
+}
+
+TEST(HelpTest, ManPageNamesEveryOptionAndExitStatus)
+{
+    std::string page = ReadBytes(KORVALINE_CLI_MAN_PAGE);
+    // troff writes a minus as "\-".
+    page = std::regex_replace(page, std::regex(R"(\\-)"), "-");
+
+    EXPECT_THAT(page, testing::StartsWith(".TH KORVALINE-EDE2JSON 1 "));
+    for (const std::string& option : kEveryOption) {
+        EXPECT_TRUE(std::regex_search(page, std::regex("(^|[ ,])" + option + "([ ,=\n]|$)"))) << option;
+    }
+    EXPECT_THAT(page, testing::HasSubstr(".SH EXIT STATUS"));
+    for (const std::string status : {"0", "1", "2", "3"}) {
+        EXPECT_THAT(page, testing::HasSubstr(".TP\n.B " + status + "\n")) << status;
+    }
+}
+
+} // namespace

@@ -1,0 +1,136 @@
+#include "conversion_support.h"
+
+#include <stdexcept>
+
+namespace testsupport {
+
+void PrintTo(const ViewCall& Call, std::ostream* Out)
+{
+    constexpr const char* kNames[] = {"ShowOutputPath", "ShowDeviceMac", "AppendDocument"};
+    *Out << kNames[static_cast<int>(Call.What)] << "(\"" << Call.Text << "\")";
+}
+
+ConversionSettings WindowDefaults(std::string InputPath)
+{
+    ConversionSettings settings;
+    settings.InputPath = std::move(InputPath);
+    settings.IpOctetTexts = {"172", "20", "20", "149"};
+    settings.PortText = "BAC0";
+    settings.Instance = "Bacnet_ip_wan";
+    settings.DeviceCode = "KORVALINE";
+    settings.CategorySwitch.fill(true);
+    for (auto& kinds : settings.KindSwitches) {
+        kinds[Index(ImportKind::Level)] = true;
+    }
+    return settings;
+}
+
+namespace {
+
+// A JSON string literal for the texts the tests use: quote, backslash and TAB escaped.
+std::string Quoted(std::string_view Text)
+{
+    std::string out = "\"";
+    for (const char c : Text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+        }
+        if (c == '\t') {
+            out += "\\t";
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string ExpectedVariableText(const ExpectedVariable& Variable)
+{
+    std::string code = Variable.Code;
+    if (code.empty()) {
+        code = Variable.Name;
+        for (char& c : code) {
+            if (c == ' ') {
+                c = '_';
+            }
+        }
+    }
+    return VariableText(Quoted(Variable.ObjectInstance), Quoted(code), Quoted(Variable.Name));
+}
+
+} // namespace
+
+std::string VariableText(std::string_view ObjectInstanceLiteral, std::string_view CodeLiteral,
+                         std::string_view NameLiteral)
+{
+    const std::pair<std::string_view, std::string_view> members[] = {
+        {"bacnetApplicationTag", "\"Real\""},
+        {"bacnetObjectInstance", ObjectInstanceLiteral},
+        {"bacnetObjectType", "\"analog-value\""},
+        {"bacnetPropertyId", "\"present-value\""},
+        {"canRead", "true"},
+        {"canWrite", "true"},
+        {"code", CodeLiteral},
+        {"dataType", "\"uint16\""},
+        {"name", NameLiteral},
+        {"type", "\"generic\""},
+    };
+    std::string text = "\t\t{\n";
+    for (std::size_t i = 0; i < std::size(members); ++i) {
+        text.append("\t\t\t\"").append(members[i].first).append("\": ").append(members[i].second);
+        text.append(i + 1 < std::size(members) ? ",\n" : "\n");
+    }
+    return text.append("\t\t}");
+}
+
+std::string DocumentText(const std::optional<ExpectedDevice>& Device, const std::vector<ExpectedVariable>& Variables,
+                         bool VariablesFirst)
+{
+    std::vector<std::string> members;
+    std::string variablesMember;
+    if (!Variables.empty()) {
+        variablesMember = "\t\"variables\": [\n";
+        for (std::size_t i = 0; i < Variables.size(); ++i) {
+            variablesMember += (i > 0 ? ",\n" : "") + ExpectedVariableText(Variables[i]);
+        }
+        variablesMember += "\n\t]";
+    }
+    if (!variablesMember.empty() && VariablesFirst) {
+        members.push_back(variablesMember);
+    }
+    if (Device) {
+        members.push_back("\t\"bacnetDeviceInstance\": " + Quoted(Device->DeviceInstance));
+        members.push_back("\t\"bacnetDeviceMAC\": " + Quoted(Device->Mac));
+        members.push_back("\t\"bacnetMaxMultipleReadObjects\": 1");
+        members.push_back("\t\"code\": " + Quoted(Device->Code));
+        members.push_back("\t\"instance\": " + Quoted(Device->Instance));
+        members.push_back("\t\"schemaVersion\": 1");
+        members.push_back("\t\"type\": \"bacnetip\"");
+        members.push_back("\t\"virtualVariables\": [ ]");
+    }
+    if (!variablesMember.empty() && !VariablesFirst) {
+        members.push_back(variablesMember);
+    }
+    if (members.empty()) {
+        return "{ }";
+    }
+    std::string text = "{\n";
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        text += (i > 0 ? ",\n" : "") + members[i];
+    }
+    return text + "\n}";
+}
+
+std::string HallDocument(std::string_view Instance)
+{
+    std::string document = ReadBytes(FixturePath("hall_expected.JSON"));
+    const std::string member = "\"instance\": ";
+    const std::string saved = member + Quoted("Bacnet_ip_wan");
+    const std::size_t at = document.find(saved);
+    if (at == std::string::npos) {
+        throw std::runtime_error("hall_expected.JSON has no " + saved);
+    }
+    return document.replace(at, saved.size(), member + Quoted(Instance));
+}
+
+} // namespace testsupport
