@@ -23,6 +23,8 @@
 #include <QTest>
 
 #include "bench_data.h"
+#include "conversion_support.h"
+#include "test_support.h"
 #include "unit1.h"
 
 namespace {
@@ -48,7 +50,7 @@ struct TPreparedExport
         Folder = QDir::tempPath().toStdString() + "/korvaline-window-bench-" + std::to_string(objectLines);
         QDir().mkpath(QString::fromStdString(Folder));
         InputPath = Folder + "/site_EDE.csv";
-        WriteWholeFile(InputPath, GenerateEdeFile(objectLines, true));
+        testsupport::WriteBytes(InputPath, GenerateEdeFile(objectLines, true));
     }
     ~TPreparedExport() { QDir(QString::fromStdString(Folder)).removeRecursively(); }
     TPreparedExport(const TPreparedExport&) = delete;
@@ -69,7 +71,7 @@ void AppendTenMegabytes(benchmark::State& state)
 {
     const TPreparedExport prepared(kTenMegabyteLines);
     TTextView view;
-    view.Text = BuildDocumentText(WindowDefaults(prepared.InputPath), view).value_or(std::string());
+    view.Text = BuildDocumentText(testsupport::WindowDefaults(prepared.InputPath), view).value_or(std::string());
     for (auto _ : state) {
         state.PauseTiming();
         auto form = std::make_unique<TForm1>();

@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                     AppendCase{"AfterTypedText", QStringLiteral("typed"), {"{\n}"}},
                     AppendCase{"StartingWithEmptyLines", {}, {"\n\n{\n}", "\n{ }"}},
                     AppendCase{"OneLineLongerThanAPiece", {}, {std::string(1'500'000, 'x') + "\n" + "y"}}),
-    [](const testing::TestParamInfo<AppendCase>& info) { return info.param.Name; });
+    testsupport::RowName());
 
 TEST(Form1MemoUndoTest, AppendedDocumentsLeaveNoUndoButTypingCanBeUndone)
 {
@@ -122,7 +122,7 @@ TEST_P(Form1BusyCursorTest, ShowsTheBusyCursorWhileARunLasts)
 {
     QTemporaryDir dir;
     const QString input = dir.filePath(QStringLiteral("hall_EDE.csv"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(KORVALINE_APP_TEST_DATA_DIR "/hall_EDE.csv"), input));
+    ASSERT_TRUE(QFile::copy(QString::fromStdU16String(testsupport::FixturePath("hall_EDE.csv").u16string()), input));
     TFakePrompts prompts;
     TForm1 form;
     form.SetClock(ClockThatSeesTheCursor);
@@ -141,6 +141,6 @@ TEST_P(Form1BusyCursorTest, ShowsTheBusyCursorWhileARunLasts)
 
 INSTANTIATE_TEST_SUITE_P(Runs, Form1BusyCursorTest,
                          testing::Values(BusyCase{"Saved", false, 0}, BusyCase{"Failed", true, 1}),
-                         [](const testing::TestParamInfo<BusyCase>& info) { return info.param.Name; });
+                         testsupport::RowName());
 
 } // namespace
