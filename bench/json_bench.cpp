@@ -68,6 +68,44 @@ void ParseNlohmann(benchmark::State& State)
     State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * text.size()));
 }
 
+// One object of 100,000 members: reading it takes time linear in its members only when a name is
+// not looked up by a scan of the members before it.
+constexpr int WideMembers = 100000;
+
+const std::string& WideObject()
+{
+    static const std::string text = [] {
+        std::string object = "{";
+        for (int i = 0; i < WideMembers; ++i) {
+            object += (i > 0 ? ",\"member" : "\"member") + std::to_string(i) + "\":" + std::to_string(i);
+        }
+        return object + "}";
+    }();
+    return text;
+}
+
+void ParseWideJsonDoc(benchmark::State& State)
+{
+    const std::string& text = WideObject();
+    for (auto _ : State) {
+        TJsonNode root;
+        root.Parse(text);
+        benchmark::DoNotOptimize(root.Count());
+    }
+    State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * text.size()));
+}
+
+void ParseWideRapidJson(benchmark::State& State)
+{
+    const std::string& text = WideObject();
+    for (auto _ : State) {
+        rapidjson::Document document;
+        document.Parse(text.data(), text.size());
+        benchmark::DoNotOptimize(document.MemberCount());
+    }
+    State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * text.size()));
+}
+
 // One tree per library, kept while the benchmarks of one size run: the 100 MB trees take a few
 // seconds to build and most of a gigabyte each.
 template <class TTree>
@@ -146,6 +184,13 @@ void RegisterJsonBenchmarks(std::vector<TRatioRule>& Rules)
                      TRatioRule::rkSpeed, 2.0});
     Rules.push_back({"Parse 20 MB, JsonDoc vs RapidJSON (numbers as text)", "Parse/20MB/JsonDoc",
                      "Parse/20MB/RapidJSON", TRatioRule::rkSpeed, 0.75});
+
+    // RapidJSON keeps repeated names as they come and so never looks one up: the ratio shows what
+    // the reuse of a name costs, without a target.
+    benchmark::RegisterBenchmark("Parse/100kMembers/JsonDoc", ParseWideJsonDoc)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Parse/100kMembers/RapidJSON", ParseWideRapidJson)->Unit(benchmark::kMillisecond);
+    Rules.push_back({"Parse 100,000 members, JsonDoc time / RapidJSON time (no target)", "Parse/100kMembers/JsonDoc",
+                     "Parse/100kMembers/RapidJSON", TRatioRule::rkTimeCostInfo, 0.0});
 
     for (const std::size_t bytes : TextFormSizes) {
         const std::string size = std::to_string(bytes / MB) + "MB";
