@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(Fonts, Form1FontFitTest,
                                          FontCase{"Cantarell14", QStringLiteral("Cantarell"), 14, "fonts-cantarell"},
                                          FontCase{"LiberationSans9", QStringLiteral("Liberation Sans"), 9,
                                                   "fonts-liberation2"}),
-                         [](const testing::TestParamInfo<FontCase>& info) { return info.param.Name; });
+                         testsupport::RowName());
 
 TEST_F(Form1FontTest, AFontThatFitsIsKept)
 {
