@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
@@ -26,8 +27,11 @@
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include "appguard.h"
 #include "controls.h"
@@ -206,6 +210,16 @@ qreal FittingPointSize(const std::vector<TTextRoom>& rooms, qreal pointSize)
     }
     return fits;
 }
+
+// The busy cursor over the application for as long as it lives; a run holds the one thread.
+class TBusyCursor
+{
+public:
+    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
+};
 
 // The handler of each category's check box, in the order of kCategories.
 using TCategoryHandler = void (TForm1::*)(QObject*);
@@ -393,7 +407,30 @@ void TForm1::ShowDeviceMac(const std::string& mac)
 
 void TForm1::AppendDocument(const std::string& text)
 {
-    FUi->Memo1->appendPlainText(FromBytes(text));
+    QTextDocument& document = *FUi->Memo1->document();
+    QScrollBar& scrollBar = *FUi->Memo1->verticalScrollBar();
+    const bool atBottom = scrollBar.value() == scrollBar.maximum();
+    // An appended document is no typing to undo, and its undo record would keep a copy of it all.
+    document.setUndoRedoEnabled(false);
+    QTextCursor cursor(&document);
+    cursor.movePosition(QTextCursor::End);
+    cursor.beginEditBlock();
+    if (!document.isEmpty()) {
+        cursor.insertBlock();
+    }
+    // In pieces of whole lines, so that the text is held in UTF-16 only once, in the memo itself.
+    constexpr std::size_t kPieceBytes = 1 << 20;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', std::min(start + kPieceBytes, text.size()) - 1);
+        end = end == std::string::npos ? text.size() : end + 1;
+        cursor.insertText(QString::fromUtf8(text.data() + start, static_cast<qsizetype>(end - start)));
+        start = end;
+    }
+    cursor.endEditBlock();
+    document.setUndoRedoEnabled(true);
+    if (atBottom) {
+        scrollBar.setValue(scrollBar.maximum());
+    }
 }
 
 ConversionSettings TForm1::Settings() const
@@ -429,6 +466,7 @@ void TForm1::FormCreate(QObject* /*sender*/)
 
 void TForm1::Button1Click(QObject* /*sender*/)
 {
+    const TBusyCursor busy;
     RunConversion(Settings(), *this, FClock);
 }
 

@@ -30,6 +30,8 @@ public:
 
 inline constexpr std::string_view SRootNodeKind = "Root node must be an array or object";
 inline constexpr std::string_view SParsingError = "Error while parsing text";
+// A name or value of 4 GiB or more: a node holds texts of up to 4 GiB - 1 bytes and cuts none.
+inline constexpr std::string_view STextTooLong = "Text too long";
 
 enum TJsonNodeKind : std::uint8_t { nkObject, nkArray, nkBool, nkNull, nkNumber, nkString };
 
@@ -65,7 +67,9 @@ struct TJsonToken
 bool NextToken(const char*& Cursor, const char* End, TJsonToken& Token);
 
 // The JSON string literal of S: quotes around it, control bytes, quote and backslash escaped,
-// every other byte (above 127 included) unchanged.
+// valid UTF-8 unchanged. A byte above 127 that is no part of valid UTF-8 is written as the UTF-8
+// of its Windows-1252 character (0x81, 0x8D, 0x8F, 0x90, 0x9D as U+0081 ... U+009D), so that the
+// literal is always valid UTF-8.
 std::string JsonStringEncode(std::string_view S);
 
 // The bytes of a member name written as the string literal S (quotes included); empty when S is
@@ -94,7 +98,8 @@ public:
     std::size_t Count() const;
 
     // The general adder: the child named Name (on an array, a new element) gets Kind and Value,
-    // which must already be JSON text for the value kinds.
+    // which must already be JSON text for the value kinds. A name, value or path of 4 GiB or
+    // more is refused here and below with STextTooLong.
     TJsonNode* Add(TJsonNodeKind Kind, std::string_view Name, std::string_view Value);
     // Adds with the default value of K ("false", "null", "0", the empty string literal).
     TJsonNode* Add(std::string_view Name, TJsonNodeKind K);
@@ -161,6 +166,8 @@ private:
     std::uint32_t ChildCount() const { return FKind <= nkArray ? FContentSize : 0; }
 
     TStore& Store();
+    // Refuses, with STextTooLong, a text too long for a node; made before any byte of it is read.
+    void CheckTextSize(std::size_t Size);
     // Gives Data room for Size bytes (in place or in the store) and returns where they go.
     static char* NewText(TStore& Store, TData& Data, std::size_t Size);
     static void ReleaseText(TStore& Store, const TData& Data, std::uint32_t Size);
@@ -185,15 +192,16 @@ private:
     static void Discard(TStore& Store, TJsonNode* Child);
 
     // The size of the text form, and the text form handed to Sink (text.cpp), with an indent of
-    // IndentSize bytes (Indent) and Depth TABs; Named when the node is a member of an object and so
-    // prints its name.
+    // IndentSize bytes (Indent); Named when the node is a member of an object and so prints its
+    // name. Both walk the tree with a stack of their own: any depth formats.
     std::size_t FormattedSize(std::size_t IndentSize, bool Named) const;
-    template <class TSink> void FormatTo(TSink& Sink, std::string_view Indent, std::size_t Depth, bool Named) const;
+    template <class TSink> void FormatTo(TSink& Sink, std::string_view Indent, bool Named) const;
     void ParseObject(TStore& Store, TJsonNode* Node, const char*& Cursor, const char* End);
     void ParseArray(TStore& Store, TJsonNode* Node, const char*& Cursor, const char* End);
-    // Adds the value that Token starts to Node (under Name for an object) and reads it whole.
-    void ParseValue(TStore& Store, TJsonNode* Node, std::string_view Name, bool PlainName, const TJsonToken& Token,
-                    const char*& Cursor, const char* End);
+    // Puts the value that Token starts into Member, or into a new element or member (Name) of
+    // Node, reads it whole and returns the node that holds it.
+    TJsonNode* ParseValue(TStore& Store, TJsonNode* Node, TJsonNode* Member, std::string_view Name, bool PlainName,
+                          const TJsonToken& Token, const char*& Cursor, const char* End);
 
     TJsonNode* FParent = nullptr;
     TData FName{.Store = nullptr};

@@ -2,8 +2,11 @@
 
 #include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "encode.h"
 #include "store.h"
@@ -77,6 +80,13 @@ TJsonNode::TStore& TJsonNode::Store()
         root->FName.Store = new TStore;
     }
     return *root->FName.Store;
+}
+
+void TJsonNode::CheckTextSize(std::size_t Size)
+{
+    if (Size > UINT32_MAX) {
+        Error(STextTooLong);
+    }
 }
 
 char* TJsonNode::NewText(TStore& Store, TData& Data, std::size_t Size)
@@ -166,18 +176,37 @@ TJsonNode* TJsonNode::Append(TStore& Store, std::string_view Name, bool PlainNam
 
 void TJsonNode::Discard(TStore& Store, TJsonNode* Child)
 {
-    if (Child->FKind <= nkArray) {
-        for (std::uint32_t i = 0; i < Child->FContentSize; ++i) {
-            Discard(Store, Child->FList.Items[i]);
+    // Children go before their container; the containers on the way down are kept in a stack of
+    // their own, so that a subtree of any depth goes without deep recursion.
+    std::vector<std::pair<TJsonNode*, std::uint32_t>> open;
+    TJsonNode* node = Child;
+    for (;;) {
+        if (node->FKind <= nkArray && node->FContentSize > 0) {
+            open.emplace_back(node, 0);
+            node = node->FList.Items[0];
+            continue;
         }
-        if (Child->FContentSize > 0) {
-            Store.Release(Child->FList.Items, CapacityFor(Child->FContentSize) * sizeof(TJsonNode*));
+        if (node->FKind > nkArray) {
+            ReleaseText(Store, node->FValue, node->FContentSize);
         }
-    } else {
-        ReleaseText(Store, Child->FValue, Child->FContentSize);
+        ReleaseText(Store, node->FName, node->FNameSize);
+        Store.ReleaseNode(node);
+        for (;;) {
+            if (open.empty()) {
+                return;
+            }
+            auto& [container, next] = open.back();
+            if (++next < container->FContentSize) {
+                node = container->FList.Items[next];
+                break;
+            }
+            TJsonNode* const done = container;
+            open.pop_back();
+            Store.Release(done->FList.Items, CapacityFor(done->FContentSize) * sizeof(TJsonNode*));
+            ReleaseText(Store, done->FName, done->FNameSize);
+            Store.ReleaseNode(done);
+        }
     }
-    ReleaseText(Store, Child->FName, Child->FNameSize);
-    Store.ReleaseNode(Child);
 }
 
 std::string TJsonNode::Name() const
@@ -192,6 +221,8 @@ std::size_t TJsonNode::Count() const
 
 TJsonNode* TJsonNode::Add(TJsonNodeKind Kind, std::string_view Name, std::string_view Value)
 {
+    CheckTextSize(Name.size());
+    CheckTextSize(Value.size());
     return AddChild(Store(), Kind, Name, IsPlainText(Name), Value);
 }
 
@@ -284,6 +315,7 @@ TJsonNode* TJsonNode::Child(std::string_view Name) const
 
 TJsonNode* TJsonNode::Force(std::string_view Path)
 {
+    CheckTextSize(Path.size());
     TStore& store = Store();
     TJsonNode* node = this;
     std::size_t start = 0;
@@ -348,6 +380,7 @@ void TJsonNode::SetAsString(std::string_view Value)
     if (FParent == nullptr) {
         Error(SRootNodeKind);
     }
+    CheckTextSize(Value.size());
     TStore& store = Store();
     TData value{};
     std::size_t size = 0;
@@ -358,6 +391,7 @@ void TJsonNode::SetAsString(std::string_view Value)
         PutBytes(NewText(store, value, size), literal, size);
     } else {
         size = JsonStringEncodedSize(Value);
+        CheckTextSize(size);
         JsonStringEncodeTo(NewText(store, value, size), Value);
     }
     SetContent(store, nkString, value, size);

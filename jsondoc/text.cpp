@@ -12,6 +12,7 @@
 #include <memory>
 #include <ostream>
 #include <random>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -24,11 +25,11 @@ namespace {
 
 constexpr std::string_view HexChars = "0123456789ABCDEF";
 
-// Bytes written for each input byte of a string literal: 1 for the byte itself, 2 for a
-// backslash pair, 6 for a \u00XX escape. Byte 11 and the zero byte take the \u form, since "\v"
+// Bytes written for each input byte below 128 of a string literal: 1 for the byte itself, 2 for
+// a backslash pair, 6 for a \u00XX escape. Byte 11 and the zero byte take the \u form, since "\v"
 // is no JSON escape and a zero byte must not end the text.
-constexpr std::array<std::uint8_t, 256> EscapeLengths = [] {
-    std::array<std::uint8_t, 256> lengths{};
+constexpr std::array<std::uint8_t, 128> EscapeLengths = [] {
+    std::array<std::uint8_t, 128> lengths{};
     for (std::size_t byte = 0; byte < lengths.size(); ++byte) {
         lengths[byte] = byte < 32 ? 6 : 1;
     }
@@ -38,8 +39,76 @@ constexpr std::array<std::uint8_t, 256> EscapeLengths = [] {
     return lengths;
 }();
 
-// The first byte at or after P that a string literal escapes, or End. Sixteen bytes at a time
-// where the processor allows: most texts have none.
+// Bytes that stand for themselves in a literal without a further look: ASCII but control bytes,
+// quote and backslash. Bytes from 128 up are checked as UTF-8.
+constexpr std::array<bool, 256> PlainBytes = [] {
+    std::array<bool, 256> plain{};
+    for (std::size_t byte = 0; byte < EscapeLengths.size(); ++byte) {
+        plain[byte] = EscapeLengths[byte] == 1;
+    }
+    return plain;
+}();
+
+// A byte that is no part of valid UTF-8 is written as the character it stands for in
+// Windows-1252, the code page of the exports that bring such bytes, so that every literal is
+// valid UTF-8. The five bytes that Windows-1252 leaves undefined stand for the C1 controls of
+// their own value.
+struct TCp1252Form
+{
+    std::uint8_t Size;
+    char Bytes[3];
+};
+
+constexpr TCp1252Form Utf8Form(char32_t Code)
+{
+    if (Code < 0x800) {
+        return {2, {static_cast<char>(0xC0 | (Code >> 6)), static_cast<char>(0x80 | (Code & 0x3F)), 0}};
+    }
+    return {3,
+            {static_cast<char>(0xE0 | (Code >> 12)), static_cast<char>(0x80 | ((Code >> 6) & 0x3F)),
+             static_cast<char>(0x80 | (Code & 0x3F))}};
+}
+
+constexpr std::array<TCp1252Form, 128> Cp1252Forms = [] {
+    constexpr char32_t kFrom80[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    std::array<TCp1252Form, 128> forms{};
+    for (char32_t byte = 0x80; byte <= 0xFF; ++byte) {
+        forms[byte - 0x80] = Utf8Form(byte < 0xA0 ? kFrom80[byte - 0x80] : byte);
+    }
+    return forms;
+}();
+
+// The length of the valid UTF-8 sequence (2 to 4 bytes) that starts at P, or 0 when none does:
+// overlong forms, surrogates, codes above U+10FFFF, cut sequences and stray continuation bytes
+// are no valid sequence.
+std::size_t Utf8SequenceAt(const char* P, const char* End)
+{
+    const auto at = [P](std::size_t I) { return static_cast<unsigned char>(P[I]); };
+    const auto continuation = [](unsigned char Byte) { return (Byte & 0xC0) == 0x80; };
+    const unsigned char lead = at(0);
+    const auto left = static_cast<std::size_t>(End - P);
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        return left >= 2 && continuation(at(1)) ? 2 : 0;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
+        const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
+        return left >= 3 && at(1) >= low && at(1) <= high && continuation(at(2)) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
+        const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
+        return left >= 4 && at(1) >= low && at(1) <= high && continuation(at(2)) && continuation(at(3)) ? 4 : 0;
+    }
+    return 0;
+}
+
+// The first byte at or after P that a string literal does not simply copy (an escape, or a byte
+// from 128 up to be checked as UTF-8), or End. Sixteen bytes at a time where the processor
+// allows: most texts have none.
 const char* SkipPlainBytes(const char* P, const char* End)
 {
 #ifdef __SSE2__
@@ -48,10 +117,11 @@ const char* SkipPlainBytes(const char* P, const char* End)
     const __m128i highestControl = _mm_set1_epi8(31);
     while (End - P >= 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
-        // A byte is 31 or less exactly when the unsigned minimum of it and 31 is itself.
+        // A byte is 31 or less exactly when the unsigned minimum of it and 31 is itself; a byte
+        // from 128 up has its top bit set, which the mask takes as it is.
         const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, highestControl), bytes);
-        const __m128i escaped =
-            _mm_or_si128(control, _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)));
+        const __m128i escaped = _mm_or_si128(
+            bytes, _mm_or_si128(control, _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash))));
         const int mask = _mm_movemask_epi8(escaped);
         if (mask != 0) {
             return P + std::countr_zero(static_cast<unsigned>(mask));
@@ -59,10 +129,30 @@ const char* SkipPlainBytes(const char* P, const char* End)
         P += 16;
     }
 #endif
-    while (P != End && EscapeLengths[static_cast<unsigned char>(*P)] == 1) {
+    while (P != End && PlainBytes[static_cast<unsigned char>(*P)]) {
         ++P;
     }
     return P;
+}
+
+// Like SkipPlainBytes, but passes valid UTF-8 sequences too: the first byte at or after P that
+// the literal writes otherwise than as it is.
+const char* SkipLiteralBytes(const char* P, const char* End)
+{
+    for (P = SkipPlainBytes(P, End); P != End && static_cast<unsigned char>(*P) >= 0x80;) {
+        const std::size_t sequence = Utf8SequenceAt(P, End);
+        if (sequence == 0) {
+            break;
+        }
+        P = SkipPlainBytes(P + sequence, End);
+    }
+    return P;
+}
+
+// The output length of a byte that SkipLiteralBytes stops at.
+std::size_t EscapedLength(unsigned char Byte)
+{
+    return Byte < 0x80 ? EscapeLengths[Byte] : Cp1252Forms[Byte - 0x80].Size;
 }
 
 char EscapeLetter(unsigned char Byte)
@@ -133,6 +223,9 @@ public:
     }
     void PutTabs(std::size_t Count)
     {
+        if (FError != 0) {
+            return; // nothing more reaches the file: the indents of a deep tree are not made
+        }
         if (Count <= Capacity - FUsed) {
             FUsed = static_cast<std::size_t>(::PutTabs(FBuffer.get() + FUsed, Count) - FBuffer.get());
             return;
@@ -191,15 +284,15 @@ private:
 
 bool IsPlainText(std::string_view S)
 {
-    return SkipPlainBytes(S.data(), S.data() + S.size()) == S.data() + S.size();
+    return SkipLiteralBytes(S.data(), S.data() + S.size()) == S.data() + S.size();
 }
 
 std::size_t JsonStringEncodedSize(std::string_view S)
 {
     std::size_t length = 2 + S.size();
     const char* const end = S.data() + S.size();
-    for (const char* p = SkipPlainBytes(S.data(), end); p != end; p = SkipPlainBytes(p + 1, end)) {
-        length += EscapeLengths[static_cast<unsigned char>(*p)] - 1;
+    for (const char* p = SkipLiteralBytes(S.data(), end); p != end; p = SkipLiteralBytes(p + 1, end)) {
+        length += EscapedLength(static_cast<unsigned char>(*p)) - 1;
     }
     return length;
 }
@@ -209,13 +302,19 @@ char* JsonStringEncodeTo(char* Out, std::string_view S)
     *Out++ = '"';
     const char* run = S.data();
     const char* const end = S.data() + S.size();
-    for (const char* p = SkipPlainBytes(run, end); p != end; p = SkipPlainBytes(run, end)) {
+    for (const char* p = SkipLiteralBytes(run, end); p != end; p = SkipLiteralBytes(run, end)) {
         if (p != run) {
             std::memcpy(Out, run, static_cast<std::size_t>(p - run));
             Out += p - run;
         }
         run = p + 1;
         const auto byte = static_cast<unsigned char>(*p);
+        if (byte >= 0x80) {
+            const TCp1252Form& form = Cp1252Forms[byte - 0x80];
+            std::memcpy(Out, form.Bytes, form.Size);
+            Out += form.Size;
+            continue;
+        }
         *Out++ = '\\';
         if (EscapeLengths[byte] == 2) {
             *Out++ = EscapeLetter(byte);
@@ -256,7 +355,7 @@ std::string TJsonNode::Format(std::string_view Indent) const
     const bool named = FParent != nullptr && FParent->FKind == nkObject;
     std::string out(FormattedSize(Indent.size(), named), '\0');
     TBufferSink sink(out.data());
-    FormatTo(sink, Indent, 0, named);
+    FormatTo(sink, Indent, named);
     return out;
 }
 
@@ -265,67 +364,117 @@ std::string TJsonNode::ToString() const
     return Format({});
 }
 
+namespace {
+
+// A container of the text form whose children are being walked. The walk keeps its open
+// containers in a stack of its own, so that no depth of a tree can exhaust the call stack.
+struct TOpenContainer
+{
+    const TJsonNode* Node;
+    std::uint32_t Next; // the child being written
+};
+
+using TOpenContainers = std::vector<TOpenContainer>;
+
+} // namespace
+
 std::size_t TJsonNode::FormattedSize(std::size_t IndentSize, bool Named) const
 {
-    std::size_t size = IndentSize;
-    if (Named) {
-        size += (FPlainName ? FNameSize + 2 : JsonStringEncodedSize(NameView())) + 2;
+    std::size_t size = 0;
+    TOpenContainers open;
+    const TJsonNode* node = this;
+    bool named = Named;
+    for (;;) {
+        // The indent of a node is IndentSize and one TAB per open container.
+        const std::size_t indent = IndentSize + open.size();
+        size += indent;
+        if (named) {
+            size += (node->FPlainName ? node->FNameSize + 2 : JsonStringEncodedSize(node->NameView())) + 2;
+        }
+        if (node->FKind > nkArray) {
+            size += node->FContentSize;
+        } else if (node->FContentSize == 0) {
+            size += 3; // the brackets and a blank between them
+        } else {
+            // The brackets, LF after the opening one, ",\n" between children, LF and the indent
+            // before the closing one; then the children.
+            size += 2 + 1 + 2 * (node->FContentSize - 1) + 1 + indent;
+            open.push_back({node, 0});
+            named = node->FKind == nkObject;
+            node = node->FList.Items[0];
+            continue;
+        }
+        // The node is done: on to the next child of the innermost container that has one.
+        for (;;) {
+            if (open.empty()) {
+                return size;
+            }
+            TOpenContainer& top = open.back();
+            if (++top.Next < top.Node->FContentSize) {
+                named = top.Node->FKind == nkObject;
+                node = top.Node->FList.Items[top.Next];
+                break;
+            }
+            open.pop_back();
+        }
     }
-    if (FKind > nkArray) {
-        return size + FContentSize;
-    }
-    size += 2; // the brackets
-    if (FContentSize == 0) {
-        return size + 1;
-    }
-    // LF after the opening bracket, ",\n" between children, LF and the indent before the closing one.
-    size += 1 + 2 * (FContentSize - 1) + 1 + IndentSize;
-    const bool named = FKind == nkObject;
-    for (std::uint32_t i = 0; i < FContentSize; ++i) {
-        size += FList.Items[i]->FormattedSize(IndentSize + 1, named);
-    }
-    return size;
 }
 
-template <class TSink>
-void TJsonNode::FormatTo(TSink& Sink, std::string_view Indent, std::size_t Depth, bool Named) const
+template <class TSink> void TJsonNode::FormatTo(TSink& Sink, std::string_view Indent, bool Named) const
 {
-    Sink.Put(Indent);
-    Sink.PutTabs(Depth);
-    if (Named) {
-        if (FPlainName) {
-            Sink.Put('"');
-            Sink.Put(NameView());
-            Sink.Put('"');
-        } else {
-            Sink.PutLiteral(NameView());
+    TOpenContainers open;
+    const TJsonNode* node = this;
+    bool named = Named;
+    for (;;) {
+        Sink.Put(Indent);
+        Sink.PutTabs(open.size());
+        if (named) {
+            if (node->FPlainName) {
+                Sink.Put('"');
+                Sink.Put(node->NameView());
+                Sink.Put('"');
+            } else {
+                Sink.PutLiteral(node->NameView());
+            }
+            Sink.Put(':');
+            Sink.Put(' ');
         }
-        Sink.Put(':');
-        Sink.Put(' ');
-    }
-    if (FKind > nkArray) {
-        Sink.Put(ValueView());
-        return;
-    }
-
-    const bool object = FKind == nkObject;
-    Sink.Put(object ? '{' : '[');
-    if (FContentSize == 0) {
-        Sink.Put(' ');
-    } else {
-        Sink.Put('\n');
-        for (std::uint32_t i = 0; i < FContentSize; ++i) {
-            if (i > 0) {
+        if (node->FKind > nkArray) {
+            Sink.Put(node->ValueView());
+        } else if (node->FContentSize == 0) {
+            Sink.Put(node->FKind == nkObject ? '{' : '[');
+            Sink.Put(' ');
+            Sink.Put(node->FKind == nkObject ? '}' : ']');
+        } else {
+            Sink.Put(node->FKind == nkObject ? '{' : '[');
+            Sink.Put('\n');
+            open.push_back({node, 0});
+            named = node->FKind == nkObject;
+            node = node->FList.Items[0];
+            continue;
+        }
+        // The node is done: a comma and the next child, or the closing brackets of every container
+        // whose last child it was.
+        for (;;) {
+            if (open.empty()) {
+                return;
+            }
+            TOpenContainer& top = open.back();
+            if (++top.Next < top.Node->FContentSize) {
                 Sink.Put(',');
                 Sink.Put('\n');
+                named = top.Node->FKind == nkObject;
+                node = top.Node->FList.Items[top.Next];
+                break;
             }
-            FList.Items[i]->FormatTo(Sink, Indent, Depth + 1, object);
+            const bool object = top.Node->FKind == nkObject;
+            open.pop_back();
+            Sink.Put('\n');
+            Sink.Put(Indent);
+            Sink.PutTabs(open.size());
+            Sink.Put(object ? '}' : ']');
         }
-        Sink.Put('\n');
-        Sink.Put(Indent);
-        Sink.PutTabs(Depth);
     }
-    Sink.Put(object ? '}' : ']');
 }
 
 void TJsonNode::SaveToStream(std::ostream& Stream) const
@@ -500,7 +649,7 @@ void TJsonNode::SaveToFile(const std::string& FileName) const
         if (FKind > nkArray) {
             sink.Put(ValueView());
         } else {
-            FormatTo(sink, {}, 0, FParent != nullptr && FParent->FKind == nkObject);
+            FormatTo(sink, {}, FParent != nullptr && FParent->FKind == nkObject);
         }
     });
 }

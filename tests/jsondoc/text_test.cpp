@@ -46,7 +46,7 @@ const EncodeCase kEscapedPrintables[] = {
 const EncodeCase kEdges[] = {
     {"Empty", "", R"("")"},
     {"Plain", "abc", R"("abc")"},
-    {"HighBytesUnchanged", "\xC3\xA9\x80\xFF", "\"\xC3\xA9\x80\xFF\""},
+    {"ValidUtf8KeptLoneHighBytesMapped", "\xC3\xA9\x80\xFF", "\"\xC3\xA9\xE2\x82\xAC\xC3\xBF\""},
     {"ZeroByteKeepsTheRest", "a\0b"s, R"("a\u0000b")"},
     {"ZeroByteOnly", "\0"s, R"("\u0000")"},
     {"ZeroBytesAtBothEnds", "\0x\0"s, R"("\u0000x\u0000")"},
@@ -55,11 +55,12 @@ INSTANTIATE_TEST_SUITE_P(ControlBytes, JsonStringEncodeTest, testing::ValuesIn(k
 INSTANTIATE_TEST_SUITE_P(Printables, JsonStringEncodeTest, testing::ValuesIn(kEscapedPrintables), RowName());
 INSTANTIATE_TEST_SUITE_P(Edges, JsonStringEncodeTest, testing::ValuesIn(kEdges), RowName());
 
-// Every byte, zero included, survives encoding and decoding, and the literal is one string token.
+// Every ASCII byte, zero included, survives encoding and decoding, and the literal is one string
+// token.
 TEST(JsonStringEncodeTest, EveryByteDecodesBack)
 {
     std::string all;
-    for (int b = 0; b < 256; ++b)
+    for (int b = 0; b < 128; ++b)
         all += static_cast<char>(b);
     const std::string literal = JsonStringEncode(all);
     EXPECT_EQ(JsonStringDecode(literal), all);

@@ -1,0 +1,179 @@
+// The window with big documents, on Qt's offscreen platform: a generated device document appended to
+// Memo1 and shown, and the peak memory of a whole run in the window beside the engine's own peak
+// for the same input. Takes the usual Google Benchmark options.
+//
+// Run as `korvaline_window_bench --run-in-window EDE-FILE`, it performs one run in the window on
+// that file and prints its peak resident size in KiB and the document's size in bytes, as
+// conversion_peak does for the engine alone.
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <string>
+#include <sys/resource.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "bench_data.h"
+#include "conversion_support.h"
+#include "test_support.h"
+#include "unit1.h"
+
+namespace {
+
+// Object lines of a generated export, all selected, whose document is about 10 MB.
+constexpr std::size_t kTenMegabyteLines = 33'000;
+
+class TTextView : public ConversionView
+{
+public:
+    void ShowOutputPath(const std::string&) override {}
+    void ShowDeviceMac(const std::string&) override {}
+    void AppendDocument(const std::string&) override {}
+
+    std::string Text;
+};
+
+// A generated export in a folder of its own, removed with it.
+struct TPreparedExport
+{
+    explicit TPreparedExport(std::size_t objectLines)
+    {
+        Folder = QDir::tempPath().toStdString() + "/korvaline-window-bench-" + std::to_string(objectLines);
+        QDir().mkpath(QString::fromStdString(Folder));
+        InputPath = Folder + "/site_EDE.csv";
+        testsupport::WriteBytes(InputPath, GenerateEdeFile(objectLines, true));
+    }
+    ~TPreparedExport() { QDir(QString::fromStdString(Folder)).removeRecursively(); }
+    TPreparedExport(const TPreparedExport&) = delete;
+    TPreparedExport& operator=(const TPreparedExport&) = delete;
+
+    std::string Folder;
+    std::string InputPath;
+};
+
+long PeakKib()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+void AppendTenMegabytes(benchmark::State& state)
+{
+    const TPreparedExport prepared(kTenMegabyteLines);
+    TTextView view;
+    view.Text = BuildDocumentText(testsupport::WindowDefaults(prepared.InputPath), view).value_or(std::string());
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto form = std::make_unique<TForm1>();
+        form->show();
+        if (!QTest::qWaitForWindowExposed(form.get())) {
+            state.SkipWithError("the window was not shown");
+            break;
+        }
+        state.ResumeTiming();
+
+        form->AppendDocument(view.Text);
+        // Shown: the memo lays out and paints what is in view, as after a run.
+        form->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->repaint();
+        QCoreApplication::processEvents();
+
+        state.PauseTiming();
+        form.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * view.Text.size()));
+    state.counters["DocumentMB"] = static_cast<double>(view.Text.size()) / 1e6;
+}
+
+// Peak resident size in KiB and document bytes printed by Command, or false.
+bool RunForPeak(const std::string& command, long& peakKib, std::size_t& documentBytes)
+{
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return false;
+    }
+    const bool read = std::fscanf(pipe, "%ld %zu", &peakKib, &documentBytes) == 2;
+    return ::pclose(pipe) == 0 && read;
+}
+
+void RunPeakMemory(benchmark::State& state)
+{
+    const TPreparedExport prepared(static_cast<std::size_t>(state.range(0)));
+    const std::string input = "'" + prepared.InputPath + "'";
+    long windowKib = 0;
+    long engineKib = 0;
+    std::size_t documentBytes = 0;
+    for (auto _ : state) {
+        std::size_t engineDocumentBytes = 0;
+        if (!RunForPeak("'" + QCoreApplication::applicationFilePath().toStdString() + "' --run-in-window " + input,
+                        windowKib, documentBytes) ||
+            !RunForPeak(std::string("'") + KORVALINE_PEAK_PROGRAM + "' " + input, engineKib, engineDocumentBytes)) {
+            state.SkipWithError("a run for the peak failed");
+            break;
+        }
+    }
+    state.counters["DocumentMB"] = static_cast<double>(documentBytes) / 1e6;
+    state.counters["WindowPeakMB"] = static_cast<double>(windowKib) * 1024 / 1e6;
+    state.counters["EnginePeakMB"] = static_cast<double>(engineKib) * 1024 / 1e6;
+    // What the window holds beyond the engine's own peak, per byte of the document.
+    state.counters["WindowExtraPerDocumentByte"] =
+        documentBytes > 0 ? static_cast<double>(windowKib - engineKib) * 1024 / static_cast<double>(documentBytes)
+                          : 0.0;
+}
+
+int RunInWindow(const char* inputPath)
+{
+    try {
+        TForm1 form;
+        form.show();
+        form.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QString::fromLocal8Bit(inputPath));
+        form.Button1Click(nullptr);
+        QCoreApplication::processEvents();
+        const auto& memo = *form.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+        // The memo holds UTF-16; the document's size is that of the saved file.
+        const QString output = form.findChild<QLineEdit*>(QStringLiteral("Edit2"))->text();
+        std::printf("%ld %lld\n", PeakKib(), static_cast<long long>(QFileInfo(output).size()));
+        return memo.document()->isEmpty() ? 1 : 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    if (argc == 3 && std::string(argv[1]) == "--run-in-window") {
+        return RunInWindow(argv[2]);
+    }
+
+    benchmark::RegisterBenchmark("Window/AppendAndShow/10MB", AppendTenMegabytes)
+        ->Iterations(3)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Window/RunPeakMemory", RunPeakMemory)
+        ->Arg(kTenMegabyteLines)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
