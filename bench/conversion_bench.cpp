@@ -3,10 +3,16 @@
 
 #include "benchmarks.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
+#include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "bench_data.h"
 #include "conversion_support.h"
@@ -83,9 +89,54 @@ void Conversion(benchmark::State& State, TEdeCase* Case)
     SetSizeCounters(State, prepared);
 }
 
+[[noreturn]] void ThrowSystemError(const std::string& What)
+{
+    throw std::system_error(errno, std::generic_category(), What);
+}
+
+// Creates or truncates Path, writes Bytes and hands them to the disk, then the folder's entry, as
+// the run's save does (fsync of the file, then of its folder).
+void WriteSynced(const std::string& Path, std::string_view Bytes)
+{
+    const int file = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (file < 0) {
+        ThrowSystemError("open " + Path);
+    }
+    while (!Bytes.empty()) {
+        const ssize_t written = ::write(file, Bytes.data(), Bytes.size());
+        if (written < 0) {
+            ::close(file);
+            ThrowSystemError("write " + Path);
+        }
+        Bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    if (::fsync(file) != 0) {
+        ::close(file);
+        ThrowSystemError("fsync " + Path);
+    }
+    ::close(file);
+    const int folder = ::open(std::filesystem::path(Path).parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+        (void)::fsync(folder);
+        ::close(folder);
+    }
+}
+
 // What any conversion must do at least: read the input whole and write a document of the same size
-// beside it.
+// beside it, synced to the disk as the run's save is.
 void Floor(benchmark::State& State, TEdeCase* Case)
+{
+    const TEdeCase& prepared = Prepared(*Case);
+    for (auto _ : State) {
+        const std::string input = testsupport::ReadBytes(prepared.InputPath);
+        benchmark::DoNotOptimize(input.data());
+        WriteSynced(prepared.FloorPath, prepared.Document);
+    }
+    SetSizeCounters(State, prepared);
+}
+
+// The floor without the two fsync calls, to show what handing the document to the disk costs.
+void FloorWithoutSync(benchmark::State& State, TEdeCase* Case)
 {
     const TEdeCase& prepared = Prepared(*Case);
     for (auto _ : State) {
@@ -128,7 +179,7 @@ void FloorNewFile(benchmark::State& State, TEdeCase* Case)
         RemoveUntimed(State, prepared.FloorPath);
         const std::string input = testsupport::ReadBytes(prepared.InputPath);
         benchmark::DoNotOptimize(input.data());
-        testsupport::WriteBytes(prepared.FloorPath, prepared.Document);
+        WriteSynced(prepared.FloorPath, prepared.Document);
     }
     SetSizeCounters(State, prepared);
 }
@@ -178,15 +229,20 @@ void RegisterConversionBenchmarks(std::vector<TRatioRule>& Rules)
         benchmark::RegisterBenchmark((prefix + "FloorNewFile").c_str(), FloorNewFile, &ede)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
+        benchmark::RegisterBenchmark((prefix + "FloorWithoutSync").c_str(), FloorWithoutSync, &ede)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
         benchmark::RegisterBenchmark((prefix + "PeakMemory").c_str(), PeakMemory, &ede)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
             ->Iterations(1);
         Rules.push_back({"Conversion " + ede.Name + ", time / I/O floor", prefix + "RunConversion", prefix + "Floor",
-                         TRatioRule::rkTimeCost, 8.0});
+                         TRatioRule::rkTimeCost, 3.0});
         Rules.push_back({"Conversion " + ede.Name + " to new files, time / I/O floor (no target)",
                          prefix + "RunConversionNewFile", prefix + "FloorNewFile", TRatioRule::rkTimeCostInfo, 0});
         Rules.push_back({"Conversion " + ede.Name + ", peak memory / (input + output)", prefix + "PeakMemory",
-                         "peak_ratio", TRatioRule::rkCounter, 4.0});
+                         "peak_ratio", TRatioRule::rkCounter, 2.0});
+        Rules.push_back({"I/O floor " + ede.Name + " with fsync / without (what fsync costs, no target)",
+                         prefix + "Floor", prefix + "FloorWithoutSync", TRatioRule::rkTimeCostInfo, 0});
     }
 }

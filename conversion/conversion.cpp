@@ -1,7 +1,6 @@
 #include "conversion.h"
 
 #include <cstdio>
-#include <vector>
 
 #include "ede.h"
 #include "fileio.h"
@@ -43,35 +42,35 @@ void CheckOutputIsNotInput(const std::string& inputPath, const std::string& outp
 std::optional<std::string> BuildDocumentText(const ConversionSettings& settings, ConversionView& view)
 {
     // The working state; declared in this order so that leaving the scope, by any path, releases
-    // the document tree first, then the record, then the lines.
-    std::vector<std::string> lines;
+    // the document first, then the record, then the file's text with its lines.
+    const TEdeText text = ReadEdeText(settings.InputPath);
     EdeRecord record;
-    TJsonNode root;
-    double usedLines = 0;
+    // The document is mostly a few times the size of the lines it comes from; the reserve is only
+    // address space until it is written.
+    TDocumentText document(4 * text.Size());
 
-    lines = ReadEdeLines(settings.InputPath);
-    for (const std::string& line : lines) {
+    for (const std::string_view line : text.Lines()) {
         if (!line.starts_with("OBJECT")) {
             continue;
         }
-        SplitEdeLine(line, record);
+        // Nothing after the description (field 5) is read, and a count of six still tells "at least
+        // five fields" and "a description" as the whole count would.
+        SplitEdeLine(line, record, 6);
         switch (ClassifyObjectLine(settings, line, record)) {
         case LineVerdict::lvDevice:
-            ApplyDeviceLine(record, settings, root, view);
-            usedLines += 1;
+            document.ApplyDeviceLine(record, settings, view);
             break;
         case LineVerdict::lvVariable:
-            TryAddVariable(settings, record, root);
-            usedLines += 1;
+            document.AddVariable(record);
             break;
         default:
             break;
         }
     }
-    if (usedLines == 0) {
+    if (document.UsedLines() == 0) {
         return std::nullopt;
     }
-    return root.GetValue();
+    return document.Finish();
 }
 
 void RunConversion(const ConversionSettings& settings, ConversionView& view, LocalClock clock)

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <limits>
 #include <string_view>
+#include <vector>
 
 #include "ede.h"
 #include "jsondoc.h"
+#include "largepages.h"
 #include "selection.h"
 
 namespace {
@@ -183,6 +185,81 @@ constexpr VariableMember kVariableMembers[] = {
     {"type", {nkString, "generic"}, vsFixed},
 };
 
+// Whether text is written as it is between the quotes of a string literal: printable ASCII without
+// quote and backslash. Any other text takes the library's encoding.
+bool IsPlainText(std::string_view text)
+{
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x7F || c == '"' || c == '\\') {
+            return false;
+        }
+    }
+    return true;
+}
+
+void AppendJsonString(std::string& out, std::string_view text)
+{
+    if (IsPlainText(text)) {
+        out += '"';
+        out += text;
+        out += '"';
+    } else {
+        out += JsonStringEncode(text);
+    }
+}
+
+// A member value's JSON text as the text form writes it.
+void AppendValueText(std::string& out, const MemberValue& value)
+{
+    switch (value.Kind) {
+    case nkString:
+        AppendJsonString(out, value.Text);
+        break;
+    case nkArray:
+        // The only array of the document's members is the empty one, "[]", written "[ ]".
+        out += "[ ]";
+        break;
+    default:
+        out += value.Text;
+        break;
+    }
+}
+
+// A variable element's text form as fixed pieces with a field's value between each two of them:
+// Pieces[0], the value of Sources[0], Pieces[1], ..., the last piece.
+struct VariableLayout
+{
+    std::vector<std::string> Pieces;
+    std::vector<TVariableSource> Sources;
+};
+
+VariableLayout MakeVariableLayout()
+{
+    VariableLayout layout;
+    std::string piece = "\t\t{\n";
+    for (std::size_t i = 0; i < std::size(kVariableMembers); ++i) {
+        const VariableMember& member = kVariableMembers[i];
+        piece.append("\t\t\t\"").append(member.Name).append("\": ");
+        if (member.Source == vsFixed) {
+            AppendValueText(piece, member.Fixed);
+        } else {
+            layout.Pieces.push_back(piece);
+            layout.Sources.push_back(member.Source);
+            piece.clear();
+        }
+        piece += i + 1 < std::size(kVariableMembers) ? ",\n" : "\n";
+    }
+    layout.Pieces.push_back(piece + "\t\t}");
+    return layout;
+}
+
+const VariableLayout& TheVariableLayout()
+{
+    static const VariableLayout layout = MakeVariableLayout();
+    return layout;
+}
+
 } // namespace
 
 std::string DeviceMacText(const ConversionSettings& settings)
@@ -231,4 +308,96 @@ bool TryAddVariable(const ConversionSettings& settings, const EdeRecord& record,
         }
     }
     return true;
+}
+
+TDocumentText::TDocumentText(std::size_t sizeHint)
+{
+    FText.reserve(sizeHint);
+    AdviseLargePages(FText.data(), FText.capacity());
+    FText = "{\n";
+}
+
+void TDocumentText::ApplyDeviceLine(const EdeRecord& record, const ConversionSettings& settings, ConversionView& view)
+{
+    std::size_t i = 0;
+    ForEachDeviceMember(record, settings, view, [&](std::string_view name, const MemberValue& value) {
+        FDeviceNames[i] = name;
+        FDeviceValues[i].clear();
+        AppendValueText(FDeviceValues[i], value);
+        ++i;
+    });
+    FDeviceSeen = true;
+    ++FUsedLines;
+}
+
+void TDocumentText::AddVariable(const EdeRecord& record)
+{
+    if (FVariables == 0) {
+        // "variables" takes its place after the device members when a device line came first.
+        if (FDeviceSeen) {
+            FDeviceAt = FText.size();
+            AppendDeviceMembers(FText);
+            FDeviceSize = FText.size() - FDeviceAt;
+            FText += ",\n";
+        }
+        FText += "\t\"variables\": [\n";
+    } else {
+        FText += ",\n";
+    }
+    const VariableLayout& layout = TheVariableLayout();
+    for (std::size_t i = 0; i < layout.Sources.size(); ++i) {
+        FText += layout.Pieces[i];
+        switch (layout.Sources[i]) {
+        case vsObjectInstance:
+            AppendJsonString(FText, record[4]);
+            break;
+        case vsCode: {
+            // Encoding neither makes nor removes blanks, so they can be replaced in the literal.
+            const std::size_t at = FText.size();
+            AppendJsonString(FText, record[2]);
+            std::replace(FText.begin() + static_cast<std::ptrdiff_t>(at), FText.end(), ' ', '_');
+            break;
+        }
+        case vsName:
+            AppendJsonString(FText, record[2]);
+            break;
+        case vsFixed:
+            break;
+        }
+    }
+    FText += layout.Pieces.back();
+    ++FVariables;
+    ++FUsedLines;
+}
+
+void TDocumentText::AppendDeviceMembers(std::string& out) const
+{
+    for (std::size_t i = 0; i < kDeviceMemberCount; ++i) {
+        out.append("\t\"").append(FDeviceNames[i]).append("\": ").append(FDeviceValues[i]);
+        if (i + 1 < kDeviceMemberCount) {
+            out += ",\n";
+        }
+    }
+}
+
+std::string TDocumentText::Finish()
+{
+    if (FVariables > 0) {
+        FText += "\n\t]";
+    }
+    if (FDeviceSeen && FDeviceAt != std::string::npos) {
+        // A later device line may have changed the values written before the variables.
+        std::string members;
+        AppendDeviceMembers(members);
+        if (FText.compare(FDeviceAt, FDeviceSize, members) != 0) {
+            FText.replace(FDeviceAt, FDeviceSize, members);
+        }
+    } else if (FDeviceSeen) {
+        if (FVariables > 0) {
+            FText += ",\n";
+        }
+        AppendDeviceMembers(FText);
+    }
+    FText += "\n}";
+    return std::move(FText);
 }

@@ -3,7 +3,10 @@
 // The members of the device document: the eight device members of a device line and the record of
 // a selected variable, written in one place.
 
+#include <array>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "settings.h"
 #include "view.h"
@@ -21,3 +24,38 @@ void ApplyDeviceLine(const EdeRecord& record, const ConversionSettings& settings
 // Appends the variable of one object line (not the device line) to the root's "variables" array
 // when the line is selected; returns whether it did.
 bool TryAddVariable(const ConversionSettings& settings, const EdeRecord& record, TJsonNode& root);
+
+// The text form of a document built from the lines of one run, written as the lines come, without
+// a tree: byte for byte what ApplyDeviceLine and TryAddVariable give on a root, formatted. A later
+// device line replaces the device members' values where they stand.
+class TDocumentText
+{
+public:
+    // sizeHint: the expected size of the document, reserved up front.
+    explicit TDocumentText(std::size_t sizeHint);
+
+    // As ApplyDeviceLine: shows the MAC text on the way and fails where it fails.
+    void ApplyDeviceLine(const EdeRecord& record, const ConversionSettings& settings, ConversionView& view);
+    // Appends the variable of an object line that ClassifyObjectLine selected.
+    void AddVariable(const EdeRecord& record);
+    // The number of device lines and variables so far.
+    std::size_t UsedLines() const { return FUsedLines; }
+    // The document's text; the writer is spent.
+    std::string Finish();
+
+private:
+    // The device members' text, as the root's first members or its last ones.
+    void AppendDeviceMembers(std::string& out) const;
+
+    std::string FText;
+    std::size_t FUsedLines = 0;
+    std::size_t FVariables = 0;
+    bool FDeviceSeen = false;
+    // Where the device members stand in FText when they came before the first variable.
+    std::size_t FDeviceAt = std::string::npos;
+    std::size_t FDeviceSize = 0;
+    // The latest device line's members: names and values as JSON text.
+    static constexpr std::size_t kDeviceMemberCount = 8;
+    std::array<std::string_view, kDeviceMemberCount> FDeviceNames;
+    std::array<std::string, kDeviceMemberCount> FDeviceValues;
+};

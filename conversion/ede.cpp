@@ -4,205 +4,334 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <limits>
 
 #include "fileio.h"
 #include "jsondoc.h"
+#include "largepages.h"
 
 namespace {
 
 // UTF-8 of U+FFFD, which stands in for an unpaired surrogate.
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-void AppendUtf8(std::string& Out, char32_t Code)
+char* PutUtf8(char* out, char32_t code)
 {
-    if (Code < 0x80) {
-        Out += static_cast<char>(Code);
-    } else if (Code < 0x800) {
-        Out += static_cast<char>(0xC0 | (Code >> 6));
-        Out += static_cast<char>(0x80 | (Code & 0x3F));
-    } else if (Code < 0x10000) {
-        Out += static_cast<char>(0xE0 | (Code >> 12));
-        Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
-        Out += static_cast<char>(0x80 | (Code & 0x3F));
+    if (code < 0x80) {
+        *out++ = static_cast<char>(code);
+    } else if (code < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (code >> 6));
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        *out++ = static_cast<char>(0xE0 | (code >> 12));
+        *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
     } else {
-        Out += static_cast<char>(0xF0 | (Code >> 18));
-        Out += static_cast<char>(0x80 | ((Code >> 12) & 0x3F));
-        Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
-        Out += static_cast<char>(0x80 | (Code & 0x3F));
+        *out++ = static_cast<char>(0xF0 | (code >> 18));
+        *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
     }
+    return out;
 }
 
-// UTF-16 code units (after the byte-order mark) to UTF-8. An odd last byte is dropped.
-std::string Utf16ToUtf8(std::string_view Bytes, bool BigEndian)
+// UTF-16 code units (after the byte-order mark) to UTF-8 in a buffer of its own; returns its size.
+// An odd last byte is dropped.
+std::size_t Utf16ToUtf8(std::string_view bytes, bool bigEndian, std::unique_ptr<char[]>& text)
 {
-    const auto Unit = [&](std::size_t I) -> char16_t {
-        const auto First = static_cast<unsigned char>(Bytes[I]);
-        const auto Second = static_cast<unsigned char>(Bytes[I + 1]);
-        return static_cast<char16_t>(BigEndian ? (First << 8) | Second : (Second << 8) | First);
+    const auto unit = [&](std::size_t i) -> char16_t {
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        return static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
     };
-    const std::size_t Units = Bytes.size() / 2;
-    std::string Out;
-    Out.reserve(Units + Units / 2);
-    for (std::size_t U = 0; U < Units; ++U) {
-        const char16_t C = Unit(2 * U);
-        if (C >= 0xD800 && C <= 0xDBFF && U + 1 < Units) {
-            const char16_t Low = Unit(2 * (U + 1));
-            if (Low >= 0xDC00 && Low <= 0xDFFF) {
-                AppendUtf8(Out, 0x10000 + ((static_cast<char32_t>(C) - 0xD800) << 10) + (Low - 0xDC00));
-                ++U;
+    const std::size_t units = bytes.size() / 2;
+    // A unit gives at most three bytes; a surrogate pair, two units, gives four.
+    text.reset(new char[units * 3]);
+    char* out = text.get();
+    for (std::size_t u = 0; u < units; ++u) {
+        const char16_t c = unit(2 * u);
+        if (c >= 0xD800 && c <= 0xDBFF && u + 1 < units) {
+            const char16_t low = unit(2 * (u + 1));
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                out = PutUtf8(out, 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (low - 0xDC00));
+                ++u;
                 continue;
             }
         }
-        if (C >= 0xD800 && C <= 0xDFFF)
-            Out += kReplacement;
-        else
-            AppendUtf8(Out, C);
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            out = std::copy(kReplacement.begin(), kReplacement.end(), out);
+        } else {
+            out = PutUtf8(out, c);
+        }
     }
-    return Out;
+    return static_cast<std::size_t>(out - text.get());
 }
 
-std::vector<std::string> SplitLines(std::string_view Text)
+std::vector<std::string_view> SplitLines(std::string_view text)
 {
-    std::vector<std::string> Lines;
+    std::vector<std::string_view> lines;
     // LF or CR LF breaks make the LF count the line count; files with CR breaks alone have no LF.
-    std::size_t Breaks = static_cast<std::size_t>(std::count(Text.begin(), Text.end(), '\n'));
-    if (Breaks == 0)
-        Breaks = static_cast<std::size_t>(std::count(Text.begin(), Text.end(), '\r'));
-    Lines.reserve(Breaks + 1);
+    std::size_t breaks = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    if (breaks == 0) {
+        breaks = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r'));
+    }
+    lines.reserve(breaks + 1);
 
-    const char* const End = Text.data() + Text.size();
-    const char* Start = Text.data();
+    const char* const end = text.data() + text.size();
+    const char* start = text.data();
     // The next LF is looked up once and kept while CR breaks come before it, so a file with CR
     // breaks alone is not scanned to its end for every line.
-    const char* Lf = nullptr;
-    while (Start != End) {
-        if (Lf == nullptr || Lf < Start) {
-            Lf = static_cast<const char*>(std::memchr(Start, '\n', static_cast<std::size_t>(End - Start)));
-            if (Lf == nullptr)
-                Lf = End;
+    const char* lf = nullptr;
+    while (start != end) {
+        if (lf == nullptr || lf < start) {
+            lf = static_cast<const char*>(std::memchr(start, '\n', static_cast<std::size_t>(end - start)));
+            if (lf == nullptr) {
+                lf = end;
+            }
         }
-        const auto* Cr = static_cast<const char*>(std::memchr(Start, '\r', static_cast<std::size_t>(Lf - Start)));
-        const char* Break = Cr != nullptr ? Cr : Lf;
-        Lines.emplace_back(Start, Break);
-        if (Break == End)
+        const auto* cr = static_cast<const char*>(std::memchr(start, '\r', static_cast<std::size_t>(lf - start)));
+        const char* lineBreak = cr != nullptr ? cr : lf;
+        lines.emplace_back(start, static_cast<std::size_t>(lineBreak - start));
+        if (lineBreak == end) {
             break;
-        Start = Break + 1;
-        if (Break == Cr && Start != End && *Start == '\n') // CR LF: one break
-            ++Start;
+        }
+        start = lineBreak + 1;
+        if (lineBreak == cr && start != end && *start == '\n') { // CR LF: one break
+            ++start;
+        }
     }
-    return Lines;
+    return lines;
 }
 
-[[noreturn]] void ThrowOpenError(const std::string& Path, int Error)
+std::vector<std::string> Strings(std::span<const std::string_view> views)
 {
-    throw EFileError("Unable to open file \"" + Path + "\": " + OsErrorText(Error));
+    return std::vector<std::string>(views.begin(), views.end());
+}
+
+std::unique_ptr<char[]> Copy(std::string_view bytes)
+{
+    std::unique_ptr<char[]> copy(new char[bytes.size()]);
+    std::copy(bytes.begin(), bytes.end(), copy.get());
+    return copy;
+}
+
+[[noreturn]] void ThrowOpenError(const std::string& path, int error)
+{
+    throw EFileError("Unable to open file \"" + path + "\": " + OsErrorText(error));
 }
 
 struct FileCloser
 {
-    void operator()(std::FILE* File) const { std::fclose(File); }
+    void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
 } // namespace
 
-const std::string& EdeRecord::operator[](std::size_t Position) const
+TEdeText::TEdeText(std::unique_ptr<char[]> bytes, std::size_t size)
 {
-    if (Position >= FCount)
-        throw EListError("List index (" + std::to_string(Position) + ") out of bounds");
-    return FFields[Position];
-}
-
-std::vector<std::string> ReadEdeLines(const std::string& Path)
-{
-    const std::unique_ptr<std::FILE, FileCloser> File(OpenFileForReading(Path));
-    if (!File)
-        ThrowOpenError(Path, errno);
-
-    std::string Bytes;
-    if (std::fseek(File.get(), 0, SEEK_END) == 0) {
-        const long Size = std::ftell(File.get());
-        if (Size > 0)
-            Bytes.reserve(static_cast<std::size_t>(Size));
-        std::rewind(File.get());
+    std::string_view view(bytes.get(), size);
+    if (view.starts_with("\xFF\xFE") || view.starts_with("\xFE\xFF")) {
+        FSize = Utf16ToUtf8(view.substr(2), view[0] == '\xFE', FText);
+        view = {FText.get(), FSize};
+    } else {
+        if (view.starts_with("\xEF\xBB\xBF")) {
+            view.remove_prefix(3);
+        }
+        FText = std::move(bytes);
+        FSize = view.size();
     }
-    char Buffer[1 << 16];
-    std::size_t Got = 0;
-    while ((Got = std::fread(Buffer, 1, sizeof Buffer, File.get())) > 0)
-        Bytes.append(Buffer, Got);
-    if (std::ferror(File.get()))
-        ThrowOpenError(Path, errno);
-    return SplitEdeText(Bytes);
+    FLines = SplitLines(view);
 }
 
-std::vector<std::string> SplitEdeText(std::string_view Bytes)
+EdeRecord::EdeRecord(const std::vector<std::string>& fields)
 {
-    if (Bytes.starts_with("\xFF\xFE"))
-        return SplitLines(Utf16ToUtf8(Bytes.substr(2), false));
-    if (Bytes.starts_with("\xFE\xFF"))
-        return SplitLines(Utf16ToUtf8(Bytes.substr(2), true));
-    if (Bytes.starts_with("\xEF\xBB\xBF"))
-        Bytes.remove_prefix(3);
-    return SplitLines(Bytes);
+    std::size_t size = 0;
+    for (const std::string& field : fields) {
+        size += field.size();
+    }
+    ReserveOwned(size);
+    for (const std::string& field : fields) {
+        FFields.emplace_back(AppendOwned(field), field.size());
+    }
+    FCount = FFields.size();
 }
 
-void SplitEdeLine(std::string_view Line, EdeRecord& Record)
+EdeRecord::EdeRecord(const EdeRecord& other) : FFields(other.FFields), FCount(other.FCount), FOwned(other.FOwned)
 {
-    std::vector<std::string>& Fields = Record.FFields;
-    std::size_t& Count = Record.FCount;
-    Count = 0;
-    // The next field, emptied but keeping the capacity it had for an earlier line.
-    const auto NextField = [&]() -> std::string& {
-        if (Count == Fields.size())
-            Fields.emplace_back();
-        std::string& Field = Fields[Count++];
-        Field.clear();
-        return Field;
-    };
-    const std::size_t Length = Line.size();
-    std::size_t Cursor = 0;
-    bool FirstField = true;
-    while (Cursor < Length) {
-        if (!FirstField && Line[Cursor] == ';')
-            ++Cursor;
-        if (Cursor >= Length) {
-            NextField();
+    // Fields in the other record's storage move to the same place in this one's.
+    const char* const otherBegin = other.FOwned.data();
+    const char* const otherEnd = otherBegin + other.FOwned.size();
+    for (std::string_view& field : FFields) {
+        if (!field.empty() && field.data() >= otherBegin && field.data() < otherEnd) {
+            field = {FOwned.data() + (field.data() - otherBegin), field.size()};
+        }
+    }
+}
+
+EdeRecord& EdeRecord::operator=(const EdeRecord& other)
+{
+    if (this != &other) {
+        EdeRecord copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+std::string_view EdeRecord::operator[](std::size_t position) const
+{
+    if (position >= FCount) {
+        throw EListError("List index (" + std::to_string(position) + ") out of bounds");
+    }
+    return FFields[position];
+}
+
+void EdeRecord::ReserveOwned(std::size_t size)
+{
+    if (FOwned.capacity() - FOwned.size() < size) {
+        FOwned.reserve(FOwned.size() + size);
+    }
+}
+
+char* EdeRecord::AppendOwned(std::string_view bytes)
+{
+    const std::size_t at = FOwned.size();
+    FOwned.insert(FOwned.end(), bytes.begin(), bytes.end());
+    return FOwned.data() + at;
+}
+
+TEdeText ReadEdeText(const std::string& path)
+{
+    const std::unique_ptr<std::FILE, FileCloser> file(OpenFileForReading(path));
+    if (!file) {
+        ThrowOpenError(path, errno);
+    }
+
+    // Read straight into one buffer of the file's size (and one byte more, to see the end in the
+    // same pass); a file that grows meanwhile makes the buffer grow.
+    std::size_t capacity = 1 << 16;
+    if (std::fseek(file.get(), 0, SEEK_END) == 0) {
+        const long size = std::ftell(file.get());
+        if (size > 0) {
+            capacity = static_cast<std::size_t>(size) + 1;
+        }
+        std::rewind(file.get());
+    }
+    std::unique_ptr<char[]> bytes(new char[capacity]);
+    AdviseLargePages(bytes.get(), capacity);
+    std::size_t used = 0;
+    for (;;) {
+        if (used == capacity) {
+            std::unique_ptr<char[]> larger(new char[2 * capacity]);
+            std::copy(bytes.get(), bytes.get() + used, larger.get());
+            bytes = std::move(larger);
+            capacity *= 2;
+        }
+        const std::size_t got = std::fread(bytes.get() + used, 1, capacity - used, file.get());
+        used += got;
+        if (got == 0) {
             break;
         }
-        std::string& Field = NextField();
-        if (Line[Cursor] == '"') {
-            // A quoted field: "" stands for one quote; the first lone quote closes the field.
-            std::size_t Run = Cursor + 1;
-            for (;;) {
-                const std::size_t Quote = Line.find('"', Run);
-                if (Quote == std::string_view::npos) {
-                    Field.append(Line.substr(Run));
-                    Cursor = Length;
-                    break;
-                }
-                if (Quote + 1 < Length && Line[Quote + 1] == '"') {
-                    Field.append(Line.substr(Run, Quote + 1 - Run));
-                    Run = Quote + 2;
-                    continue;
-                }
-                Field.append(Line.substr(Run, Quote - Run));
-                Cursor = Quote + 1;
-                break;
-            }
+    }
+    if (std::ferror(file.get())) {
+        ThrowOpenError(path, errno);
+    }
+    return TEdeText(std::move(bytes), used);
+}
+
+std::vector<std::string> ReadEdeLines(const std::string& path)
+{
+    return Strings(ReadEdeText(path).Lines());
+}
+
+std::vector<std::string> SplitEdeText(std::string_view bytes)
+{
+    return Strings(TEdeText(Copy(bytes), bytes.size()).Lines());
+}
+
+void EdeRecord::Refill(std::string_view line, bool ownedReady, std::size_t fieldLimit)
+{
+    std::vector<std::string_view>& fields = FFields;
+    std::size_t& count = FCount;
+    count = 0;
+    // Only a quoted field with doubled quotes needs bytes of its own; the record's storage is made
+    // ready for them at the first one, before any field of this line points into it.
+    if (!ownedReady) {
+        FOwned.clear();
+    }
+    const auto nextField = [&](std::string_view field) {
+        if (count == fields.size()) {
+            fields.push_back(field);
         } else {
-            std::size_t Next = Line.find(';', Cursor);
-            if (Next == std::string_view::npos)
-                Next = Length;
-            Field.assign(Line.substr(Cursor, Next - Cursor));
-            Cursor = Next;
+            fields[count] = field;
         }
-        FirstField = false;
+        ++count;
+    };
+    const std::size_t length = line.size();
+    std::size_t cursor = 0;
+    bool firstField = true;
+    while (cursor < length && count < fieldLimit) {
+        if (!firstField && line[cursor] == ';') {
+            ++cursor;
+        }
+        if (cursor >= length) {
+            nextField({});
+            break;
+        }
+        if (line[cursor] == '"') {
+            // A quoted field: "" stands for one quote; the first lone quote closes the field.
+            const std::size_t begin = cursor + 1;
+            std::size_t quote = line.find('"', begin);
+            while (quote != std::string_view::npos && quote + 1 < length && line[quote + 1] == '"') {
+                quote = line.find('"', quote + 2);
+            }
+            const std::size_t close = quote == std::string_view::npos ? length : quote;
+            const std::string_view raw = line.substr(begin, close - begin);
+            if (raw.find('"') == std::string_view::npos) {
+                nextField(raw);
+            } else {
+                if (!ownedReady) {
+                    ReserveOwned(length);
+                    ownedReady = true;
+                }
+                const char* const at = FOwned.data() + FOwned.size();
+                std::size_t run = 0;
+                for (std::size_t pair = raw.find('"'); pair != std::string_view::npos; pair = raw.find('"', run)) {
+                    AppendOwned(raw.substr(run, pair + 1 - run));
+                    run = pair + 2;
+                }
+                if (run < raw.size()) {
+                    AppendOwned(raw.substr(run));
+                }
+                nextField({at, static_cast<std::size_t>(FOwned.data() + FOwned.size() - at)});
+            }
+            cursor = quote == std::string_view::npos ? length : quote + 1;
+        } else {
+            std::size_t next = line.find(';', cursor);
+            if (next == std::string_view::npos) {
+                next = length;
+            }
+            nextField(line.substr(cursor, next - cursor));
+            cursor = next;
+        }
+        firstField = false;
     }
 }
 
-EdeRecord SplitEdeLine(std::string_view Line)
+void SplitEdeLine(std::string_view line, EdeRecord& record)
 {
-    EdeRecord Record;
-    SplitEdeLine(Line, Record);
-    return Record;
+    record.Refill(line, false, std::numeric_limits<std::size_t>::max());
+}
+
+void SplitEdeLine(std::string_view line, EdeRecord& record, std::size_t fieldLimit)
+{
+    record.Refill(line, false, fieldLimit);
+}
+
+EdeRecord SplitEdeLine(std::string_view line)
+{
+    EdeRecord record;
+    // The copy of the line, then room for the quoted fields that need bytes of their own.
+    record.ReserveOwned(2 * line.size());
+    record.Refill({record.AppendOwned(line), line.size()}, true, std::numeric_limits<std::size_t>::max());
+    return record;
 }

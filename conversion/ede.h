@@ -1,14 +1,15 @@
 #pragma once
 
 // Reading an EDE file (BACnet Engineering Data Exchange): the file's bytes become lines, and a
-// line becomes ";"-separated fields.
+// line becomes ";"-separated fields. A run keeps the file in one buffer: its lines are views into
+// that buffer and a record's fields views into its line, so that no line or field is copied.
 
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 // A list position that does not exist ("List index (5) out of bounds"), or a selection that is
@@ -19,36 +20,87 @@ public:
     using std::out_of_range::out_of_range;
 };
 
+// The decoded text of an EDE file in one buffer, and its lines as views into it.
+class TEdeText
+{
+public:
+    TEdeText() = default;
+    // Decodes bytes (taking them over when they need no conversion) and breaks them into lines.
+    explicit TEdeText(std::unique_ptr<char[]> bytes, std::size_t size);
+
+    // The lines in file order, without their break characters.
+    std::span<const std::string_view> Lines() const { return FLines; }
+    // The size of the decoded text.
+    std::size_t Size() const { return FSize; }
+
+private:
+    // Owned on the heap, so that moving the text leaves the views where they point.
+    std::unique_ptr<char[]> FText;
+    std::size_t FSize = 0;
+    std::vector<std::string_view> FLines;
+};
+
 // One EDE line split into fields, addressed by zero-based position: 1 is the device object
 // instance, 2 the object name, 3 the object-type code, 4 the object instance, 5 the description.
+// A field is a view into the line it was split from, or into the record's own storage where the
+// record owns its text (a quoted field that held doubled quotes, or a record made from strings).
 class EdeRecord
 {
 public:
     EdeRecord() = default;
-    explicit EdeRecord(std::vector<std::string> Fields) : FFields(std::move(Fields)), FCount(FFields.size()) {}
+    // A record of these fields, held in the record's own storage.
+    explicit EdeRecord(const std::vector<std::string>& fields);
+    EdeRecord(const EdeRecord& other);
+    EdeRecord& operator=(const EdeRecord& other);
+    EdeRecord(EdeRecord&&) noexcept = default;
+    EdeRecord& operator=(EdeRecord&&) noexcept = default;
 
     std::size_t Count() const { return FCount; }
     // Throws EListError "List index (%d) out of bounds" for a position at or beyond Count().
-    const std::string& operator[](std::size_t Position) const;
-    std::span<const std::string> Fields() const { return {FFields.data(), FCount}; }
+    std::string_view operator[](std::size_t position) const;
+    std::span<const std::string_view> Fields() const { return {FFields.data(), FCount}; }
 
 private:
-    friend void SplitEdeLine(std::string_view Line, EdeRecord& Record);
+    friend void SplitEdeLine(std::string_view line, EdeRecord& record);
+    // The same for a reader of the first fields only: the record holds at most fieldLimit fields, and
+    // Count() counts those.
+    void SplitEdeLine(std::string_view line, EdeRecord& record, std::size_t fieldLimit);
+    friend void SplitEdeLine(std::string_view line, EdeRecord& record, std::size_t fieldLimit);
+    friend EdeRecord SplitEdeLine(std::string_view line);
 
-    // Refilling keeps the strings beyond FCount, so a run reuses their storage line after line.
-    std::vector<std::string> FFields;
+    // Splits line into this record. ownedReady: line is the record's own copy, with room after it
+    // for the quoted fields that need bytes of their own. Stops after fieldLimit fields.
+    void Refill(std::string_view line, bool ownedReady, std::size_t fieldLimit);
+    // Room for size more bytes in FOwned without moving what it holds (called only while no
+    // field of the line being split points into it).
+    void ReserveOwned(std::size_t size);
+    // Appends bytes to FOwned within its reserved room and returns where they went.
+    char* AppendOwned(std::string_view bytes);
+
+    // Refilling keeps the views beyond FCount, so a run reuses their storage line after line.
+    std::vector<std::string_view> FFields;
     std::size_t FCount = 0;
+    // A vector, not a string: moving it keeps its bytes where the fields point.
+    std::vector<char> FOwned;
 };
 
-// The file's lines in file order: UTF-16 (with a byte-order mark) is converted to UTF-8, a UTF-8
-// mark is dropped, and CR, LF and CR LF each end a line. Throws EFileError
+// Reads the file whole and decodes it: UTF-16 (with a byte-order mark) is converted to UTF-8, a
+// UTF-8 mark is dropped, and CR, LF and CR LF each end a line. Throws EFileError
 // "Unable to open file \"%s\": %s" when the file cannot be opened or read.
-std::vector<std::string> ReadEdeLines(const std::string& Path);
+TEdeText ReadEdeText(const std::string& path);
+
+// The file's lines in file order, as ReadEdeText reads them, each a string of its own.
+std::vector<std::string> ReadEdeLines(const std::string& path);
 
 // The same decoding and line breaking on bytes already in memory.
-std::vector<std::string> SplitEdeText(std::string_view Bytes);
+std::vector<std::string> SplitEdeText(std::string_view bytes);
 
-// Splits one line at ";" with double-quote quoting. Never fails.
-EdeRecord SplitEdeLine(std::string_view Line);
-// The same, refilling Record in place so that a run reuses one record's storage for every line.
-void SplitEdeLine(std::string_view Line, EdeRecord& Record);
+// Splits one line at ";" with double-quote quoting into a record that holds a copy of the line.
+// Never fails.
+EdeRecord SplitEdeLine(std::string_view line);
+// The same, refilling record in place: its fields are views into line, which must outlive them,
+// and a run reuses one record's storage for every line.
+void SplitEdeLine(std::string_view line, EdeRecord& record);
+// The same for a reader of the first fields only: the record holds at most fieldLimit fields, and
+// Count() counts those.
+void SplitEdeLine(std::string_view line, EdeRecord& record, std::size_t fieldLimit);

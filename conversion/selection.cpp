@@ -1,5 +1,7 @@
 #include "selection.h"
 
+#include <cstdint>
+
 #include "ede.h"
 
 namespace {
@@ -42,14 +44,24 @@ bool ContainsUpper(std::string_view name, std::string_view upper)
 // The gateway's own status points carry the vendor's name and are never offered as variables.
 constexpr std::string_view kExclusionWord = "KORVALINE";
 
-bool MatchesKind(std::string_view name, std::size_t kind)
+static_assert(kImportKindCount <= 32, "MatchedKinds keeps one bit per kind");
+
+// The kinds whose keywords the name holds, one bit per kind. Every keyword begins with a blank, so
+// only the name's blanks are tried as keyword starts.
+std::uint32_t MatchedKinds(std::string_view name)
 {
-    for (const std::string_view keyword : kImportKinds[kind].Keywords) {
-        if (!keyword.empty() && ContainsUpper(name, keyword)) {
-            return true;
+    std::uint32_t matched = 0;
+    for (std::size_t blank = name.find(' '); blank != std::string_view::npos; blank = name.find(' ', blank + 1)) {
+        for (std::size_t kind = 0; kind < kImportKindCount; ++kind) {
+            for (const std::string_view keyword : kImportKinds[kind].Keywords) {
+                if (!keyword.empty() && MatchesUpperAt(name, blank, keyword)) {
+                    matched |= std::uint32_t{1} << kind;
+                    break;
+                }
+            }
         }
     }
-    return false;
+    return matched;
 }
 
 // The verdict on an object line's name, once its object type passed.
@@ -67,16 +79,13 @@ LineVerdict ClassifyName(const ConversionSettings& settings, std::string_view na
         if (!settings.CategorySwitch[category]) {
             return LineVerdict::lvCategoryOff;
         }
-        bool anyKeyword = false;
+        const std::uint32_t matched = MatchedKinds(name);
         for (std::size_t kind = 0; kind < kImportKindCount; ++kind) {
-            if (MatchesKind(name, kind)) {
-                if (settings.KindSwitches[category][kind]) {
-                    return LineVerdict::lvVariable;
-                }
-                anyKeyword = true;
+            if ((matched >> kind & 1) != 0 && settings.KindSwitches[category][kind]) {
+                return LineVerdict::lvVariable;
             }
         }
-        return anyKeyword ? LineVerdict::lvKindOff : LineVerdict::lvNoKindKeyword;
+        return matched != 0 ? LineVerdict::lvKindOff : LineVerdict::lvNoKindKeyword;
     }
     return LineVerdict::lvNoCategory;
 }

@@ -82,7 +82,7 @@ bool Selected(const ConversionSettings& Settings, const EdeRecord& Record)
     if (Record[3] != "2" && Record[3] != "48") {
         return false;
     }
-    const std::string name = UpperAscii(Record[2]);
+    const std::string name = UpperAscii(std::string(Record[2]));
     if (name.find("KORVALINE") != std::string::npos) {
         return false;
     }
@@ -106,7 +106,7 @@ bool Selected(const ConversionSettings& Settings, const EdeRecord& Record)
 
 std::string VariableText(const EdeRecord& Record)
 {
-    std::string code = Record[2];
+    std::string code(Record[2]);
     for (char& byte : code) {
         if (byte == ' ') {
             byte = '_';

@@ -198,9 +198,10 @@ private:
     template <class TSink> void FormatTo(TSink& Sink, std::string_view Indent, bool Named) const;
     void ParseObject(TStore& Store, TJsonNode* Node, const char*& Cursor, const char* End);
     void ParseArray(TStore& Store, TJsonNode* Node, const char*& Cursor, const char* End);
-    // Adds the value that Token starts to Node (under Name for an object) and reads it whole.
-    void ParseValue(TStore& Store, TJsonNode* Node, std::string_view Name, bool PlainName, const TJsonToken& Token,
-                    const char*& Cursor, const char* End);
+    // Puts the value that Token starts into Member, or into a new element or member (Name) of
+    // Node, reads it whole and returns the node that holds it.
+    TJsonNode* ParseValue(TStore& Store, TJsonNode* Node, TJsonNode* Member, std::string_view Name, bool PlainName,
+                          const TJsonToken& Token, const char*& Cursor, const char* End);
 
     TJsonNode* FParent = nullptr;
     TData FName{.Store = nullptr};

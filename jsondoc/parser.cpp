@@ -10,6 +10,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <unordered_map>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -21,6 +22,8 @@
 namespace {
 
 constexpr std::int32_t MaxNesting = 1000;
+// Objects of this many members or more find a repeated name through an index, not a scan.
+constexpr std::uint32_t kIndexFrom = 32;
 
 bool IsDigit(char C)
 {
@@ -476,21 +479,40 @@ void TJsonNode::Parse(std::string_view Json)
     }
 }
 
-void TJsonNode::ParseValue(TStore& Store, TJsonNode* Node, std::string_view Name, bool PlainName,
-                           const TJsonToken& Token, const char*& Cursor, const char* End)
+TJsonNode* TJsonNode::ParseValue(TStore& Store, TJsonNode* Node, TJsonNode* Member, std::string_view Name,
+                                 bool PlainName, const TJsonToken& Token, const char*& Cursor, const char* End)
 {
     if (!IsValueKind(Token.Kind) && Token.Kind != tkObjectOpen && Token.Kind != tkArrayOpen) {
         Error();
     }
     const TJsonNodeKind kind = NodeKindOf(Token.Kind);
-    if (kind == nkObject) {
-        ParseObject(Store, Node->AddChild(Store, nkObject, Name, PlainName, {}), Cursor, End);
-    } else if (kind == nkArray) {
-        ParseArray(Store, Node->AddChild(Store, nkArray, Name, PlainName, {}), Cursor, End);
-    } else {
+    if (kind > nkArray) {
         CheckTextSize(TokenText(Token).size());
-        Node->AddChild(Store, kind, Name, PlainName, TokenText(Token));
     }
+    // Add's rule: an element is appended; a member whose name is present is reused in its place.
+    TJsonNode* child = Member;
+    if (child == nullptr) {
+        child = Node->FKind == nkArray ? Node->AppendElement(Store) : Node->Append(Store, Name, PlainName);
+    }
+    switch (kind) {
+    case nkObject:
+        child->Reset(Store, nkObject);
+        ParseObject(Store, child, Cursor, End);
+        break;
+    case nkArray:
+        child->Reset(Store, nkArray);
+        ParseArray(Store, child, Cursor, End);
+        break;
+    case nkNull:
+        child->SetValue(Store, nkNull, "null");
+        break;
+    case nkBool:
+    case nkNumber:
+    case nkString:
+        child->SetValue(Store, kind, TokenText(Token));
+        break;
+    }
+    return child;
 }
 
 void TJsonNode::ParseObject(TStore& Store, TJsonNode* Node, const char*& Cursor, const char* End)
@@ -498,6 +520,9 @@ void TJsonNode::ParseObject(TStore& Store, TJsonNode* Node, const char*& Cursor,
     if (++FStack > MaxNesting) {
         Error();
     }
+    // The members' names (views of the names the members hold), made once the object has
+    // kIndexFrom members. Node is empty when its reading starts.
+    std::unordered_map<std::string_view, TJsonNode*> index;
     TJsonToken token;
     for (;;) {
         if (!ReadToken(Cursor, End, token)) {
@@ -516,11 +541,29 @@ void TJsonNode::ParseObject(TStore& Store, TJsonNode* Node, const char*& Cursor,
         const std::string decoded = escaped ? JsonStringDecode(literal) : std::string();
         const std::string_view name = escaped ? std::string_view(decoded) : raw;
         CheckTextSize(name.size());
+        // A name already present is found by a scan in small objects and through the index in
+        // large ones, so that reading an object takes time linear in its members.
+        TJsonNode* member = nullptr;
+        if (Node->FContentSize < kIndexFrom) {
+            member = Node->Child(name);
+        } else {
+            if (index.empty()) {
+                index.reserve(2 * kIndexFrom);
+                for (std::uint32_t i = 0; i < Node->FContentSize; ++i) {
+                    index.emplace(Node->FList.Items[i]->NameView(), Node->FList.Items[i]);
+                }
+            }
+            const auto found = index.find(name);
+            member = found == index.end() ? nullptr : found->second;
+        }
         if (!ReadToken(Cursor, End, token) || token.Kind != tkColon) {
             Error();
         }
         ReadToken(Cursor, End, token);
-        ParseValue(Store, Node, name, IsPlainText(name), token, Cursor, End);
+        TJsonNode* const child = ParseValue(Store, Node, member, name, IsPlainText(name), token, Cursor, End);
+        if (member == nullptr && !index.empty()) {
+            index.emplace(child->NameView(), child);
+        }
 
         ReadToken(Cursor, End, token);
         if (token.Kind == tkObjectClose) {
@@ -546,7 +589,7 @@ void TJsonNode::ParseArray(TStore& Store, TJsonNode* Node, const char*& Cursor, 
         if (token.Kind == tkArrayClose) {
             break; // also right after a comma
         }
-        ParseValue(Store, Node, {}, true, token, Cursor, End);
+        ParseValue(Store, Node, nullptr, {}, true, token, Cursor, End);
 
         ReadToken(Cursor, End, token);
         if (token.Kind == tkArrayClose) {

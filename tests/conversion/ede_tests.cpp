@@ -226,4 +226,16 @@ TEST(EdeRecordTest, ReadingBeyondTheCountFailsWithThePosition)
     EXPECT_THAT([] { (void)EdeRecord()[0]; }, ThrowsMessage<EListError>(StrEq("List index (0) out of bounds")));
 }
 
+// A reader of the first fields stops there; the fields it gets are those of the whole split, and a
+// record that held more fields from an earlier line holds none of them.
+TEST(EdeRecordTest, SplitsUpToAFieldLimit)
+{
+    EdeRecord record = SplitEdeLine("OBJECT;old;\"stale\";fields;that;must;go;1;2;3;4;5");
+    SplitEdeLine("OBJECT_AV:1;7;\"Device \"\"1\"\" Level\";2;1;Hall;0;0;100", record, 6);
+    EXPECT_EQ(std::vector<std::string>(record.Fields().begin(), record.Fields().end()),
+              (std::vector<std::string>{"OBJECT_AV:1", "7", "Device \"1\" Level", "2", "1", "Hall"}));
+    SplitEdeLine("OBJECT_DEVICE;1;Gateway;8;1", record, 6);
+    EXPECT_EQ(record.Count(), 5u);
+}
+
 } // namespace

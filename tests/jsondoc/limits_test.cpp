@@ -12,7 +12,6 @@
 
 #ifndef _WIN32
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <csignal>
 #endif
@@ -33,11 +32,6 @@ struct TooLongCase
     std::string name;
     std::function<void(TJsonNode& Root)> act;
 };
-
-void PrintTo(const TooLongCase& Case, std::ostream* Out)
-{
-    *Out << Case.name;
-}
 
 class TextTooLongTest : public testing::TestWithParam<TooLongCase>
 {
@@ -62,7 +56,7 @@ const TooLongCase kTooLong[] = {
     {"AddElementValue", [](TJsonNode& Root) { Root.Child("list")->Add(nkNumber, {}, kHuge); }},
     {"ForcePath", [](TJsonNode& Root) { Root.Force(kHuge); }},
 };
-INSTANTIATE_TEST_SUITE_P(Table, TextTooLongTest, testing::ValuesIn(kTooLong), CaseName<TooLongCase>);
+INSTANTIATE_TEST_SUITE_P(Table, TextTooLongTest, testing::ValuesIn(kTooLong), RowName());
 
 constexpr int kDeep = 100000;
 
@@ -90,6 +84,27 @@ TEST(DeepTreeTest, ReleasedWithoutRecursion)
     EXPECT_EQ(root.GetValue(), "{\n\t\"a\": 2\n}");
 
     BuildChain(root); // and the root's destruction releases it
+}
+
+// An object of 100,000 members, some of them repeated: each repeated name is reused in the
+// place of its first appearance and holds its last value, as in a small object.
+TEST(LargeObjectTest, RepeatedNamesKeepTheirPlace)
+{
+    constexpr int kMembers = 100000;
+    std::string text = "{";
+    std::string expected = "{\n";
+    for (int i = 0; i < kMembers; ++i) {
+        const std::string name = "\"m" + std::to_string(i) + "\"";
+        text += name + ":" + std::to_string(i) + ",";
+        const std::string value = i == 5 ? "[\n\t\t7\n\t]" : i == 70000 ? "\"late\"" : std::to_string(i);
+        expected += "\t" + name + ": " + value + (i + 1 < kMembers ? ",\n" : "\n}");
+    }
+    text += R"("m70000":{"x":1},"m5":[7],"m70000":"late"})";
+
+    TJsonNode root;
+    root.Parse(text);
+    EXPECT_EQ(root.Count(), std::size_t{kMembers});
+    EXPECT_EQ(root.GetValue(), expected);
 }
 
 #ifndef _WIN32
@@ -124,16 +139,14 @@ TEST(DeepTreeTest, SaveWalksTheWholeChain)
 {
     TJsonNode root;
     BuildChain(root);
-    const fs::path folder = fs::path(testing::TempDir()) / ("jsondoc-deep-" + std::to_string(getpid()));
-    fs::create_directories(folder);
-    const std::string target = (folder / "deep.JSON").string();
+    const testsupport::TempFolder folder;
+    const std::string target = (folder.Path() / "deep.JSON").string();
     {
         FileSizeLimit limit(64 * 1024);
         EXPECT_THAT([&] { root.SaveToFile(target); },
                     ThrowsWith<EFileError>("Unable to write file \"" + target + "\": " + std::strerror(EFBIG)));
     }
-    EXPECT_TRUE(fs::is_empty(folder));
-    fs::remove_all(folder);
+    EXPECT_TRUE(fs::is_empty(folder.Path()));
 }
 
 #else

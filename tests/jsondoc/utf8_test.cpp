@@ -14,11 +14,6 @@ struct Utf8Case
     std::string name, input, expected; // expected: the literal's bytes between the quotes
 };
 
-void PrintTo(const Utf8Case& Case, std::ostream* Out)
-{
-    *Out << Case.name;
-}
-
 // The 32 bytes 0x80 to 0x9F as Windows-1252 reads them, the five it leaves undefined as the C1
 // controls of the same value.
 const std::string kFrom80To9F = "€\xC2\x81‚ƒ„…†‡ˆ‰Š‹Œ\xC2\x8DŽ\xC2\x8F\xC2\x90‘’“”•–—˜™š›œ\xC2\x9DžŸ";
@@ -98,7 +93,7 @@ TEST_P(Utf8LiteralTest, NamesInTheTextForm)
     EXPECT_EQ(parsed.GetValue(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Utf8LiteralTest, testing::ValuesIn(kCases), CaseName<Utf8Case>);
+INSTANTIATE_TEST_SUITE_P(Table, Utf8LiteralTest, testing::ValuesIn(kCases), RowName());
 
 TEST(Utf8ParseTest, ValuesKeepTheirBytesNamesAreWrittenAsUtf8)
 {
