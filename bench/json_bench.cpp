@@ -58,12 +58,93 @@ void ParseRapidJson(benchmark::State& State)
     State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * text.size()));
 }
 
+// RapidJSON as it parses by default, numbers read as numbers.
+void ParseRapidJsonDefault(benchmark::State& State, const std::string& Text)
+{
+    for (auto _ : State) {
+        rapidjson::Document document;
+        document.Parse(Text.data(), Text.size());
+        if (document.HasParseError()) {
+            State.SkipWithError("RapidJSON refused the document");
+            break;
+        }
+        benchmark::DoNotOptimize(document.MemberCount());
+    }
+    State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * Text.size()));
+}
+
+void ParseJsonDocText(benchmark::State& State, const std::string& Text)
+{
+    for (auto _ : State) {
+        TJsonNode root;
+        root.Parse(Text);
+        benchmark::DoNotOptimize(root.Count());
+    }
+    State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * Text.size()));
+}
+
+// About 20 MB of small objects, the shape of a device document's variables: short names, short
+// strings, small integers and booleans.
+const std::string& SmallObjects()
+{
+    static const std::string text = [] {
+        std::string array = "{\"variables\": [";
+        for (int i = 0; array.size() < ParseBytes; ++i) {
+            const std::string index = std::to_string(i);
+            array += (i > 0 ? ",\n\t\t{" : "\n\t\t{");
+            array += "\"name\": \"Group " + index +
+                     " Level\", \"objectType\": \"analogValue\", \"objectInstance\": " + index +
+                     ", \"property\": \"presentValue\", \"readable\": true, \"writable\": true, \"scale\": 1}";
+        }
+        return array + "\n\t]\n}";
+    }();
+    return text;
+}
+
 void ParseNlohmann(benchmark::State& State)
 {
     const std::string& text = Document(ParseBytes);
     for (auto _ : State) {
         const nlohmann::json document = nlohmann::json::parse(text);
         benchmark::DoNotOptimize(document.size());
+    }
+    State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * text.size()));
+}
+
+// One object of 100,000 members: reading it takes time linear in its members only when a name is
+// not looked up by a scan of the members before it.
+constexpr int WideMembers = 100000;
+
+const std::string& WideObject()
+{
+    static const std::string text = [] {
+        std::string object = "{";
+        for (int i = 0; i < WideMembers; ++i) {
+            object += (i > 0 ? ",\"member" : "\"member") + std::to_string(i) + "\":" + std::to_string(i);
+        }
+        return object + "}";
+    }();
+    return text;
+}
+
+void ParseWideJsonDoc(benchmark::State& State)
+{
+    const std::string& text = WideObject();
+    for (auto _ : State) {
+        TJsonNode root;
+        root.Parse(text);
+        benchmark::DoNotOptimize(root.Count());
+    }
+    State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * text.size()));
+}
+
+void ParseWideRapidJson(benchmark::State& State)
+{
+    const std::string& text = WideObject();
+    for (auto _ : State) {
+        rapidjson::Document document;
+        document.Parse(text.data(), text.size());
+        benchmark::DoNotOptimize(document.MemberCount());
     }
     State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * text.size()));
 }
@@ -146,6 +227,26 @@ void RegisterJsonBenchmarks(std::vector<TRatioRule>& Rules)
                      TRatioRule::rkSpeed, 2.0});
     Rules.push_back({"Parse 20 MB, JsonDoc vs RapidJSON (numbers as text)", "Parse/20MB/JsonDoc",
                      "Parse/20MB/RapidJSON", TRatioRule::rkSpeed, 0.75});
+    benchmark::RegisterBenchmark("Parse/20MB/RapidJSONDefault", [](benchmark::State& State) {
+        ParseRapidJsonDefault(State, Document(ParseBytes));
+    })->Unit(benchmark::kMillisecond);
+    Rules.push_back({"Parse 20 MB, JsonDoc vs RapidJSON (default flags)", "Parse/20MB/JsonDoc",
+                     "Parse/20MB/RapidJSONDefault", TRatioRule::rkSpeed, 1.0});
+    benchmark::RegisterBenchmark("Parse/SmallObjects/JsonDoc", [](benchmark::State& State) {
+        ParseJsonDocText(State, SmallObjects());
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Parse/SmallObjects/RapidJSONDefault", [](benchmark::State& State) {
+        ParseRapidJsonDefault(State, SmallObjects());
+    })->Unit(benchmark::kMillisecond);
+    Rules.push_back({"Parse 20 MB of small objects, JsonDoc vs RapidJSON (default flags)", "Parse/SmallObjects/JsonDoc",
+                     "Parse/SmallObjects/RapidJSONDefault", TRatioRule::rkSpeed, 1.0});
+
+    // RapidJSON keeps repeated names as they come and so never looks one up: the ratio shows what
+    // the reuse of a name costs, without a target.
+    benchmark::RegisterBenchmark("Parse/100kMembers/JsonDoc", ParseWideJsonDoc)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Parse/100kMembers/RapidJSON", ParseWideRapidJson)->Unit(benchmark::kMillisecond);
+    Rules.push_back({"Parse 100,000 members, JsonDoc time / RapidJSON time (no target)", "Parse/100kMembers/JsonDoc",
+                     "Parse/100kMembers/RapidJSON", TRatioRule::rkTimeCostInfo, 0.0});
 
     for (const std::size_t bytes : TextFormSizes) {
         const std::string size = std::to_string(bytes / MB) + "MB";
@@ -157,7 +258,7 @@ void RegisterJsonBenchmarks(std::vector<TRatioRule>& Rules)
         benchmark::RegisterBenchmark((prefix + "nlohmann").c_str(), TextFormNlohmann, bytes)
             ->Unit(benchmark::kMillisecond);
         Rules.push_back({"Text form " + size + ", JsonDoc vs RapidJSON PrettyWriter", prefix + "JsonDoc",
-                         prefix + "RapidJSON", TRatioRule::rkSpeed, 1.0});
+                         prefix + "RapidJSON", TRatioRule::rkSpeed, 1.5});
         Rules.push_back({"Text form " + size + ", JsonDoc vs nlohmann/json dump", prefix + "JsonDoc",
                          prefix + "nlohmann", TRatioRule::rkSpeed, 2.0});
     }

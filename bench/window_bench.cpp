@@ -67,7 +67,9 @@ long PeakKib()
     return usage.ru_maxrss;
 }
 
-void AppendTenMegabytes(benchmark::State& state)
+// Appends the document to the window as it is measured: through AppendDocument, or as the memo's
+// own appendPlainText of the whole text (with its undo record), for comparison.
+void AppendTenMegabytes(benchmark::State& state, bool throughTheWindow)
 {
     const TPreparedExport prepared(kTenMegabyteLines);
     TTextView view;
@@ -82,9 +84,14 @@ void AppendTenMegabytes(benchmark::State& state)
         }
         state.ResumeTiming();
 
-        form->AppendDocument(view.Text);
+        auto& memo = *form->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+        if (throughTheWindow) {
+            form->AppendDocument(view.Text);
+        } else {
+            memo.appendPlainText(QString::fromStdString(view.Text));
+        }
         // Shown: the memo lays out and paints what is in view, as after a run.
-        form->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->repaint();
+        memo.repaint();
         QCoreApplication::processEvents();
 
         state.PauseTiming();
@@ -162,7 +169,10 @@ int main(int argc, char** argv)
         return RunInWindow(argv[2]);
     }
 
-    benchmark::RegisterBenchmark("Window/AppendAndShow/10MB", AppendTenMegabytes)
+    benchmark::RegisterBenchmark("Window/AppendAndShow/10MB", AppendTenMegabytes, true)
+        ->Iterations(3)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Window/AppendPlainTextWithUndo/10MB", AppendTenMegabytes, false)
         ->Iterations(3)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Window/RunPeakMemory", RunPeakMemory)

@@ -9,4 +9,6 @@ if(KORVALINE_FUZZ)
     endif()
     add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
                         -fno-omit-frame-pointer)
+    # Programs other than the fuzz targets still link, with the sanitizers' runtimes.
+    add_link_options(-fsanitize=address,undefined)
 endif()

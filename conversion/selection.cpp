@@ -51,10 +51,16 @@ static_assert(kImportKindCount <= 32, "MatchedKinds keeps one bit per kind");
 std::uint32_t MatchedKinds(std::string_view name)
 {
     std::uint32_t matched = 0;
-    for (std::size_t blank = name.find(' '); blank != std::string_view::npos; blank = name.find(' ', blank + 1)) {
+    for (std::size_t blank = 0; blank + 1 < name.size(); ++blank) {
+        if (name[blank] != ' ') {
+            continue;
+        }
+        // The letter after the blank rules out all keywords but one or two before any is compared.
+        const char next = AsciiUpper(name[blank + 1]);
         for (std::size_t kind = 0; kind < kImportKindCount; ++kind) {
             for (const std::string_view keyword : kImportKinds[kind].Keywords) {
-                if (!keyword.empty() && MatchesUpperAt(name, blank, keyword)) {
+                if (!keyword.empty() && (keyword.size() < 2 || keyword[1] == next) &&
+                    MatchesUpperAt(name, blank, keyword)) {
                     matched |= std::uint32_t{1} << kind;
                     break;
                 }

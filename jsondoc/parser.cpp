@@ -10,7 +10,8 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <unordered_map>
+#include <functional>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -207,6 +208,72 @@ TJsonNodeKind NodeKindOf(TJsonTokenKind Kind)
         return nkNumber;
     }
 }
+
+// The members of one object being read, by name: open addressing over a table at most half full,
+// so that a repeated name is found in a step or two.
+class TMemberIndex
+{
+public:
+    bool Empty() const { return FCount == 0; }
+
+    TJsonNode* Find(std::string_view Name) const
+    {
+        if (FCount == 0) {
+            return nullptr;
+        }
+        const std::size_t mask = FSlots.size() - 1;
+        for (std::size_t at = std::hash<std::string_view>{}(Name)&mask;; at = (at + 1) & mask) {
+            const TSlot& slot = FSlots[at];
+            if (slot.Node == nullptr) {
+                return nullptr;
+            }
+            if (slot.Name == Name) {
+                return slot.Node;
+            }
+        }
+    }
+
+    // Adds a name that is not in the index yet; Name stays valid while the member lives.
+    void Add(std::string_view Name, TJsonNode* Node)
+    {
+        if (2 * (FCount + 1) > FSlots.size()) {
+            Grow();
+        }
+        Place({Name, Node});
+        ++FCount;
+    }
+
+private:
+    struct TSlot
+    {
+        std::string_view Name;
+        TJsonNode* Node = nullptr;
+    };
+
+    void Place(const TSlot& Slot)
+    {
+        const std::size_t mask = FSlots.size() - 1;
+        std::size_t at = std::hash<std::string_view>{}(Slot.Name) & mask;
+        while (FSlots[at].Node != nullptr) {
+            at = (at + 1) & mask;
+        }
+        FSlots[at] = Slot;
+    }
+
+    void Grow()
+    {
+        std::vector<TSlot> old(FSlots.empty() ? 128 : 2 * FSlots.size());
+        old.swap(FSlots);
+        for (const TSlot& slot : old) {
+            if (slot.Node != nullptr) {
+                Place(slot);
+            }
+        }
+    }
+
+    std::vector<TSlot> FSlots;
+    std::size_t FCount = 0;
+};
 
 } // namespace
 
@@ -520,9 +587,9 @@ void TJsonNode::ParseObject(TStore& Store, TJsonNode* Node, const char*& Cursor,
     if (++FStack > MaxNesting) {
         Error();
     }
-    // The members' names (views of the names the members hold), made once the object has
-    // kIndexFrom members. Node is empty when its reading starts.
-    std::unordered_map<std::string_view, TJsonNode*> index;
+    // The members' names, made once the object has kIndexFrom members. Node is empty when its
+    // reading starts.
+    TMemberIndex index;
     TJsonToken token;
     for (;;) {
         if (!ReadToken(Cursor, End, token)) {
@@ -547,22 +614,20 @@ void TJsonNode::ParseObject(TStore& Store, TJsonNode* Node, const char*& Cursor,
         if (Node->FContentSize < kIndexFrom) {
             member = Node->Child(name);
         } else {
-            if (index.empty()) {
-                index.reserve(2 * kIndexFrom);
+            if (index.Empty()) {
                 for (std::uint32_t i = 0; i < Node->FContentSize; ++i) {
-                    index.emplace(Node->FList.Items[i]->NameView(), Node->FList.Items[i]);
+                    index.Add(Node->FList.Items[i]->NameView(), Node->FList.Items[i]);
                 }
             }
-            const auto found = index.find(name);
-            member = found == index.end() ? nullptr : found->second;
+            member = index.Find(name);
         }
         if (!ReadToken(Cursor, End, token) || token.Kind != tkColon) {
             Error();
         }
         ReadToken(Cursor, End, token);
         TJsonNode* const child = ParseValue(Store, Node, member, name, IsPlainText(name), token, Cursor, End);
-        if (member == nullptr && !index.empty()) {
-            index.emplace(child->NameView(), child);
+        if (member == nullptr && !index.Empty()) {
+            index.Add(child->NameView(), child);
         }
 
         ReadToken(Cursor, End, token);
