@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <initializer_list>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -20,7 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view SUnableToOpen = "Unable to open file \"%s\": %s";
 constexpr std::string_view SNothingUsed = "no device line and no selected object line; nothing written";
 
 // The command line has nothing to show of a run but its document.
@@ -38,19 +36,6 @@ std::string Quoted(std::string_view text)
     quoted.reserve(text.size() + 2);
     quoted.append(1, '"').append(text).append(1, '"');
     return quoted;
-}
-
-// The pattern with each "%s" replaced by the next value.
-std::string Format(std::string_view pattern, std::initializer_list<std::string_view> values)
-{
-    std::string text(pattern);
-    std::size_t at = 0;
-    for (const std::string_view value : values) {
-        at = text.find("%s", at);
-        text.replace(at, 2, value);
-        at += value.size();
-    }
-    return text;
 }
 
 void ReportUsage(std::ostream& err, std::string_view message)
@@ -219,11 +204,6 @@ int RunEde2Json(std::span<const std::string> arguments, std::ostream& out, std::
         try {
             if (!job.OutputPath.empty()) {
                 CheckOutputIsNotInput(job.InputPath, job.OutputPath);
-            }
-            // POSIX lets a folder be opened for reading; report it as the unopenable file it is.
-            std::error_code error;
-            if (fs::is_directory(job.InputPath, error)) {
-                throw EFileError(Format(SUnableToOpen, {job.InputPath, OsErrorText(EISDIR)}));
             }
             if (commandLine.Explain) {
                 Explain(settings, err);

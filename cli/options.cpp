@@ -114,24 +114,10 @@ std::string ListLines(const std::vector<std::string_view>& names)
 
 } // namespace
 
-ConversionSettings DefaultSettings()
-{
-    ConversionSettings settings;
-    settings.IpOctetTexts = {"172", "20", "20", "149"};
-    settings.PortText = "BAC0";
-    settings.Instance = "Bacnet_ip_wan";
-    settings.DeviceCode = "KORVALINE";
-    settings.CategorySwitch.fill(true);
-    for (auto& kinds : settings.KindSwitches) {
-        kinds[Index(ImportKind::Level)] = true;
-    }
-    return settings;
-}
-
 CommandLine ParseCommandLine(std::span<const std::string> arguments)
 {
     CommandLine commandLine;
-    commandLine.Settings = DefaultSettings();
+    commandLine.Settings = WindowDefaultSettings();
     bool fileGiven = false;
     bool outDirGiven = false;
     bool onlyInputsFollow = false;

@@ -40,10 +40,6 @@ struct CommandLine
     bool Explain = false;
 };
 
-// The window's inputs as it opens: 172.20.20.149, port "BAC0", instance "Bacnet_ip_wan", code
-// "KORVALINE", every category switched on and only "Level" in each.
-ConversionSettings DefaultSettings();
-
 // Reads the arguments after the program name. Throws EUsageError. --help and --version end the
 // reading where they stand.
 CommandLine ParseCommandLine(std::span<const std::string> arguments);

@@ -91,3 +91,20 @@ struct ConversionSettings
     std::array<bool, kCategoryCount> CategorySwitch{};                             // by Index(ObjectCategory)
     std::array<std::array<bool, kImportKindCount>, kCategoryCount> KindSwitches{}; // [category][kind]
 };
+
+// The settings the window starts with: 172.20.20.149, port "BAC0", the instance "Bacnet_ip_wan",
+// the code "KORVALINE", every category on and only the Level kind of each. The command line starts
+// from them too.
+inline ConversionSettings WindowDefaultSettings()
+{
+    ConversionSettings settings;
+    settings.IpOctetTexts = {"172", "20", "20", "149"};
+    settings.PortText = "BAC0";
+    settings.Instance = "Bacnet_ip_wan";
+    settings.DeviceCode = "KORVALINE";
+    settings.CategorySwitch.fill(true);
+    for (auto& kinds : settings.KindSwitches) {
+        kinds[Index(ImportKind::Level)] = true;
+    }
+    return settings;
+}

@@ -103,7 +103,18 @@ std::FILE* OpenFileForReading(const std::string& Path)
 #ifdef _WIN32
     return _wfopen(PathOf(Path).c_str(), L"rb");
 #else
-    return std::fopen(Path.c_str(), "rb");
+    std::FILE* file = std::fopen(Path.c_str(), "rb");
+    // POSIX opens a folder for reading; its "size" is no size of bytes to read, so it fails here as
+    // it does on Windows.
+    struct stat status
+    {
+    };
+    if (file != nullptr && fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
+        std::fclose(file);
+        errno = EISDIR;
+        return nullptr;
+    }
+    return file;
 #endif
 }
 

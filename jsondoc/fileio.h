@@ -16,7 +16,8 @@ bool IsExistingFile(const std::string& Path);
 // Whether both paths name one existing file.
 bool IsSameFile(const std::string& First, const std::string& Second);
 
-// Opens Path for reading, in binary mode; nullptr with errno set when it cannot.
+// Opens Path for reading, in binary mode; nullptr with errno set when it cannot (EISDIR for a
+// folder).
 std::FILE* OpenFileForReading(const std::string& Path);
 
 // Creates Path for writing, in binary mode, only when no file of that name exists (EEXIST then);

@@ -12,6 +12,7 @@
 #include "jsondoc.h"
 
 using namespace std::string_literals;
+using testing::StartsWith;
 using testing::StrEq;
 using testing::ThrowsMessage;
 using testsupport::RowName;
@@ -117,6 +118,15 @@ TEST(ReadEdeLinesTest, FailsWithTheOperatingSystemText)
     const std::string Missing = (Folder.Path() / "missing_EDE.csv").string();
     EXPECT_THAT([&] { ReadEdeLines(Missing); },
                 ThrowsMessage<EFileError>(StrEq("Unable to open file \"" + Missing + "\": No such file or directory")));
+}
+
+// A folder opens for reading on POSIX; it is no file of lines all the same.
+TEST(ReadEdeLinesTest, RefusesAFolder)
+{
+    const TempFolder Folder;
+    const std::string Path = Folder.Path().string();
+    EXPECT_THAT([&] { ReadEdeLines(Path); },
+                ThrowsMessage<EFileError>(StartsWith("Unable to open file \"" + Path + "\": ")));
 }
 
 // The same lines in every encoding of the fixtures folder; without a mark UTF-16 stays bytes.

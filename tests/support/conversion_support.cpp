@@ -12,16 +12,8 @@ void PrintTo(const ViewCall& Call, std::ostream* Out)
 
 ConversionSettings WindowDefaults(std::string InputPath)
 {
-    ConversionSettings settings;
+    ConversionSettings settings = WindowDefaultSettings();
     settings.InputPath = std::move(InputPath);
-    settings.IpOctetTexts = {"172", "20", "20", "149"};
-    settings.PortText = "BAC0";
-    settings.Instance = "Bacnet_ip_wan";
-    settings.DeviceCode = "KORVALINE";
-    settings.CategorySwitch.fill(true);
-    for (auto& kinds : settings.KindSwitches) {
-        kinds[Index(ImportKind::Level)] = true;
-    }
     return settings;
 }
 
