@@ -91,6 +91,18 @@ click_at() {
     xdotool mousemove --window "$1" --sync "$2" "$3" click 1
 }
 
+# Prints the path of the first document saved in the work folder, waiting up to 10 s for it;
+# prints nothing when none comes.
+wait_for_document() {
+    local found=""
+    for _ in $(seq 100); do
+        found=$(find "$work" -maxdepth 1 -name 'conversion*.JSON' | head -n 1)
+        [ -n "$found" ] && break
+        sleep 0.1
+    done
+    echo "$found"
+}
+
 window_size() {
     xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'
 }
@@ -104,12 +116,7 @@ click_at "$window" 400 141   # Edit1
 xdotool key ctrl+a
 xdotool type --delay 5 "$work/hall_EDE.csv"
 click_at "$window" 714 633   # Button1, "Run"
-output=""
-for _ in $(seq 100); do
-    output=$(find "$work" -maxdepth 1 -name 'conversion*.JSON' | head -n 1)
-    [ -n "$output" ] && break
-    sleep 0.1
-done
+output=$(wait_for_document)
 [ -n "$output" ] || fail "no document was saved"
 [[ "$(basename "$output")" =~ ^conversion[0-9]{12}\.JSON$ ]] || fail "unexpected output name $output"
 cmp "$data/hall_expected.JSON" "$output" ||
@@ -198,12 +205,7 @@ wait_for_dialog_gone
 xdotool key Tab shift+Tab shift+Tab   # to Edit1 and back, then back once more to "Run"
 sleep 0.2
 xdotool key space
-output=""
-for _ in $(seq 100); do
-    output=$(find "$work" -maxdepth 1 -name 'conversion*.JSON' | head -n 1)
-    [ -n "$output" ] && break
-    sleep 0.1
-done
+output=$(wait_for_document)
 [ -n "$output" ] || fail "no document was saved: the keyboard did not come back to the window"
 cmp "$data/hall_expected.JSON" "$output" ||
     fail "the saved document differs: $(diff "$data/hall_expected.JSON" "$output")"
