@@ -4,6 +4,8 @@
 #include <bit>
 #include <new>
 
+#include "largepages.h"
+
 #ifdef JSONDOC_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
 #define JSONDOC_POISON(Memory, Size) ASAN_POISON_MEMORY_REGION(Memory, Size)
@@ -107,9 +109,12 @@ void TJsonNode::TStore::Release(void* Memory, std::size_t Size)
 void* TJsonNode::TStore::Cut(TArea& Area, std::size_t Rounded)
 {
     if (static_cast<std::size_t>(Area.End - Area.Next) < Rounded) {
-        // The rest of the current block is left unused; blocks grow up to LargestBlockSize.
+        // The rest of the current block is left unused; blocks grow up to LargestBlockSize. The
+        // large blocks of a big tree ask for large pages: filling them then costs one page fault
+        // per 2 MiB instead of one per 4 KiB, which is most of the time of reading a big document.
         const std::size_t size = std::max(Area.NextBlockSize, Rounded + sizeof(TBlock));
         auto* block = static_cast<TBlock*>(::operator new (size, std::align_val_t{alignof(TBlock)}));
+        AdviseLargePages(block, size);
         block->Next = FBlocks;
         block->Size = size;
         FBlocks = block;

@@ -45,7 +45,7 @@ private:
     static constexpr std::size_t PooledLimit = std::size_t{1} << 16;
     static constexpr std::size_t ClassCount = SmallLimit / 8 + 9;
     static constexpr std::size_t FirstBlockSize = 4096;
-    static constexpr std::size_t LargestBlockSize = std::size_t{1} << 20;
+    static constexpr std::size_t LargestBlockSize = std::size_t{1} << 23;
 #ifdef JSONDOC_ADDRESS_SANITIZER
     // A poisoned gap after every allocation, so that the sanitizer sees overruns.
     static constexpr std::size_t Redzone = 8;

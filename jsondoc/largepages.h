@@ -1,6 +1,6 @@
 #pragma once
 
-// Large pages for the buffers of a run that hold many megabytes.
+// Large pages for buffers of many megabytes: a tree's store, a run's input and document.
 
 #include <cstddef>
 
