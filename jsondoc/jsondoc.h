@@ -148,12 +148,14 @@ private:
     class TStore;
 
     // Eight bytes that hold a text of up to 8 bytes in place, or point to a longer text or to the
-    // list of children in the store. A root's name is always empty; its Store is the tree's.
+    // list of children in the store. A root's name is always empty; its Store is the tree's. An
+    // array element's name is its Index (FIndexName).
     union TData {
         char Bytes[8];
         char* Text;
         TJsonNode** Items;
         TStore* Store;
+        std::uint32_t Index;
     };
 
     static std::string_view View(const TData& Data, std::uint32_t Size)
@@ -196,12 +198,17 @@ private:
     // name. Both walk the tree with a stack of their own: any depth formats.
     std::size_t FormattedSize(std::size_t IndentSize, bool Named) const;
     template <class TSink> void FormatTo(TSink& Sink, std::string_view Indent, bool Named) const;
-    void ParseObject(TStore& Store, TJsonNode* Node, const char*& Cursor, const char* End);
-    void ParseArray(TStore& Store, TJsonNode* Node, const char*& Cursor, const char* End);
-    // Puts the value that Token starts into Member, or into a new element or member (Name) of
-    // Node, reads it whole and returns the node that holds it.
-    TJsonNode* ParseValue(TStore& Store, TJsonNode* Node, TJsonNode* Member, std::string_view Name, bool PlainName,
-                          const TJsonToken& Token, const char*& Cursor, const char* End);
+    // The state of one parse (parser.cpp): the store, the cursor, and the children read so far of
+    // the objects and arrays open, which each gets as one list when it closes.
+    struct TParse;
+    void ParseObject(TParse& Parse, TJsonNode* Node);
+    void ParseArray(TParse& Parse, TJsonNode* Node);
+    // Puts the value that Token starts into Child, which is new (Fresh) or a member being reused,
+    // and reads it whole.
+    void ParseValue(TParse& Parse, TJsonNode* Child, bool Fresh, const TJsonToken& Token);
+    // Gives Node, an empty container, the children read for it from position Base of the parse's
+    // list on.
+    static void TakeChildren(TParse& Parse, TJsonNode* Node, std::size_t Base);
 
     TJsonNode* FParent = nullptr;
     TData FName{.Store = nullptr};
@@ -213,5 +220,6 @@ private:
     std::uint32_t FContentSize = 0; // the bytes of FValue, or the number of children in FList
     std::int32_t FStack = 0;
     TJsonNodeKind FKind = nkObject;
-    bool FPlainName = true; // IsPlainText of the name: its literal is its bytes between quotes
+    bool FPlainName = true;  // IsPlainText of the name: its literal is its bytes between quotes
+    bool FIndexName = false; // an array element, named by FName.Index
 };

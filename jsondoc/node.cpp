@@ -16,12 +16,6 @@ namespace {
 // Texts up to this size are encoded in one pass on the stack.
 constexpr std::size_t ShortText = 64;
 
-// Lists of children double when full: their capacity follows from the count.
-std::uint32_t CapacityFor(std::uint32_t Count)
-{
-    return std::bit_ceil(Count);
-}
-
 // An array index given as text: optional sign and decimal digits that fit 32 bits; -1 otherwise.
 std::int32_t IndexOf(std::string_view Name)
 {
@@ -89,15 +83,6 @@ void TJsonNode::CheckTextSize(std::size_t Size)
     }
 }
 
-char* TJsonNode::NewText(TStore& Store, TData& Data, std::size_t Size)
-{
-    if (Size <= sizeof Data.Bytes) {
-        return Data.Bytes;
-    }
-    Data.Text = static_cast<char*>(Store.Allocate(Size));
-    return Data.Text;
-}
-
 void TJsonNode::ReleaseText(TStore& Store, const TData& Data, std::uint32_t Size)
 {
     if (Size > sizeof Data.Bytes) {
@@ -117,37 +102,11 @@ void TJsonNode::ReleaseContent(TStore& Store)
             for (std::uint32_t i = 0; i < FContentSize; ++i) {
                 Discard(Store, FList.Items[i]);
             }
-            Store.Release(FList.Items, CapacityFor(FContentSize) * sizeof(TJsonNode*));
+            Store.Release(FList.Items, ListCapacity(FContentSize) * sizeof(TJsonNode*));
         }
     }
     FList.Items = nullptr;
     FContentSize = 0;
-}
-
-void TJsonNode::Reset(TStore& Store, TJsonNodeKind Kind)
-{
-    if (FContentSize != 0) {
-        ReleaseContent(Store);
-    }
-    FKind = Kind;
-}
-
-void TJsonNode::SetContent(TStore& Store, TJsonNodeKind Kind, const TData& Value, std::size_t Size)
-{
-    if (FContentSize != 0) {
-        ReleaseContent(Store);
-    }
-    FKind = Kind;
-    FValue = Value;
-    FContentSize = static_cast<std::uint32_t>(Size);
-}
-
-void TJsonNode::SetValue(TStore& Store, TJsonNodeKind Kind, std::string_view Value)
-{
-    // The new text is made before the old one is released.
-    TData value{};
-    PutBytes(NewText(Store, value, Value.size()), Value.data(), Value.size());
-    SetContent(Store, Kind, value, Value.size());
 }
 
 TJsonNode* TJsonNode::Append(TStore& Store, std::string_view Name, bool PlainName)
@@ -158,9 +117,9 @@ TJsonNode* TJsonNode::Append(TStore& Store, std::string_view Name, bool PlainNam
     child->FNameSize = static_cast<std::uint32_t>(Name.size());
     child->FPlainName = PlainName;
 
-    // The list grows by doubling; its capacity follows from the count.
+    // The list grows by doubling; its capacity follows from the count (ListCapacity).
     const std::uint32_t count = FContentSize;
-    if (count == 0 || count == CapacityFor(count)) {
+    if (count == 0 || count == ListCapacity(count)) {
         const std::uint32_t capacity = count == 0 ? 1 : count * 2;
         auto** items = static_cast<TJsonNode**>(Store.Allocate(capacity * sizeof(TJsonNode*)));
         if (count > 0) {
@@ -202,7 +161,7 @@ void TJsonNode::Discard(TStore& Store, TJsonNode* Child)
             }
             TJsonNode* const done = container;
             open.pop_back();
-            Store.Release(done->FList.Items, CapacityFor(done->FContentSize) * sizeof(TJsonNode*));
+            Store.Release(done->FList.Items, ListCapacity(done->FContentSize) * sizeof(TJsonNode*));
             ReleaseText(Store, done->FName, done->FNameSize);
             Store.ReleaseNode(done);
         }
@@ -211,6 +170,11 @@ void TJsonNode::Discard(TStore& Store, TJsonNode* Child)
 
 std::string TJsonNode::Name() const
 {
+    if (FIndexName) {
+        char index[16];
+        const auto written = std::to_chars(index, index + sizeof index, FName.Index);
+        return std::string(index, written.ptr);
+    }
     return std::string(NameView());
 }
 
@@ -264,9 +228,11 @@ TJsonNode* TJsonNode::AddChild(TStore& Store, TJsonNodeKind Kind, std::string_vi
 TJsonNode* TJsonNode::AppendElement(TStore& Store)
 {
     // An element is named by the index it gets, which no present element has: always appended.
-    char index[16];
-    const auto written = std::to_chars(index, index + sizeof index, FContentSize);
-    return Append(Store, {index, static_cast<std::size_t>(written.ptr - index)}, true);
+    // The index is kept as a number and written as text only when the name is asked for.
+    TJsonNode* const child = Append(Store, {}, true);
+    child->FName.Index = FContentSize - 1;
+    child->FIndexName = true;
+    return child;
 }
 
 TJsonNode* TJsonNode::ChildOrNew(TStore& Store, std::string_view Segment)

@@ -11,6 +11,7 @@
 #include <bit>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <vector>
 
 #ifdef __SSE2__
@@ -188,25 +189,6 @@ std::string_view TokenText(const TJsonToken& Token)
 bool IsValueKind(TJsonTokenKind Kind)
 {
     return Kind >= tkNull;
-}
-
-TJsonNodeKind NodeKindOf(TJsonTokenKind Kind)
-{
-    switch (Kind) {
-    case tkObjectOpen:
-        return nkObject;
-    case tkArrayOpen:
-        return nkArray;
-    case tkNull:
-        return nkNull;
-    case tkFalse:
-    case tkTrue:
-        return nkBool;
-    case tkString:
-        return nkString;
-    default:
-        return nkNumber;
-    }
 }
 
 // The members of one object being read, by name: open addressing over a table at most half full,
@@ -485,29 +467,37 @@ std::string JsonStringDecode(std::string_view S)
     return result;
 }
 
+struct TJsonNode::TParse
+{
+    TStore& Store;
+    const char* Cursor;
+    const char* End;
+    // The children read so far of every object and array open, innermost last. A container's
+    // children get a list of their own only when it closes: no list grows by copying.
+    std::vector<TJsonNode*> Children;
+};
+
 void TJsonNode::Parse(std::string_view Json)
 {
     // The tokenizer stops at a zero byte as at the end: the text ends at its first zero byte.
     Clear();
-    TStore& store = Store();
-    const char* cursor = Json.data();
-    const char* const end = Json.data() + Json.size();
+    TParse parse{Store(), Json.data(), Json.data() + Json.size(), {}};
     TJsonToken token;
 
     if (FParent == nullptr) {
-        if (!ReadToken(cursor, end, token) || (token.Kind != tkObjectOpen && token.Kind != tkArrayOpen)) {
+        if (!ReadToken(parse.Cursor, parse.End, token) || (token.Kind != tkObjectOpen && token.Kind != tkArrayOpen)) {
             Error(SRootNodeKind);
         }
         try {
             // A root is always a container, now without children: only its kind changes.
             if (token.Kind == tkObjectOpen) {
                 FKind = nkObject;
-                ParseObject(store, this, cursor, end);
+                ParseObject(parse, this);
             } else {
                 FKind = nkArray;
-                ParseArray(store, this, cursor, end);
+                ParseArray(parse, this);
             }
-            ReadToken(cursor, end, token);
+            ReadToken(parse.Cursor, parse.End, token);
             if (token.Kind != tkEnd) {
                 Error();
             }
@@ -518,151 +508,195 @@ void TJsonNode::Parse(std::string_view Json)
         return;
     }
 
-    ReadToken(cursor, end, token);
-    switch (token.Kind) {
-    case tkObjectOpen:
-        Reset(store, nkObject);
-        ParseObject(store, this, cursor, end);
-        break;
-    case tkArrayOpen:
-        Reset(store, nkArray);
-        ParseArray(store, this, cursor, end);
-        break;
-    case tkNull:
-    case tkFalse:
-    case tkTrue:
-    case tkString:
-    case tkNumber:
-        CheckTextSize(TokenText(token).size());
-        SetValue(store, NodeKindOf(token.Kind), TokenText(token));
-        break;
-    default:
+    ReadToken(parse.Cursor, parse.End, token);
+    if (!IsValueKind(token.Kind) && token.Kind != tkObjectOpen && token.Kind != tkArrayOpen) {
         Error();
     }
-    ReadToken(cursor, end, token);
+    ParseValue(parse, this, false, token);
+    ReadToken(parse.Cursor, parse.End, token);
     if (token.Kind != tkEnd) {
         Clear();
         Error();
     }
 }
 
-TJsonNode* TJsonNode::ParseValue(TStore& Store, TJsonNode* Node, TJsonNode* Member, std::string_view Name,
-                                 bool PlainName, const TJsonToken& Token, const char*& Cursor, const char* End)
+void TJsonNode::TakeChildren(TParse& Parse, TJsonNode* Node, std::size_t Base)
 {
-    if (!IsValueKind(Token.Kind) && Token.Kind != tkObjectOpen && Token.Kind != tkArrayOpen) {
-        Error();
+    const std::size_t count = Parse.Children.size() - Base;
+    if (count == 0) {
+        return;
     }
-    const TJsonNodeKind kind = NodeKindOf(Token.Kind);
-    if (kind > nkArray) {
-        CheckTextSize(TokenText(Token).size());
-    }
-    // Add's rule: an element is appended; a member whose name is present is reused in its place.
-    TJsonNode* child = Member;
-    if (child == nullptr) {
-        child = Node->FKind == nkArray ? Node->AppendElement(Store) : Node->Append(Store, Name, PlainName);
-    }
-    switch (kind) {
-    case nkObject:
-        child->Reset(Store, nkObject);
-        ParseObject(Store, child, Cursor, End);
-        break;
-    case nkArray:
-        child->Reset(Store, nkArray);
-        ParseArray(Store, child, Cursor, End);
-        break;
-    case nkNull:
-        child->SetValue(Store, nkNull, "null");
-        break;
-    case nkBool:
-    case nkNumber:
-    case nkString:
-        child->SetValue(Store, kind, TokenText(Token));
-        break;
-    }
-    return child;
+    auto** items = static_cast<TJsonNode**>(
+        Parse.Store.Allocate(ListCapacity(static_cast<std::uint32_t>(count)) * sizeof(TJsonNode*)));
+    std::memcpy(items, Parse.Children.data() + Base, count * sizeof(TJsonNode*));
+    Node->FList.Items = items;
+    Node->FContentSize = static_cast<std::uint32_t>(count);
+    Parse.Children.resize(Base);
 }
 
-void TJsonNode::ParseObject(TStore& Store, TJsonNode* Node, const char*& Cursor, const char* End)
+void TJsonNode::ParseValue(TParse& Parse, TJsonNode* Child, bool Fresh, const TJsonToken& Token)
+{
+    // A new child is empty; a reused member loses what it held (Add's rule).
+    const std::string_view text = TokenText(Token);
+    switch (Token.Kind) {
+    case tkObjectOpen:
+        if (!Fresh) {
+            Child->Reset(Parse.Store, nkObject);
+        }
+        ParseObject(Parse, Child);
+        return;
+    case tkArrayOpen:
+        Child->Reset(Parse.Store, nkArray);
+        ParseArray(Parse, Child);
+        return;
+    case tkNull:
+        Child->SetValue(Parse.Store, nkNull, "null");
+        return;
+    case tkFalse:
+    case tkTrue:
+        Child->SetValue(Parse.Store, nkBool, text);
+        return;
+    case tkString:
+        CheckTextSize(text.size());
+        Child->SetValue(Parse.Store, nkString, text);
+        return;
+    default: // a number: the callers pass value tokens only
+        CheckTextSize(text.size());
+        Child->SetValue(Parse.Store, nkNumber, text);
+        return;
+    }
+}
+
+void TJsonNode::ParseObject(TParse& Parse, TJsonNode* Node)
 {
     if (++FStack > MaxNesting) {
         Error();
     }
-    // The members' names, made once the object has kIndexFrom members. Node is empty when its
-    // reading starts.
+    // Node is empty when its reading starts; its members are gathered in Parse.Children from
+    // Base on. A failure still leaves it the members read before.
+    const std::size_t base = Parse.Children.size();
+    // The members' names, made once the object has kIndexFrom members.
     TMemberIndex index;
-    TJsonToken token;
-    for (;;) {
-        if (!ReadToken(Cursor, End, token)) {
-            Error();
-        }
-        if (token.Kind == tkObjectClose) {
-            break; // also right after a comma
-        }
-        if (token.Kind != tkString) {
-            Error();
-        }
-        // Most names hold no escape: their bytes are the name as they stand.
-        const std::string_view literal = TokenText(token);
-        const std::string_view raw = literal.substr(1, literal.size() - 2);
-        const bool escaped = std::memchr(raw.data(), '\\', raw.size()) != nullptr;
-        const std::string decoded = escaped ? JsonStringDecode(literal) : std::string();
-        const std::string_view name = escaped ? std::string_view(decoded) : raw;
-        CheckTextSize(name.size());
-        // A name already present is found by a scan in small objects and through the index in
-        // large ones, so that reading an object takes time linear in its members.
-        TJsonNode* member = nullptr;
-        if (Node->FContentSize < kIndexFrom) {
-            member = Node->Child(name);
-        } else {
-            if (index.Empty()) {
-                for (std::uint32_t i = 0; i < Node->FContentSize; ++i) {
-                    index.Add(Node->FList.Items[i]->NameView(), Node->FList.Items[i]);
+    try {
+        TJsonToken token;
+        for (;;) {
+            if (!ReadToken(Parse.Cursor, Parse.End, token)) {
+                Error();
+            }
+            if (token.Kind == tkObjectClose) {
+                break; // also right after a comma
+            }
+            if (token.Kind != tkString) {
+                Error();
+            }
+            // Most names hold no escape: their bytes are the name as they stand.
+            const std::string_view literal = TokenText(token);
+            const std::string_view raw = literal.substr(1, literal.size() - 2);
+            const bool escaped = std::memchr(raw.data(), '\\', raw.size()) != nullptr;
+            const std::string decoded = escaped ? JsonStringDecode(literal) : std::string();
+            const std::string_view name = escaped ? std::string_view(decoded) : raw;
+            CheckTextSize(name.size());
+            // A name already present is found by a scan in small objects and through the index in
+            // large ones, so that reading an object takes time linear in its members.
+            TJsonNode* member = nullptr;
+            const std::size_t count = Parse.Children.size() - base;
+            if (count < kIndexFrom) {
+                for (std::size_t i = base; i < base + count; ++i) {
+                    TJsonNode* const present = Parse.Children[i];
+                    if (present->FNameSize == name.size() && present->NameView() == name) {
+                        member = present;
+                        break;
+                    }
+                }
+            } else {
+                if (index.Empty()) {
+                    for (std::size_t i = base; i < base + count; ++i) {
+                        index.Add(Parse.Children[i]->NameView(), Parse.Children[i]);
+                    }
+                }
+                member = index.Find(name);
+            }
+            if (!ReadToken(Parse.Cursor, Parse.End, token) || token.Kind != tkColon) {
+                Error();
+            }
+            ReadToken(Parse.Cursor, Parse.End, token);
+            if (!IsValueKind(token.Kind) && token.Kind != tkObjectOpen && token.Kind != tkArrayOpen) {
+                Error();
+            }
+            const bool fresh = member == nullptr;
+            if (fresh) {
+                if (token.Kind >= tkString) {
+                    CheckTextSize(TokenText(token).size());
+                }
+                member = new (Parse.Store.AllocateNode()) TJsonNode;
+                member->FParent = Node;
+                PutBytes(NewText(Parse.Store, member->FName, name.size()), name.data(), name.size());
+                member->FNameSize = static_cast<std::uint32_t>(name.size());
+                member->FPlainName = IsPlainText(name);
+                Parse.Children.push_back(member);
+                if (!index.Empty()) {
+                    index.Add(member->NameView(), member);
                 }
             }
-            member = index.Find(name);
-        }
-        if (!ReadToken(Cursor, End, token) || token.Kind != tkColon) {
-            Error();
-        }
-        ReadToken(Cursor, End, token);
-        TJsonNode* const child = ParseValue(Store, Node, member, name, IsPlainText(name), token, Cursor, End);
-        if (member == nullptr && !index.Empty()) {
-            index.Add(child->NameView(), child);
-        }
+            ParseValue(Parse, member, fresh, token);
 
-        ReadToken(Cursor, End, token);
-        if (token.Kind == tkObjectClose) {
-            break;
+            ReadToken(Parse.Cursor, Parse.End, token);
+            if (token.Kind == tkObjectClose) {
+                break;
+            }
+            if (token.Kind != tkComma) {
+                Error();
+            }
         }
-        if (token.Kind != tkComma) {
-            Error();
-        }
+    } catch (...) {
+        TakeChildren(Parse, Node, base);
+        throw;
     }
+    TakeChildren(Parse, Node, base);
     --FStack;
 }
 
-void TJsonNode::ParseArray(TStore& Store, TJsonNode* Node, const char*& Cursor, const char* End)
+void TJsonNode::ParseArray(TParse& Parse, TJsonNode* Node)
 {
     if (++FStack > MaxNesting) {
         Error();
     }
-    TJsonToken token;
-    for (;;) {
-        if (!ReadToken(Cursor, End, token)) {
-            Error();
-        }
-        if (token.Kind == tkArrayClose) {
-            break; // also right after a comma
-        }
-        ParseValue(Store, Node, nullptr, {}, true, token, Cursor, End);
+    const std::size_t base = Parse.Children.size();
+    try {
+        TJsonToken token;
+        for (;;) {
+            if (!ReadToken(Parse.Cursor, Parse.End, token)) {
+                Error();
+            }
+            if (token.Kind == tkArrayClose) {
+                break; // also right after a comma
+            }
+            if (!IsValueKind(token.Kind) && token.Kind != tkObjectOpen && token.Kind != tkArrayOpen) {
+                Error();
+            }
+            if (token.Kind >= tkString) {
+                CheckTextSize(TokenText(token).size());
+            }
+            // An element is named by its index (Add's rule), kept as a number.
+            auto* element = new (Parse.Store.AllocateNode()) TJsonNode;
+            element->FParent = Node;
+            element->FName.Index = static_cast<std::uint32_t>(Parse.Children.size() - base);
+            element->FIndexName = true;
+            Parse.Children.push_back(element);
+            ParseValue(Parse, element, true, token);
 
-        ReadToken(Cursor, End, token);
-        if (token.Kind == tkArrayClose) {
-            break;
+            ReadToken(Parse.Cursor, Parse.End, token);
+            if (token.Kind == tkArrayClose) {
+                break;
+            }
+            if (token.Kind != tkComma) {
+                Error();
+            }
         }
-        if (token.Kind != tkComma) {
-            Error();
-        }
+    } catch (...) {
+        TakeChildren(Parse, Node, base);
+        throw;
     }
+    TakeChildren(Parse, Node, base);
     --FStack;
 }

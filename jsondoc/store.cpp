@@ -2,35 +2,50 @@
 
 #include <algorithm>
 #include <bit>
+#include <mutex>
 #include <new>
 
 #include "largepages.h"
 
-#ifdef JSONDOC_ADDRESS_SANITIZER
-#include <sanitizer/asan_interface.h>
-#define JSONDOC_POISON(Memory, Size) ASAN_POISON_MEMORY_REGION(Memory, Size)
-#define JSONDOC_UNPOISON(Memory, Size) ASAN_UNPOISON_MEMORY_REGION(Memory, Size)
-#else
-#define JSONDOC_POISON(Memory, Size) ((void)(Memory), (void)(Size))
-#define JSONDOC_UNPOISON(Memory, Size) ((void)(Memory), (void)(Size))
-#endif
+namespace {
+
+// The blocks kept for the next trees, all of the store's largest size, in a list through their
+// first bytes.
+struct TCachedBlock
+{
+    TCachedBlock* Next;
+};
+
+struct TBlockCache
+{
+    std::mutex Mutex;
+    TCachedBlock* First = nullptr;
+    std::size_t Bytes = 0;
+    std::size_t Limit = kStoreCacheLimit;
+};
+
+TBlockCache& BlockCache()
+{
+    // Never destroyed: trees released while the process ends still find it.
+    static TBlockCache* const cache = new TBlockCache;
+    return *cache;
+}
+
+} // namespace
+
+std::size_t StoreCacheBytes()
+{
+    TBlockCache& cache = BlockCache();
+    const std::lock_guard lock(cache.Mutex);
+    return cache.Bytes;
+}
 
 TJsonNode::TStore::~TStore()
 {
     Reset();
 }
 
-std::size_t TJsonNode::TStore::ClassOf(std::size_t Size, std::size_t& Rounded)
-{
-    if (Size <= SmallLimit) {
-        Rounded = Size <= 8 ? 8 : (Size + 7) & ~std::size_t{7};
-        return Rounded / 8 - 1;
-    }
-    Rounded = std::bit_ceil(Size);
-    return SmallLimit / 8 + static_cast<std::size_t>(std::countr_zero(Rounded)) - 8;
-}
-
-void* TJsonNode::TStore::Allocate(std::size_t Size)
+void* TJsonNode::TStore::AllocateLarge(std::size_t Size)
 {
     const std::size_t gross = Size + Redzone;
     if (gross > PooledLimit) {
@@ -43,45 +58,17 @@ void* TJsonNode::TStore::Allocate(std::size_t Size)
         FHeapPieces = piece;
         return piece + 1;
     }
-    std::size_t rounded = 0;
-    const std::size_t sizeClass = ClassOf(gross, rounded);
-    void* memory = nullptr;
-    if (TFree* free = FFree[sizeClass]) {
-        JSONDOC_UNPOISON(free, sizeof(TFree));
-        FFree[sizeClass] = free->Next;
-        memory = free;
-    } else {
-        memory = Cut(FBytes, rounded);
+    // A free piece of the power of two at or above the size is big enough; a new one is cut to
+    // the size (in steps of 8), which wastes nothing on the long strings of a document.
+    const std::size_t rounded = std::bit_ceil(gross);
+    TFree*& free = FFree[SmallLimit / 8 + static_cast<std::size_t>(std::countr_zero(rounded)) - 8];
+    if (free != nullptr) {
+        return Take(free, rounded, Size);
     }
-    JSONDOC_UNPOISON(memory, Size);
-    return memory;
+    return Cut((gross + 7) & ~std::size_t{7}, Size);
 }
 
-void* TJsonNode::TStore::AllocateNode()
-{
-    constexpr std::size_t rounded = (sizeof(TJsonNode) + Redzone + 7) & ~std::size_t{7};
-    void* memory = nullptr;
-    if (TFree* free = FFreeNodes) {
-        JSONDOC_UNPOISON(free, sizeof(TFree));
-        FFreeNodes = free->Next;
-        memory = free;
-    } else {
-        memory = Cut(FNodes, rounded);
-    }
-    JSONDOC_UNPOISON(memory, sizeof(TJsonNode));
-    return memory;
-}
-
-void TJsonNode::TStore::ReleaseNode(void* Memory)
-{
-    JSONDOC_UNPOISON(Memory, sizeof(TFree));
-    auto* free = static_cast<TFree*>(Memory);
-    free->Next = FFreeNodes;
-    FFreeNodes = free;
-    JSONDOC_POISON(Memory, sizeof(TJsonNode));
-}
-
-void TJsonNode::TStore::Release(void* Memory, std::size_t Size)
+void TJsonNode::TStore::ReleaseLarge(void* Memory, std::size_t Size)
 {
     const std::size_t gross = Size + Redzone;
     if (gross > PooledLimit) {
@@ -97,35 +84,44 @@ void TJsonNode::TStore::Release(void* Memory, std::size_t Size)
         ::operator delete(piece);
         return;
     }
-    std::size_t rounded = 0;
-    const std::size_t sizeClass = ClassOf(gross, rounded);
-    JSONDOC_UNPOISON(Memory, sizeof(TFree));
-    auto* free = static_cast<TFree*>(Memory);
-    free->Next = FFree[sizeClass];
-    FFree[sizeClass] = free;
-    JSONDOC_POISON(Memory, rounded);
+    // The piece holds at least the size (in steps of 8): it goes to the list of the power of two
+    // at or below that, whose every request it can serve. The size class of 128 bytes takes those
+    // below 256.
+    const std::size_t rounded = (gross + 7) & ~std::size_t{7};
+    const std::size_t sizeClass =
+        rounded < 256 ? SmallLimit / 8 - 1 : SmallLimit / 8 + static_cast<std::size_t>(std::bit_width(rounded)) - 9;
+    Give(FFree[sizeClass], Memory, rounded);
 }
 
-void* TJsonNode::TStore::Cut(TArea& Area, std::size_t Rounded)
+void TJsonNode::TStore::NewBlock(TArea& Area, std::size_t Rounded)
 {
-    if (static_cast<std::size_t>(Area.End - Area.Next) < Rounded) {
-        // The rest of the current block is left unused; blocks grow up to LargestBlockSize. The
-        // large blocks of a big tree ask for large pages: filling them then costs one page fault
-        // per 2 MiB instead of one per 4 KiB, which is most of the time of reading a big document.
+    TBlock* block = nullptr;
+    if (Area.NextBlockSize >= CachedBlocksFrom && Rounded + sizeof(TBlock) <= LargestBlockSize) {
+        TBlockCache& cache = BlockCache();
+        const std::lock_guard lock(cache.Mutex);
+        if (cache.First != nullptr) {
+            block = reinterpret_cast<TBlock*>(cache.First);
+            StoreUnpoison(block, sizeof(TBlock));
+            cache.First = cache.First->Next;
+            cache.Bytes -= LargestBlockSize;
+            block->Size = LargestBlockSize;
+            Area.NextBlockSize = LargestBlockSize;
+        }
+    }
+    if (block == nullptr) {
+        // Blocks grow up to LargestBlockSize. The large blocks of a big tree ask for large pages:
+        // filling them then costs one page fault per 2 MiB instead of one per 4 KiB.
         const std::size_t size = std::max(Area.NextBlockSize, Rounded + sizeof(TBlock));
-        auto* block = static_cast<TBlock*>(::operator new (size, std::align_val_t{alignof(TBlock)}));
+        block = static_cast<TBlock*>(::operator new (size, std::align_val_t{alignof(TBlock)}));
         AdviseLargePages(block, size);
-        block->Next = FBlocks;
         block->Size = size;
-        FBlocks = block;
-        Area.Next = reinterpret_cast<char*>(block + 1);
-        Area.End = reinterpret_cast<char*>(block) + size;
-        JSONDOC_POISON(Area.Next, static_cast<std::size_t>(Area.End - Area.Next));
         Area.NextBlockSize = std::min(Area.NextBlockSize * 2, LargestBlockSize);
     }
-    void* memory = Area.Next;
-    Area.Next += Rounded;
-    return memory;
+    block->Next = FBlocks;
+    FBlocks = block;
+    Area.Next = reinterpret_cast<char*>(block + 1);
+    Area.End = reinterpret_cast<char*>(block) + block->Size;
+    StorePoison(Area.Next, static_cast<std::size_t>(Area.End - Area.Next));
 }
 
 void TJsonNode::TStore::FreeHeapPieces()
@@ -144,12 +140,58 @@ void TJsonNode::TStore::Reset()
         free = nullptr;
     }
     FFreeNodes = nullptr;
-    while (FBlocks != nullptr) {
-        TBlock* next = FBlocks->Next;
-        JSONDOC_UNPOISON(FBlocks, FBlocks->Size);
-        ::operator delete (FBlocks, std::align_val_t{alignof(TBlock)});
-        FBlocks = next;
+    // Blocks of the largest size go to the cache while it has room; the others, and what finds no
+    // room, go back to the system.
+    TBlock* rest = nullptr;
+    {
+        TBlockCache& cache = BlockCache();
+        const std::lock_guard lock(cache.Mutex);
+        while (FBlocks != nullptr) {
+            TBlock* const block = FBlocks;
+            FBlocks = block->Next;
+            if (block->Size == LargestBlockSize && cache.Bytes + LargestBlockSize <= cache.Limit) {
+                auto* cached = reinterpret_cast<TCachedBlock*>(block);
+                StoreUnpoison(cached, sizeof(TCachedBlock));
+                cached->Next = cache.First;
+                cache.First = cached;
+                cache.Bytes += LargestBlockSize;
+                StorePoison(reinterpret_cast<char*>(cached) + sizeof(TCachedBlock),
+                            LargestBlockSize - sizeof(TCachedBlock));
+            } else {
+                block->Next = rest;
+                rest = block;
+            }
+        }
+    }
+    while (rest != nullptr) {
+        TBlock* const next = rest->Next;
+        StoreUnpoison(rest, rest->Size);
+        ::operator delete (rest, std::align_val_t{alignof(TBlock)});
+        rest = next;
     }
     FBytes = TArea{};
     FNodes = TArea{};
+}
+
+void SetStoreCacheLimit(std::size_t Limit)
+{
+    TCachedBlock* release = nullptr;
+    {
+        TBlockCache& cache = BlockCache();
+        const std::lock_guard lock(cache.Mutex);
+        cache.Limit = Limit;
+        while (cache.Bytes > cache.Limit) {
+            TCachedBlock* const block = cache.First;
+            cache.First = block->Next;
+            cache.Bytes -= kStoreBlockSize;
+            block->Next = release;
+            release = block;
+        }
+    }
+    while (release != nullptr) {
+        TCachedBlock* const next = release->Next;
+        StoreUnpoison(release, kStoreBlockSize);
+        ::operator delete (release, std::align_val_t{kStoreBlockAlignment});
+        release = next;
+    }
 }

@@ -6,9 +6,11 @@
 // texts are cut from the store's blocks. Memory given back (a released subtree, a replaced value)
 // goes to a free list of its size and is used again; destroying the root frees the blocks at once.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
+#include "encode.h"
 #include "jsondoc.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -19,6 +21,41 @@
 #endif
 #endif
 
+#ifdef JSONDOC_ADDRESS_SANITIZER
+#include <sanitizer/asan_interface.h>
+#endif
+
+// The size of a big tree's blocks, which its store reaches by doubling from 4 KiB.
+inline constexpr std::size_t kStoreBlockSize = std::size_t{1} << 23;
+inline constexpr std::size_t kStoreBlockAlignment = 64;
+
+// Blocks of released trees are kept, up to kStoreCacheLimit bytes for the whole process, and cut
+// again for the next trees: reading a document of tens of megabytes then costs no page fault for
+// the memory of its tree, which took a third of the time of a parse into fresh pages. What lies
+// beyond the limit goes back to the system when its tree is released. Safe from any thread.
+inline constexpr std::size_t kStoreCacheLimit = std::size_t{128} << 20;
+
+// Marks memory that must not be read or written (freed or not yet handed out) for the address
+// sanitizer, and takes the mark off; nothing without it.
+inline void StorePoison([[maybe_unused]] void* Memory, [[maybe_unused]] std::size_t Size)
+{
+#ifdef JSONDOC_ADDRESS_SANITIZER
+    ASAN_POISON_MEMORY_REGION(Memory, Size);
+#endif
+}
+
+inline void StoreUnpoison([[maybe_unused]] void* Memory, [[maybe_unused]] std::size_t Size)
+{
+#ifdef JSONDOC_ADDRESS_SANITIZER
+    ASAN_UNPOISON_MEMORY_REGION(Memory, Size);
+#endif
+}
+
+// The bytes the cache keeps now, and the limit in force (kStoreCacheLimit unless changed, for
+// tests: a lower limit gives back what the cache holds beyond it at once).
+std::size_t StoreCacheBytes();
+void SetStoreCacheLimit(std::size_t Limit);
+
 class TJsonNode::TStore
 {
 public:
@@ -28,36 +65,73 @@ public:
     TStore& operator=(const TStore&) = delete;
 
     // Size bytes, aligned to 8; give them back with Release and the same Size.
-    void* Allocate(std::size_t Size);
-    void Release(void* Memory, std::size_t Size);
+    void* Allocate(std::size_t Size)
+    {
+        const std::size_t gross = Size + Redzone;
+        if (gross <= SmallLimit) {
+            const std::size_t rounded = gross <= 8 ? 8 : (gross + 7) & ~std::size_t{7};
+            return Take(FFree[rounded / 8 - 1], rounded, Size);
+        }
+        return AllocateLarge(Size);
+    }
+    void Release(void* Memory, std::size_t Size)
+    {
+        const std::size_t gross = Size + Redzone;
+        if (gross <= SmallLimit) {
+            const std::size_t rounded = gross <= 8 ? 8 : (gross + 7) & ~std::size_t{7};
+            Give(FFree[rounded / 8 - 1], Memory, rounded);
+        } else {
+            ReleaseLarge(Memory, Size);
+        }
+    }
     // Room for one node. Nodes have blocks of their own, where they lie side by side on cache
     // lines of their own: the text form walks them in order.
-    void* AllocateNode();
-    void ReleaseNode(void* Memory);
-    // Forgets every allocation at once and frees every block: the next allocation starts a new
-    // first block.
+    void* AllocateNode()
+    {
+        TFree* free = FFreeNodes;
+        if (free == nullptr) {
+            if (static_cast<std::size_t>(FNodes.End - FNodes.Next) < NodeSize) {
+                NewBlock(FNodes, NodeSize);
+            }
+            void* memory = FNodes.Next;
+            FNodes.Next += NodeSize;
+            StoreUnpoison(memory, sizeof(TJsonNode));
+            return memory;
+        }
+        StoreUnpoison(free, sizeof(TFree));
+        FFreeNodes = free->Next;
+        StoreUnpoison(free, sizeof(TJsonNode));
+        return free;
+    }
+    void ReleaseNode(void* Memory) { Give(FFreeNodes, Memory, sizeof(TJsonNode)); }
+    // Forgets every allocation at once and hands every block back (to the cache or the system):
+    // the next allocation starts a new first block.
     void Reset();
 
 private:
-    // Sizes up to SmallLimit come in steps of 8 bytes, larger ones up to PooledLimit in powers of
-    // two; anything larger is a heap allocation of its own.
+    // Sizes up to SmallLimit come in steps of 8 bytes, larger ones up to PooledLimit are cut to
+    // the byte and reused by the powers of two; anything larger is a heap allocation of its own.
     static constexpr std::size_t SmallLimit = 128;
     static constexpr std::size_t PooledLimit = std::size_t{1} << 16;
     static constexpr std::size_t ClassCount = SmallLimit / 8 + 9;
     static constexpr std::size_t FirstBlockSize = 4096;
-    static constexpr std::size_t LargestBlockSize = std::size_t{1} << 23;
+    static constexpr std::size_t LargestBlockSize = kStoreBlockSize;
+    // Once a tree has grown past blocks of this size, its next blocks come from the cache when it
+    // holds any: small trees keep their small blocks.
+    static constexpr std::size_t CachedBlocksFrom = std::size_t{1} << 16;
 #ifdef JSONDOC_ADDRESS_SANITIZER
     // A poisoned gap after every allocation, so that the sanitizer sees overruns.
     static constexpr std::size_t Redzone = 8;
 #else
     static constexpr std::size_t Redzone = 0;
 #endif
+    static constexpr std::size_t NodeSize = (sizeof(TJsonNode) + Redzone + 7) & ~std::size_t{7};
 
     struct TFree
     {
         TFree* Next;
     };
-    struct alignas(64) TBlock
+    struct alignas(kStoreBlockAlignment) TBlock
     {
         TBlock* Next;
         std::size_t Size; // including this header
@@ -75,9 +149,42 @@ private:
         THeapPiece* Next;
     };
 
-    // The size class of a request and the bytes that class hands out.
-    static std::size_t ClassOf(std::size_t Size, std::size_t& Rounded);
-    void* Cut(TArea& Area, std::size_t Rounded);
+    // An allocation of Rounded bytes (Size of them asked for) from the free list First, or cut.
+    void* Take(TFree*& First, std::size_t Rounded, std::size_t Size)
+    {
+        void* memory = First;
+        if (memory != nullptr) {
+            StoreUnpoison(memory, sizeof(TFree));
+            First = First->Next;
+            StoreUnpoison(memory, Size);
+            return memory;
+        }
+        return Cut(Rounded, Size);
+    }
+    // Rounded bytes (Size of them asked for) cut from the current block.
+    void* Cut(std::size_t Rounded, std::size_t Size)
+    {
+        if (static_cast<std::size_t>(FBytes.End - FBytes.Next) < Rounded) {
+            NewBlock(FBytes, Rounded);
+        }
+        void* memory = FBytes.Next;
+        FBytes.Next += Rounded;
+        StoreUnpoison(memory, Size);
+        return memory;
+    }
+    static void Give(TFree*& First, void* Memory, std::size_t Rounded)
+    {
+        StoreUnpoison(Memory, sizeof(TFree));
+        auto* free = static_cast<TFree*>(Memory);
+        free->Next = First;
+        First = free;
+        StorePoison(Memory, Rounded);
+    }
+    void* AllocateLarge(std::size_t Size);
+    void ReleaseLarge(void* Memory, std::size_t Size);
+    // Starts a new block for Area with room for at least Rounded bytes; the rest of the current
+    // block is left unused.
+    void NewBlock(TArea& Area, std::size_t Rounded);
     void FreeHeapPieces();
 
     TFree* FFree[ClassCount] = {};
@@ -87,3 +194,46 @@ private:
     TBlock* FBlocks = nullptr; // newest first
     THeapPiece* FHeapPieces = nullptr;
 };
+
+// Lists of children double when full: their capacity follows from the count.
+inline std::uint32_t ListCapacity(std::uint32_t Count)
+{
+    return std::bit_ceil(Count);
+}
+
+// The node's small steps, inline where a parse makes them for every value.
+
+inline char* TJsonNode::NewText(TStore& Store, TData& Data, std::size_t Size)
+{
+    if (Size <= sizeof Data.Bytes) {
+        return Data.Bytes;
+    }
+    Data.Text = static_cast<char*>(Store.Allocate(Size));
+    return Data.Text;
+}
+
+inline void TJsonNode::Reset(TStore& Store, TJsonNodeKind Kind)
+{
+    if (FContentSize != 0) {
+        ReleaseContent(Store);
+    }
+    FKind = Kind;
+}
+
+inline void TJsonNode::SetContent(TStore& Store, TJsonNodeKind Kind, const TData& Value, std::size_t Size)
+{
+    if (FContentSize != 0) {
+        ReleaseContent(Store);
+    }
+    FKind = Kind;
+    FValue = Value;
+    FContentSize = static_cast<std::uint32_t>(Size);
+}
+
+inline void TJsonNode::SetValue(TStore& Store, TJsonNodeKind Kind, std::string_view Value)
+{
+    // The new text is made before the old one is released.
+    TData value{};
+    PutBytes(NewText(Store, value, Value.size()), Value.data(), Value.size());
+    SetContent(Store, Kind, value, Value.size());
+}
