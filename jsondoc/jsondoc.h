@@ -85,7 +85,7 @@ void SaveTextToFile(const std::string& FileName, std::string_view Text);
 class TJsonNode
 {
 public:
-    TJsonNode();
+    TJsonNode() = default;
     virtual ~TJsonNode();
     TJsonNode(const TJsonNode&) = delete;
     TJsonNode& operator=(const TJsonNode&) = delete;

@@ -53,8 +53,6 @@ std::string_view DefaultValue(TJsonNodeKind Kind)
 
 } // namespace
 
-TJsonNode::TJsonNode() = default;
-
 TJsonNode::~TJsonNode()
 {
     // Only a root is ever destroyed as an object; the nodes of its tree live in its store and go
@@ -74,13 +72,6 @@ TJsonNode::TStore& TJsonNode::Store()
         root->FName.Store = new TStore;
     }
     return *root->FName.Store;
-}
-
-void TJsonNode::CheckTextSize(std::size_t Size)
-{
-    if (Size > UINT32_MAX) {
-        Error(STextTooLong);
-    }
 }
 
 void TJsonNode::ReleaseText(TStore& Store, const TData& Data, std::uint32_t Size)

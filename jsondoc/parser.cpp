@@ -93,6 +93,68 @@ void SkipPlainRun(const char*& C, const char* End)
     }
 }
 
+// Whether the Size bytes of a member name at P (inside a text that ends at End) hold no backslash,
+// no control byte and no byte above 127: then they are the name itself, and its literal is they
+// between quotes. Most names are such; the others take the longer way of decoding and testing.
+bool IsPlainAsciiName(const char* P, std::size_t Size, const char* End)
+{
+#ifdef __SSE2__
+    // A byte below 32 or above 127 is below 32 as a signed byte.
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    for (;;) {
+        if (End - P < 16) {
+            break;
+        }
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+        unsigned mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(bytes, space), _mm_cmpeq_epi8(bytes, backslash))));
+        if (Size <= 16) {
+            return (mask & ((1u << Size) - 1)) == 0;
+        }
+        if (mask != 0) {
+            return false;
+        }
+        P += 16;
+        Size -= 16;
+    }
+#else
+    (void)End;
+#endif
+    for (const char* const end = P + Size; P != end; ++P) {
+        const auto byte = static_cast<unsigned char>(*P);
+        if (byte < 32 || byte >= 128 || byte == '\\') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A name of up to 8 bytes as a node keeps it in place: its bytes, the rest zero. Read with one
+// load where the text allows, since a value put together in memory from smaller pieces cannot be
+// read back at once.
+std::uint64_t ShortNameKey(std::string_view Name, const char* End)
+{
+    const std::size_t size = Name.size();
+    if (End - Name.data() >= 8) {
+        std::uint64_t bytes = 0;
+        std::memcpy(&bytes, Name.data(), sizeof bytes);
+        if constexpr (std::endian::native == std::endian::little) {
+            return size == 8 ? bytes : bytes & ((std::uint64_t{1} << (8 * size)) - 1);
+        }
+    }
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        std::uint64_t byte = static_cast<unsigned char>(Name[i]);
+        if constexpr (std::endian::native == std::endian::little) {
+            key |= byte << (8 * i);
+        } else {
+            key |= byte << (8 * (7 - i));
+        }
+    }
+    return key;
+}
+
 bool ReadString(const char*& C, const char* End)
 {
     for (;;) {
@@ -477,6 +539,44 @@ struct TJsonNode::TParse
     std::vector<TJsonNode*> Children;
 };
 
+// Inlined into the readers: one call less for every value.
+#if defined(__GNUC__)
+[[gnu::always_inline]]
+#endif
+inline void
+TJsonNode::ParseValue(TParse& Parse, TJsonNode* Child, bool Fresh, const TJsonToken& Token)
+{
+    // A new child is empty; a reused member loses what it held (Add's rule).
+    const std::string_view text = TokenText(Token);
+    switch (Token.Kind) {
+    case tkObjectOpen:
+        if (!Fresh) {
+            Child->Reset(Parse.Store, nkObject);
+        }
+        ParseObject(Parse, Child);
+        return;
+    case tkArrayOpen:
+        Child->Reset(Parse.Store, nkArray);
+        ParseArray(Parse, Child);
+        return;
+    case tkNull:
+        Child->SetValue(Parse.Store, nkNull, "null");
+        return;
+    case tkFalse:
+    case tkTrue:
+        Child->SetValue(Parse.Store, nkBool, text);
+        return;
+    case tkString:
+        CheckTextSize(text.size());
+        Child->SetValue(Parse.Store, nkString, text);
+        return;
+    default: // a number: the callers pass value tokens only
+        CheckTextSize(text.size());
+        Child->SetValue(Parse.Store, nkNumber, text);
+        return;
+    }
+}
+
 void TJsonNode::Parse(std::string_view Json)
 {
     // The tokenizer stops at a zero byte as at the end: the text ends at its first zero byte.
@@ -534,39 +634,6 @@ void TJsonNode::TakeChildren(TParse& Parse, TJsonNode* Node, std::size_t Base)
     Parse.Children.resize(Base);
 }
 
-void TJsonNode::ParseValue(TParse& Parse, TJsonNode* Child, bool Fresh, const TJsonToken& Token)
-{
-    // A new child is empty; a reused member loses what it held (Add's rule).
-    const std::string_view text = TokenText(Token);
-    switch (Token.Kind) {
-    case tkObjectOpen:
-        if (!Fresh) {
-            Child->Reset(Parse.Store, nkObject);
-        }
-        ParseObject(Parse, Child);
-        return;
-    case tkArrayOpen:
-        Child->Reset(Parse.Store, nkArray);
-        ParseArray(Parse, Child);
-        return;
-    case tkNull:
-        Child->SetValue(Parse.Store, nkNull, "null");
-        return;
-    case tkFalse:
-    case tkTrue:
-        Child->SetValue(Parse.Store, nkBool, text);
-        return;
-    case tkString:
-        CheckTextSize(text.size());
-        Child->SetValue(Parse.Store, nkString, text);
-        return;
-    default: // a number: the callers pass value tokens only
-        CheckTextSize(text.size());
-        Child->SetValue(Parse.Store, nkNumber, text);
-        return;
-    }
-}
-
 void TJsonNode::ParseObject(TParse& Parse, TJsonNode* Node)
 {
     if (++FStack > MaxNesting) {
@@ -592,20 +659,41 @@ void TJsonNode::ParseObject(TParse& Parse, TJsonNode* Node)
             // Most names hold no escape: their bytes are the name as they stand.
             const std::string_view literal = TokenText(token);
             const std::string_view raw = literal.substr(1, literal.size() - 2);
-            const bool escaped = std::memchr(raw.data(), '\\', raw.size()) != nullptr;
+            bool plain = IsPlainAsciiName(raw.data(), raw.size(), Parse.End);
+            const bool escaped = !plain && std::memchr(raw.data(), '\\', raw.size()) != nullptr;
             const std::string decoded = escaped ? JsonStringDecode(literal) : std::string();
             const std::string_view name = escaped ? std::string_view(decoded) : raw;
             CheckTextSize(name.size());
+            if (!plain) {
+                plain = IsPlainText(name);
+            }
             // A name already present is found by a scan in small objects and through the index in
-            // large ones, so that reading an object takes time linear in its members.
+            // large ones, so that reading an object takes time linear in its members. A name of up
+            // to 8 bytes lies in place in its node, zero-filled: one comparison of 8 bytes.
             TJsonNode* member = nullptr;
+            const auto size = static_cast<std::uint32_t>(name.size());
+            const bool inPlace = size <= sizeof(TData::Bytes);
+            // A decoded name is not in the text: End is its own end.
+            const std::uint64_t key = inPlace ? ShortNameKey(name, escaped ? name.data() + name.size() : Parse.End) : 0;
             const std::size_t count = Parse.Children.size() - base;
             if (count < kIndexFrom) {
-                for (std::size_t i = base; i < base + count; ++i) {
-                    TJsonNode* const present = Parse.Children[i];
-                    if (present->FNameSize == name.size() && present->NameView() == name) {
-                        member = present;
-                        break;
+                if (inPlace) {
+                    for (std::size_t i = base; i < base + count; ++i) {
+                        TJsonNode* const present = Parse.Children[i];
+                        std::uint64_t presentKey = 0;
+                        std::memcpy(&presentKey, present->FName.Bytes, sizeof presentKey);
+                        if (present->FNameSize == size && presentKey == key) {
+                            member = present;
+                            break;
+                        }
+                    }
+                } else {
+                    for (std::size_t i = base; i < base + count; ++i) {
+                        TJsonNode* const present = Parse.Children[i];
+                        if (present->FNameSize == size && std::memcmp(present->FName.Text, name.data(), size) == 0) {
+                            member = present;
+                            break;
+                        }
                     }
                 }
             } else {
@@ -630,9 +718,14 @@ void TJsonNode::ParseObject(TParse& Parse, TJsonNode* Node)
                 }
                 member = new (Parse.Store.AllocateNode()) TJsonNode;
                 member->FParent = Node;
-                PutBytes(NewText(Parse.Store, member->FName, name.size()), name.data(), name.size());
-                member->FNameSize = static_cast<std::uint32_t>(name.size());
-                member->FPlainName = IsPlainText(name);
+                if (inPlace) {
+                    std::memcpy(member->FName.Bytes, &key, sizeof key);
+                } else {
+                    member->FName.Text = static_cast<char*>(Parse.Store.Allocate(size));
+                    PutBytes(member->FName.Text, name.data(), size);
+                }
+                member->FNameSize = size;
+                member->FPlainName = plain;
                 Parse.Children.push_back(member);
                 if (!index.Empty()) {
                     index.Add(member->NameView(), member);

@@ -24,6 +24,12 @@ struct TBlockCache
     std::size_t Limit = kStoreCacheLimit;
 };
 
+// Blocks of the largest size start on a large page, so that all of them can lie in large pages.
+std::align_val_t BlockAlignment(std::size_t Size)
+{
+    return std::align_val_t{Size == kStoreBlockSize ? std::size_t{2} << 20 : std::size_t{64}};
+}
+
 TBlockCache& BlockCache()
 {
     // Never destroyed: trees released while the process ends still find it.
@@ -112,7 +118,7 @@ void TJsonNode::TStore::NewBlock(TArea& Area, std::size_t Rounded)
         // Blocks grow up to LargestBlockSize. The large blocks of a big tree ask for large pages:
         // filling them then costs one page fault per 2 MiB instead of one per 4 KiB.
         const std::size_t size = std::max(Area.NextBlockSize, Rounded + sizeof(TBlock));
-        block = static_cast<TBlock*>(::operator new (size, std::align_val_t{alignof(TBlock)}));
+        block = static_cast<TBlock*>(::operator new(size, BlockAlignment(size)));
         AdviseLargePages(block, size);
         block->Size = size;
         Area.NextBlockSize = std::min(Area.NextBlockSize * 2, LargestBlockSize);
@@ -166,7 +172,7 @@ void TJsonNode::TStore::Reset()
     while (rest != nullptr) {
         TBlock* const next = rest->Next;
         StoreUnpoison(rest, rest->Size);
-        ::operator delete (rest, std::align_val_t{alignof(TBlock)});
+        ::operator delete(rest, BlockAlignment(rest->Size));
         rest = next;
     }
     FBytes = TArea{};
@@ -191,7 +197,7 @@ void SetStoreCacheLimit(std::size_t Limit)
     while (release != nullptr) {
         TCachedBlock* const next = release->Next;
         StoreUnpoison(release, kStoreBlockSize);
-        ::operator delete (release, std::align_val_t{kStoreBlockAlignment});
+        ::operator delete(release, BlockAlignment(kStoreBlockSize));
         release = next;
     }
 }

@@ -16,11 +16,14 @@ std::size_t JsonStringEncodedSize(std::string_view S);
 char* JsonStringEncodeTo(char* Out, std::string_view S);
 
 // Copies Size bytes to Out and returns the end. Names, values and indents are mostly a few bytes
-// long, where a call of memcpy costs more than the copy: up to 16 bytes are moved by two fixed-size
+// long, where a call of memcpy costs more than the copy: up to 32 bytes are moved by two fixed-size
 // copies that may overlap.
 inline char* PutBytes(char* Out, const char* Bytes, std::size_t Size)
 {
-    if (Size >= 8 && Size <= 16) {
+    if (Size > 16 && Size <= 32) {
+        std::memcpy(Out, Bytes, 16);
+        std::memcpy(Out + Size - 16, Bytes + Size - 16, 16);
+    } else if (Size >= 8 && Size <= 16) {
         std::memcpy(Out, Bytes, 8);
         std::memcpy(Out + Size - 8, Bytes + Size - 8, 8);
     } else if (Size >= 4 && Size < 8) {
@@ -30,7 +33,7 @@ inline char* PutBytes(char* Out, const char* Bytes, std::size_t Size)
         Out[0] = Bytes[0];
         Out[Size / 2] = Bytes[Size / 2];
         Out[Size - 1] = Bytes[Size - 1];
-    } else if (Size > 16) {
+    } else if (Size > 32) {
         std::memcpy(Out, Bytes, Size);
     }
     return Out + Size;
@@ -39,8 +42,9 @@ inline char* PutBytes(char* Out, const char* Bytes, std::size_t Size)
 // Writes Count TABs at Out and returns the end.
 inline char* PutTabs(char* Out, std::size_t Count)
 {
-    static constexpr char Tabs[16] = {'\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t',
-                                      '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t'};
+    static constexpr char Tabs[32] = {'\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t',
+                                      '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t',
+                                      '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t'};
     if (Count <= sizeof Tabs) {
         return PutBytes(Out, Tabs, Count);
     }

@@ -27,7 +27,6 @@
 
 // The size of a big tree's blocks, which its store reaches by doubling from 4 KiB.
 inline constexpr std::size_t kStoreBlockSize = std::size_t{1} << 23;
-inline constexpr std::size_t kStoreBlockAlignment = 64;
 
 // Blocks of released trees are kept, up to kStoreCacheLimit bytes for the whole process, and cut
 // again for the next trees: reading a document of tens of megabytes then costs no page fault for
@@ -131,7 +130,7 @@ private:
     {
         TFree* Next;
     };
-    struct alignas(kStoreBlockAlignment) TBlock
+    struct alignas(64) TBlock
     {
         TBlock* Next;
         std::size_t Size; // including this header
@@ -203,6 +202,13 @@ inline std::uint32_t ListCapacity(std::uint32_t Count)
 
 // The node's small steps, inline where a parse makes them for every value.
 
+inline void TJsonNode::CheckTextSize(std::size_t Size)
+{
+    if (Size > UINT32_MAX) {
+        Error(STextTooLong);
+    }
+}
+
 inline char* TJsonNode::NewText(TStore& Store, TData& Data, std::size_t Size)
 {
     if (Size <= sizeof Data.Bytes) {
@@ -232,6 +238,13 @@ inline void TJsonNode::SetContent(TStore& Store, TJsonNodeKind Kind, const TData
 
 inline void TJsonNode::SetValue(TStore& Store, TJsonNodeKind Kind, std::string_view Value)
 {
+    if (FContentSize == 0) {
+        // Nothing to release (a new node, an empty container): the text goes straight into place.
+        PutBytes(NewText(Store, FValue, Value.size()), Value.data(), Value.size());
+        FKind = Kind;
+        FContentSize = static_cast<std::uint32_t>(Value.size());
+        return;
+    }
     // The new text is made before the old one is released.
     TData value{};
     PutBytes(NewText(Store, value, Value.size()), Value.data(), Value.size());
