@@ -443,6 +443,22 @@ ReadToken(const char*& Cursor, const char* End, TJsonToken& Token)
     return read;
 }
 
+// Passes white space (bytes 1 to 32) and gives the byte at the cursor then, or a zero byte at
+// End, which ends the text as a zero byte does.
+#if defined(__GNUC__)
+[[gnu::always_inline]]
+#endif
+inline char
+SkipSpace(const char*& Cursor, const char* End)
+{
+    const char* c = Cursor;
+    while (c != End && static_cast<unsigned char>(*c) - 1u < 32u) {
+        ++c;
+    }
+    Cursor = c;
+    return c == End ? '\0' : *c;
+}
+
 } // namespace
 
 bool NextToken(const char*& Cursor, const char* End, TJsonToken& Token)
@@ -647,17 +663,18 @@ void TJsonNode::ParseObject(TParse& Parse, TJsonNode* Node)
     try {
         TJsonToken token;
         for (;;) {
-            if (!ReadToken(Parse.Cursor, Parse.End, token)) {
-                Error();
-            }
-            if (token.Kind == tkObjectClose) {
+            // The tokens the grammar allows here are told apart by their first byte.
+            const char first = SkipSpace(Parse.Cursor, Parse.End);
+            if (first == '}') {
+                ++Parse.Cursor;
                 break; // also right after a comma
             }
-            if (token.Kind != tkString) {
+            const char* const head = Parse.Cursor;
+            if (first != '"' || !ReadString(Parse.Cursor, Parse.End)) {
                 Error();
             }
             // Most names hold no escape: their bytes are the name as they stand.
-            const std::string_view literal = TokenText(token);
+            const std::string_view literal(head, static_cast<std::size_t>(Parse.Cursor - head));
             const std::string_view raw = literal.substr(1, literal.size() - 2);
             bool plain = IsPlainAsciiName(raw.data(), raw.size(), Parse.End);
             const bool escaped = !plain && std::memchr(raw.data(), '\\', raw.size()) != nullptr;
@@ -704,9 +721,10 @@ void TJsonNode::ParseObject(TParse& Parse, TJsonNode* Node)
                 }
                 member = index.Find(name);
             }
-            if (!ReadToken(Parse.Cursor, Parse.End, token) || token.Kind != tkColon) {
+            if (SkipSpace(Parse.Cursor, Parse.End) != ':') {
                 Error();
             }
+            ++Parse.Cursor;
             ReadToken(Parse.Cursor, Parse.End, token);
             if (!IsValueKind(token.Kind) && token.Kind != tkObjectOpen && token.Kind != tkArrayOpen) {
                 Error();
@@ -733,12 +751,13 @@ void TJsonNode::ParseObject(TParse& Parse, TJsonNode* Node)
             }
             ParseValue(Parse, member, fresh, token);
 
-            ReadToken(Parse.Cursor, Parse.End, token);
-            if (token.Kind == tkObjectClose) {
-                break;
-            }
-            if (token.Kind != tkComma) {
+            const char separator = SkipSpace(Parse.Cursor, Parse.End);
+            if (separator != ',' && separator != '}') {
                 Error();
+            }
+            ++Parse.Cursor;
+            if (separator == '}') {
+                break;
             }
         }
     } catch (...) {
@@ -778,12 +797,13 @@ void TJsonNode::ParseArray(TParse& Parse, TJsonNode* Node)
             Parse.Children.push_back(element);
             ParseValue(Parse, element, true, token);
 
-            ReadToken(Parse.Cursor, Parse.End, token);
-            if (token.Kind == tkArrayClose) {
-                break;
-            }
-            if (token.Kind != tkComma) {
+            const char separator = SkipSpace(Parse.Cursor, Parse.End);
+            if (separator != ',' && separator != ']') {
                 Error();
+            }
+            ++Parse.Cursor;
+            if (separator == ']') {
+                break;
             }
         }
     } catch (...) {
