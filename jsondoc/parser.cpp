@@ -64,35 +64,6 @@ bool PassDigits(const char*& P, const char* End)
     return true;
 }
 
-// Moves C to the first byte at or after it that ends a plain run inside a string literal, or to
-// End. Sixteen bytes at a time where the processor allows.
-void SkipPlainRun(const char*& C, const char* End)
-{
-#ifdef __SSE2__
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i backslash = _mm_set1_epi8('\\');
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    while (End - C >= 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(C));
-        const __m128i stops =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
-                         _mm_or_si128(_mm_cmpeq_epi8(bytes, zero),
-                                      _mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr))));
-        const int mask = _mm_movemask_epi8(stops);
-        if (mask != 0) {
-            C += std::countr_zero(static_cast<unsigned>(mask));
-            return;
-        }
-        C += 16;
-    }
-#endif
-    while (C != End && !StringStops[static_cast<unsigned char>(*C)]) {
-        ++C;
-    }
-}
-
 // Whether the Size bytes of a member name at P (inside a text that ends at End) hold no backslash,
 // no control byte and no byte above 127: then they are the name itself, and its literal is they
 // between quotes. Most names are such; the others take the longer way of decoding and testing.
@@ -155,30 +126,81 @@ std::uint64_t ShortNameKey(std::string_view Name, const char* End)
     return key;
 }
 
+// Checks the escape pair whose backslash is at P: false, with P on the byte after the backslash,
+// when that byte is a control byte or the end, or a "u" without four hexadecimal digits.
+bool CheckEscape(const char*& P, const char* End)
+{
+    ++P;
+    if (P == End || static_cast<unsigned char>(*P) < 32) {
+        return false;
+    }
+    return *P != 'u' || FourHexDigits(P + 1, End);
+}
+
+// Reads a string literal whose opening quote is at C and moves C past its closing quote; false,
+// with C where the literal fails, for a zero byte, LF or CR inside or a faulty escape. The second
+// byte of an escape pair is content, and so are the four digits after "\u".
 bool ReadString(const char*& C, const char* End)
 {
+    const char* p = C + 1;
+#ifdef __SSE2__
+    // Sixteen bytes at a time: every quote, backslash, zero byte, LF and CR of them is found at
+    // once, and the escapes among them are checked without reading the bytes again.
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    while (End - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i stops =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+                         _mm_or_si128(_mm_cmpeq_epi8(bytes, zero),
+                                      _mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr))));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(stops));
+        const char* next = p + 16;
+        while (mask != 0) {
+            const auto at = static_cast<unsigned>(std::countr_zero(mask));
+            const char* stop = p + at;
+            if (*stop == '"') {
+                C = stop + 1;
+                return true;
+            }
+            if (*stop != '\\') {
+                C = stop;
+                return false; // zero byte, LF or CR
+            }
+            if (!CheckEscape(stop, End)) {
+                C = stop;
+                return false;
+            }
+            // The escaped byte is content, a quote or backslash included.
+            if (at == 15) {
+                next = stop + 1;
+                break;
+            }
+            mask &= ~((2u << (at + 1)) - 1);
+        }
+        p = next;
+    }
+#endif
     for (;;) {
-        ++C;
-        SkipPlainRun(C, End);
-        if (C == End) {
+        while (p != End && !StringStops[static_cast<unsigned char>(*p)]) {
+            ++p;
+        }
+        if (p == End || *p != '\\') {
+            if (p != End && *p == '"') {
+                C = p + 1;
+                return true;
+            }
+            C = p;
+            return false; // the end, a zero byte, LF or CR
+        }
+        if (!CheckEscape(p, End)) {
+            C = p;
             return false;
         }
-        switch (*C) {
-        case '"':
-            ++C;
-            return true;
-        case '\\':
-            ++C;
-            if (C == End || static_cast<unsigned char>(*C) < 32) {
-                return false;
-            }
-            if (*C == 'u' && !FourHexDigits(C + 1, End)) {
-                return false;
-            }
-            break; // the escaped byte (or the "u" and its digits) is passed as ordinary content
-        default:
-            return false; // zero byte, LF or CR
-        }
+        ++p;
     }
 }
 
