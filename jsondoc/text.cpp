@@ -20,6 +20,7 @@
 
 #include "encode.h"
 #include "fileio.h"
+#include "largepages.h"
 
 namespace {
 
@@ -353,7 +354,13 @@ std::string TJsonNode::Format(std::string_view Indent) const
     // The text is measured first and then written into a buffer of exactly that size: no
     // regrowth, and no second copy of a large document held at once.
     const bool named = FParent != nullptr && FParent->FKind == nkObject;
-    std::string out(FormattedSize(Indent.size(), named), '\0');
+    const std::size_t size = FormattedSize(Indent.size(), named);
+    // A text of many megabytes asks for large pages before its first byte is written: a page
+    // fault per 2 MiB instead of one per 4 KiB.
+    std::string out;
+    out.reserve(size);
+    AdviseLargePages(out.data(), size);
+    out.resize(size);
     TBufferSink sink(out.data());
     FormatTo(sink, Indent, named);
     return out;
