@@ -27,14 +27,12 @@
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
-#include <QTextCursor>
-#include <QTextDocument>
 
 #include "appguard.h"
 #include "controls.h"
+#include "memo.h"
 #include "selection.h"
 #include "ui_unit1.h"
 
@@ -407,30 +405,7 @@ void TForm1::ShowDeviceMac(const std::string& mac)
 
 void TForm1::AppendDocument(const std::string& text)
 {
-    QTextDocument& document = *FUi->Memo1->document();
-    QScrollBar& scrollBar = *FUi->Memo1->verticalScrollBar();
-    const bool atBottom = scrollBar.value() == scrollBar.maximum();
-    // An appended document is no typing to undo, and its undo record would keep a copy of it all.
-    document.setUndoRedoEnabled(false);
-    QTextCursor cursor(&document);
-    cursor.movePosition(QTextCursor::End);
-    cursor.beginEditBlock();
-    if (!document.isEmpty()) {
-        cursor.insertBlock();
-    }
-    // In pieces of whole lines, so that the text is held in UTF-16 only once, in the memo itself.
-    constexpr std::size_t kPieceBytes = 1 << 20;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find('\n', std::min(start + kPieceBytes, text.size()) - 1);
-        end = end == std::string::npos ? text.size() : end + 1;
-        cursor.insertText(QString::fromUtf8(text.data() + start, static_cast<qsizetype>(end - start)));
-        start = end;
-    }
-    cursor.endEditBlock();
-    document.setUndoRedoEnabled(true);
-    if (atBottom) {
-        scrollBar.setValue(scrollBar.maximum());
-    }
+    FUi->Memo1->AppendEntry(text);
 }
 
 ConversionSettings TForm1::Settings() const

@@ -1,7 +1,10 @@
 #include "bench_data.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string_view>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -198,4 +201,23 @@ std::string GenerateEdeFile(std::size_t ObjectLines, bool EverySelected)
         AppendObjectLine(out, line, EverySelected);
     }
     return out;
+}
+
+long ResidentKib()
+{
+    long pages = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%*d %ld", &pages) != 1) {
+            pages = 0;
+        }
+        std::fclose(statm);
+    }
+    return pages * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+long PeakResidentKib()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // Inputs of the benchmarks: generated JSON documents and EDE exports, the same bytes on every run
-// and every machine.
+// and every machine; and the process's memory, for the benchmarks that measure it.
 
 #include <cstddef>
 #include <string>
@@ -15,3 +15,7 @@ std::string GenerateJsonDocument(std::size_t Bytes);
 // object lines of every category and several property kinds. With EverySelected the window's
 // defaults select every object line; otherwise they select one line in three.
 std::string GenerateEdeFile(std::size_t ObjectLines, bool EverySelected);
+
+// The process's resident size now, and its peak so far, in KiB.
+long ResidentKib();
+long PeakResidentKib();

@@ -1,11 +1,12 @@
 // One conversion run with the window's defaults on the EDE file given as the only argument; prints
-// the process's peak resident size in KiB and the document's size in bytes. The benchmarks run it
-// as a process of its own, so that nothing else they hold counts in the peak.
+// the process's peak resident size in KiB, the document's size in bytes and the resident size in
+// KiB before the run. The benchmarks run it as a process of its own, so that nothing else they hold
+// counts in the peak.
 
 #include <cstdio>
 #include <exception>
-#include <sys/resource.h>
 
+#include "bench_data.h"
 #include "conversion_support.h"
 
 namespace {
@@ -29,14 +30,13 @@ int main(int argc, char** argv)
         return 2;
     }
     TSizeView view;
+    const long beforeKib = ResidentKib();
     try {
         RunConversion(testsupport::WindowDefaults(argv[1]), view);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("%ld %zu\n", usage.ru_maxrss, view.DocumentBytes);
+    std::printf("%ld %zu %ld\n", PeakResidentKib(), view.DocumentBytes, beforeKib);
     return 0;
 }

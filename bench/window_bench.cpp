@@ -3,15 +3,16 @@
 // for the same input. Takes the usual Google Benchmark options.
 //
 // Run as `korvaline_window_bench --run-in-window EDE-FILE`, it performs one run in the window on
-// that file and prints its peak resident size in KiB and the document's size in bytes, as
-// conversion_peak does for the engine alone.
+// that file and prints its peak resident size in KiB, the document's size in bytes and the resident
+// size in KiB before the run, as conversion_peak does for the engine alone. Run as
+// `korvaline_window_bench --write-export OBJECT-LINES EDE-FILE`, it writes a generated export of
+// that many object lines, all selected, to try a big run by hand.
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
-#include <sys/resource.h>
 
 #include <benchmark/benchmark.h>
 
@@ -60,13 +61,6 @@ struct TPreparedExport
     std::string InputPath;
 };
 
-long PeakKib()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 // Appends the document to the window as it is measured: through AppendDocument, or as the memo's
 // own appendPlainText of the whole text (with its undo record), for comparison.
 void AppendTenMegabytes(benchmark::State& state, bool throughTheWindow)
@@ -102,14 +96,25 @@ void AppendTenMegabytes(benchmark::State& state, bool throughTheWindow)
     state.counters["DocumentMB"] = static_cast<double>(view.Text.size()) / 1e6;
 }
 
-// Peak resident size in KiB and document bytes printed by Command, or false.
-bool RunForPeak(const std::string& command, long& peakKib, std::size_t& documentBytes)
+// What a run for the peak prints: resident sizes in KiB, the document's size in bytes.
+struct TRunMemory
+{
+    long PeakKib = 0;
+    std::size_t DocumentBytes = 0;
+    long BeforeKib = 0;
+
+    // What the run added to the process at its peak.
+    long RunKib() const { return PeakKib - BeforeKib; }
+};
+
+// The figures printed by Command, or false.
+bool RunForPeak(const std::string& command, TRunMemory& memory)
 {
     std::FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) {
         return false;
     }
-    const bool read = std::fscanf(pipe, "%ld %zu", &peakKib, &documentBytes) == 2;
+    const bool read = std::fscanf(pipe, "%ld %zu %ld", &memory.PeakKib, &memory.DocumentBytes, &memory.BeforeKib) == 3;
     return ::pclose(pipe) == 0 && read;
 }
 
@@ -117,25 +122,31 @@ void RunPeakMemory(benchmark::State& state)
 {
     const TPreparedExport prepared(static_cast<std::size_t>(state.range(0)));
     const std::string input = "'" + prepared.InputPath + "'";
-    long windowKib = 0;
-    long engineKib = 0;
-    std::size_t documentBytes = 0;
+    TRunMemory window;
+    TRunMemory engine;
     for (auto _ : state) {
-        std::size_t engineDocumentBytes = 0;
         if (!RunForPeak("'" + QCoreApplication::applicationFilePath().toStdString() + "' --run-in-window " + input,
-                        windowKib, documentBytes) ||
-            !RunForPeak(std::string("'") + KORVALINE_PEAK_PROGRAM + "' " + input, engineKib, engineDocumentBytes)) {
+                        window) ||
+            !RunForPeak(std::string("'") + KORVALINE_PEAK_PROGRAM + "' " + input, engine)) {
             state.SkipWithError("a run for the peak failed");
             break;
         }
     }
-    state.counters["DocumentMB"] = static_cast<double>(documentBytes) / 1e6;
-    state.counters["WindowPeakMB"] = static_cast<double>(windowKib) * 1024 / 1e6;
-    state.counters["EnginePeakMB"] = static_cast<double>(engineKib) * 1024 / 1e6;
-    // What the window holds beyond the engine's own peak, per byte of the document.
-    state.counters["WindowExtraPerDocumentByte"] =
-        documentBytes > 0 ? static_cast<double>(windowKib - engineKib) * 1024 / static_cast<double>(documentBytes)
-                          : 0.0;
+    const auto megabytes = [](long kib) { return static_cast<double>(kib) * 1024 / 1e6; };
+    const auto perDocumentByte = [&](long kib) {
+        return window.DocumentBytes > 0 ? static_cast<double>(kib) * 1024 / static_cast<double>(window.DocumentBytes)
+                                        : 0.0;
+    };
+    state.counters["DocumentMB"] = static_cast<double>(window.DocumentBytes) / 1e6;
+    state.counters["WindowPeakMB"] = megabytes(window.PeakKib);
+    state.counters["WindowBeforeRunMB"] = megabytes(window.BeforeKib);
+    state.counters["EnginePeakMB"] = megabytes(engine.PeakKib);
+    state.counters["EngineBeforeRunMB"] = megabytes(engine.BeforeKib);
+    // What a run adds in the window beyond what it adds in the engine alone, per document byte: the
+    // memo's share, the figure with the target. And the peaks' plain difference, which also holds
+    // what the shown window costs before any run.
+    state.counters["MemoPerDocumentByte"] = perDocumentByte(window.RunKib() - engine.RunKib());
+    state.counters["PeakDifferencePerDocumentByte"] = perDocumentByte(window.PeakKib - engine.PeakKib);
 }
 
 int RunInWindow(const char* inputPath)
@@ -144,12 +155,14 @@ int RunInWindow(const char* inputPath)
         TForm1 form;
         form.show();
         form.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QString::fromLocal8Bit(inputPath));
+        QCoreApplication::processEvents();
+        const long beforeKib = ResidentKib();
         form.Button1Click(nullptr);
         QCoreApplication::processEvents();
         const auto& memo = *form.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
         // The memo holds UTF-16; the document's size is that of the saved file.
         const QString output = form.findChild<QLineEdit*>(QStringLiteral("Edit2"))->text();
-        std::printf("%ld %lld\n", PeakKib(), static_cast<long long>(QFileInfo(output).size()));
+        std::printf("%ld %lld %ld\n", PeakResidentKib(), static_cast<long long>(QFileInfo(output).size()), beforeKib);
         return memo.document()->isEmpty() ? 1 : 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
@@ -167,6 +180,10 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     if (argc == 3 && std::string(argv[1]) == "--run-in-window") {
         return RunInWindow(argv[2]);
+    }
+    if (argc == 4 && std::string(argv[1]) == "--write-export") {
+        testsupport::WriteBytes(argv[3], GenerateEdeFile(std::stoul(argv[2]), true));
+        return 0;
     }
 
     benchmark::RegisterBenchmark("Window/AppendAndShow/10MB", AppendTenMegabytes, true)

@@ -1,5 +1,6 @@
 // Documents appended to Memo1: whole and in order whatever their size, without an undo record of
-// their own, and a busy cursor for as long as a run lasts.
+// their own, shown and selected line by line although the memo keeps them in paragraphs of many
+// lines, and a busy cursor for as long as a run lasts.
 
 #include "unit1.h"
 
@@ -10,16 +11,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCursor>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "app_test_support.h"
+#include "memo.h"
 
 namespace {
 
@@ -95,6 +99,93 @@ TEST(Form1MemoUndoTest, AppendedDocumentsLeaveNoUndoButTypingCanBeUndone)
     form.AppendDocument("[ ]");
     EXPECT_EQ(memo.toPlainText(), QStringLiteral("{\n}\n[ ]"));
     EXPECT_FALSE(memo.document()->isUndoAvailable());
+}
+
+// A document of many paragraphs: numbered lines with an empty one and one longer than a paragraph.
+std::string ManyLines()
+{
+    std::string text;
+    for (int line = 0; line < 2000; ++line) {
+        text += line == 700   ? std::string()
+                : line == 900 ? std::string(3 * TMemo::kParagraphBytes, 'x')
+                              : "\t\"line\": " + std::to_string(line);
+        text += '\n';
+    }
+    return text + "}";
+}
+
+std::vector<std::string> LinesOf(const std::string& text)
+{
+    std::vector<std::string> lines(1);
+    for (const char c : text) {
+        if (c == '\n') {
+            lines.emplace_back();
+        } else {
+            lines.back() += c;
+        }
+    }
+    return lines;
+}
+
+class MemoLinesTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        memo.resize(930, 143);
+        memo.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&memo));
+        memo.AppendEntry(text);
+    }
+
+    // The point in the viewport at the middle of the first character of a line, scrolled into view.
+    QPoint PointOfLine(std::size_t line)
+    {
+        QTextCursor cursor(memo.document());
+        for (std::size_t index = 0; index < line; ++index) {
+            cursor.setPosition(cursor.position() + static_cast<int>(QString::fromStdString(lines[index]).size()) + 1);
+        }
+        memo.setTextCursor(cursor);
+        memo.ensureCursorVisible();
+        return memo.cursorRect(cursor).center() + QPoint(2, 0);
+    }
+
+    const std::string text = ManyLines();
+    const std::vector<std::string> lines = LinesOf(text);
+    TMemo memo;
+};
+
+TEST_F(MemoLinesTest, ShowsEachLineOnALineOfItsOwnAndGivesBackLineFeeds)
+{
+    // Fewer paragraphs than lines, yet the scroll bar counts the lines from the start.
+    EXPECT_LT(memo.document()->blockCount(), static_cast<int>(lines.size()) / 10);
+    EXPECT_GE(memo.verticalScrollBar()->maximum(), static_cast<int>(lines.size()) - 20);
+
+    for (std::size_t line = 1; line < 8; ++line) {
+        EXPECT_GT(PointOfLine(line).y(), PointOfLine(line - 1).y()) << "line " << line;
+    }
+
+    memo.selectAll();
+    memo.copy();
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().toStdString() == text);
+}
+
+TEST_F(MemoLinesTest, TripleClickSelectsTheLineUnderThePointerWithItsEnd)
+{
+    // The first line, lines inside a paragraph and at its ends, the empty line, the long one and the
+    // document's last line, which has no line end.
+    for (const std::size_t line : {std::size_t{0}, std::size_t{1}, std::size_t{40}, std::size_t{41}, std::size_t{700},
+                                   std::size_t{900}, std::size_t{901}, lines.size() - 1}) {
+        const QPoint point = PointOfLine(line);
+        const int scrolledTo = memo.verticalScrollBar()->value();
+        QTest::mouseDClick(memo.viewport(), Qt::LeftButton, {}, point);
+        QTest::mouseClick(memo.viewport(), Qt::LeftButton, {}, point);
+        EXPECT_EQ(memo.verticalScrollBar()->value(), scrolledTo) << "line " << line;
+        QString selected = memo.textCursor().selectedText();
+        selected.replace(QChar::LineSeparator, QLatin1Char('\n')).replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        const std::string wanted = lines[line] + (line + 1 < lines.size() ? "\n" : "");
+        EXPECT_TRUE(selected.toStdString() == wanted) << "line " << line << ": " << selected.left(40).toStdString();
+    }
 }
 
 // The cursor shape over the application when the run took the time, and the clock that sees it.
