@@ -4,7 +4,8 @@
 // texts; taking each of them from the general heap made building and releasing a tree cost more
 // than reading it. The root owns a store; every node of the tree, its child lists and its longer
 // texts are cut from the store's blocks. Memory given back (a released subtree, a replaced value)
-// goes to a free list of its size and is used again; destroying the root frees the blocks at once.
+// goes to a free list of its size and is used again; destroying the root releases the blocks at
+// once, the largest to a cache for the next trees (below).
 
 #include <bit>
 #include <cstddef>
