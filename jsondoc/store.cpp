@@ -147,15 +147,20 @@ void TJsonNode::TStore::Reset()
     }
     FFreeNodes = nullptr;
     // Blocks of the largest size go to the cache while it has room; the others, and what finds no
-    // room, go back to the system.
+    // room, go back to the system. A store that never grew to the largest size (a small tree) has
+    // nothing for the cache and does not wait for its lock.
     TBlock* rest = nullptr;
     {
         TBlockCache& cache = BlockCache();
-        const std::lock_guard lock(cache.Mutex);
+        const bool grown = FBytes.NextBlockSize == LargestBlockSize || FNodes.NextBlockSize == LargestBlockSize;
+        std::unique_lock lock(cache.Mutex, std::defer_lock);
+        if (grown) {
+            lock.lock();
+        }
         while (FBlocks != nullptr) {
             TBlock* const block = FBlocks;
             FBlocks = block->Next;
-            if (block->Size == LargestBlockSize && cache.Bytes + LargestBlockSize <= cache.Limit) {
+            if (grown && block->Size == LargestBlockSize && cache.Bytes + LargestBlockSize <= cache.Limit) {
                 auto* cached = reinterpret_cast<TCachedBlock*>(block);
                 StoreUnpoison(cached, sizeof(TCachedBlock));
                 cached->Next = cache.First;
