@@ -27,8 +27,8 @@ const std::string& BigDocument()
 
 struct CacheCase
 {
-    std::string name;
-    std::size_t limit;
+    std::string Name;
+    std::size_t Limit;
 };
 
 class StoreCacheTest : public testing::TestWithParam<CacheCase>
@@ -39,7 +39,7 @@ protected:
 
 TEST_P(StoreCacheTest, TreesAfterReleasedTreesAreWholeWithinTheLimit)
 {
-    const std::size_t limit = GetParam().limit;
+    const std::size_t limit = GetParam().Limit;
     SetStoreCacheLimit(limit);
     std::string expected;
     {
