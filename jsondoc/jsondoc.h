@@ -193,10 +193,9 @@ private:
     // Gives a child and all its descendants back to the store.
     static void Discard(TStore& Store, TJsonNode* Child);
 
-    // The size of the text form, and the text form handed to Sink (text.cpp), with an indent of
-    // IndentSize bytes (Indent); Named when the node is a member of an object and so prints its
-    // name. Both walk the tree with a stack of their own: any depth formats.
-    std::size_t FormattedSize(std::size_t IndentSize, bool Named) const;
+    // The text form handed to Sink (text.cpp), with Indent before every line; Named when the node
+    // is a member of an object and so prints its name. It walks the tree with a stack of its own:
+    // any depth formats.
     template <class TSink> void FormatTo(TSink& Sink, std::string_view Indent, bool Named) const;
     // The state of one parse (parser.cpp): the store, the cursor, and the children read so far of
     // the objects and arrays open, which each gets as one list when it closes.

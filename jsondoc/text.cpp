@@ -181,7 +181,21 @@ std::string FileMessage(std::string_view What, const std::string& FileName, cons
     return message;
 }
 
-// Takes the text form into a buffer sized beforehand by FormattedSize: nothing to check.
+// Counts the bytes of the text form, to size the buffer that TBufferSink fills.
+class TSizeSink
+{
+public:
+    void Put(char) { ++FSize; }
+    void Put(std::string_view Bytes) { FSize += Bytes.size(); }
+    void PutTabs(std::size_t Count) { FSize += Count; }
+    void PutLiteral(std::string_view S) { FSize += JsonStringEncodedSize(S); }
+    std::size_t Size() const { return FSize; }
+
+private:
+    std::size_t FSize = 0;
+};
+
+// Takes the text form into a buffer sized beforehand by TSizeSink: nothing to check.
 class TBufferSink
 {
 public:
@@ -354,7 +368,9 @@ std::string TJsonNode::Format(std::string_view Indent) const
     // The text is measured first and then written into a buffer of exactly that size: no
     // regrowth, and no second copy of a large document held at once.
     const bool named = FParent != nullptr && FParent->FKind == nkObject;
-    const std::size_t size = FormattedSize(Indent.size(), named);
+    TSizeSink measure;
+    FormatTo(measure, Indent, named);
+    const std::size_t size = measure.Size();
     // A text of many megabytes asks for large pages before its first byte is written: a page
     // fault per 2 MiB instead of one per 4 KiB.
     std::string out;
@@ -384,48 +400,6 @@ struct TOpenContainer
 using TOpenContainers = std::vector<TOpenContainer>;
 
 } // namespace
-
-std::size_t TJsonNode::FormattedSize(std::size_t IndentSize, bool Named) const
-{
-    std::size_t size = 0;
-    TOpenContainers open;
-    const TJsonNode* node = this;
-    bool named = Named;
-    for (;;) {
-        // The indent of a node is IndentSize and one TAB per open container.
-        const std::size_t indent = IndentSize + open.size();
-        size += indent;
-        if (named) {
-            size += (node->FPlainName ? node->FNameSize + 2 : JsonStringEncodedSize(node->NameView())) + 2;
-        }
-        if (node->FKind > nkArray) {
-            size += node->FContentSize;
-        } else if (node->FContentSize == 0) {
-            size += 3; // the brackets and a blank between them
-        } else {
-            // The brackets, LF after the opening one, ",\n" between children, LF and the indent
-            // before the closing one; then the children.
-            size += 2 + 1 + 2 * (node->FContentSize - 1) + 1 + indent;
-            open.push_back({node, 0});
-            named = node->FKind == nkObject;
-            node = node->FList.Items[0];
-            continue;
-        }
-        // The node is done: on to the next child of the innermost container that has one.
-        for (;;) {
-            if (open.empty()) {
-                return size;
-            }
-            TOpenContainer& top = open.back();
-            if (++top.Next < top.Node->FContentSize) {
-                named = top.Node->FKind == nkObject;
-                node = top.Node->FList.Items[top.Next];
-                break;
-            }
-            open.pop_back();
-        }
-    }
-}
 
 template <class TSink> void TJsonNode::FormatTo(TSink& Sink, std::string_view Indent, bool Named) const
 {
