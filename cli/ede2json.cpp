@@ -44,30 +44,17 @@ void ReportUsage(std::ostream& err, std::string_view message)
         << "Try '" << kProgramName << " --help' for more information.\n";
 }
 
-// The engine's paths are UTF-8 bytes. std::filesystem takes a narrow string in the ANSI code page
-// on Windows, which cannot hold every letter of a file name, so paths cross over as char8_t.
-fs::path PathOf(const std::string& utf8)
-{
-    return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::string Utf8Of(const fs::path& path)
-{
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 // A path that names the same file as any other spelling of it (relative, "..", symbolic links),
 // whether the file exists yet or not.
 std::string FileKey(const std::string& path)
 {
     std::error_code error;
-    const fs::path absolute = fs::absolute(PathOf(path), error);
+    const fs::path absolute = fs::absolute(PathFromUtf8(path), error);
     if (error) {
-        return Utf8Of(PathOf(path).lexically_normal());
+        return Utf8FromPath(PathFromUtf8(path).lexically_normal());
     }
     const fs::path canonical = fs::weakly_canonical(absolute, error);
-    return Utf8Of(error ? absolute.lexically_normal() : canonical);
+    return Utf8FromPath(error ? absolute.lexically_normal() : canonical);
 }
 
 // One EDE file and where its document goes (empty: standard output).
@@ -94,7 +81,7 @@ std::vector<TJob> PlanJobs(const CommandLine& commandLine, const std::tm& now)
         case OutputMode::omStandardOutput:
             break;
         case OutputMode::omOutDir:
-            job.OutputPath = Utf8Of(PathOf(commandLine.OutputPath) / PathOf(input).stem()) + ".json";
+            job.OutputPath = Utf8FromPath(PathFromUtf8(commandLine.OutputPath) / PathFromUtf8(input).stem()) + ".json";
             break;
         }
         if (!job.OutputPath.empty()) {
@@ -143,7 +130,7 @@ struct FileCloser
 void WriteDocument(const std::string& path, const std::string& text)
 {
     std::error_code error;
-    const fs::file_status status = fs::status(PathOf(path), error);
+    const fs::file_status status = fs::status(PathFromUtf8(path), error);
     if (error || !fs::exists(status) || fs::is_regular_file(status) || fs::is_directory(status)) {
         SaveTextToFile(path, text);
         return;

@@ -30,16 +30,6 @@
 
 namespace {
 
-// The path of UTF-8 bytes as the platform's file calls take it.
-std::filesystem::path PathOf(const std::string& Path)
-{
-#ifdef _WIN32
-    return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(Path.data()), Path.size()));
-#else
-    return std::filesystem::path(Path);
-#endif
-}
-
 #ifdef _WIN32
 // The errno value that the C runtime gives for a Windows error of a file call.
 int ErrnoOf(DWORD Error)
@@ -81,10 +71,21 @@ bool TargetHeldOpen(DWORD Error)
 
 } // namespace
 
+std::filesystem::path PathFromUtf8(std::string_view Utf8)
+{
+    return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(Utf8.data()), Utf8.size()));
+}
+
+std::string Utf8FromPath(const std::filesystem::path& Path)
+{
+    const std::u8string text = Path.u8string();
+    return {reinterpret_cast<const char*>(text.data()), text.size()};
+}
+
 bool IsExistingFile(const std::string& Path)
 {
     std::error_code error;
-    return !Path.empty() && std::filesystem::is_regular_file(PathOf(Path), error);
+    return !Path.empty() && std::filesystem::is_regular_file(PathFromUtf8(Path), error);
 }
 
 bool IsSameFile(const std::string& First, const std::string& Second)
@@ -92,8 +93,8 @@ bool IsSameFile(const std::string& First, const std::string& Second)
     // Compared by identity, which sees through other spellings, links and case-insensitive names;
     // a path that names no file is no file's other name.
     std::error_code error;
-    const std::filesystem::path first = PathOf(First);
-    const std::filesystem::path second = PathOf(Second);
+    const std::filesystem::path first = PathFromUtf8(First);
+    const std::filesystem::path second = PathFromUtf8(Second);
     return std::filesystem::exists(first, error) && std::filesystem::exists(second, error) &&
            std::filesystem::equivalent(first, second, error);
 }
@@ -101,7 +102,7 @@ bool IsSameFile(const std::string& First, const std::string& Second)
 std::FILE* OpenFileForReading(const std::string& Path)
 {
 #ifdef _WIN32
-    return _wfopen(PathOf(Path).c_str(), L"rb");
+    return _wfopen(PathFromUtf8(Path).c_str(), L"rb");
 #else
     std::FILE* file = std::fopen(Path.c_str(), "rb");
     // POSIX opens a folder for reading; its "size" is no size of bytes to read, so it fails here as
@@ -122,7 +123,7 @@ std::FILE* CreateNewFile(const std::string& Path)
 {
 #ifdef _WIN32
     const int descriptor =
-        _wopen(PathOf(Path).c_str(), _O_CREAT | _O_EXCL | _O_BINARY | _O_WRONLY, _S_IREAD | _S_IWRITE);
+        _wopen(PathFromUtf8(Path).c_str(), _O_CREAT | _O_EXCL | _O_BINARY | _O_WRONLY, _S_IREAD | _S_IWRITE);
 #else
     const int descriptor = open(Path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
 #endif
@@ -183,8 +184,8 @@ void CopyPermissions(const std::string& Path, std::FILE* File)
 int ReplaceFile(const std::string& From, const std::string& To)
 {
 #ifdef _WIN32
-    const std::filesystem::path from = PathOf(From);
-    const std::filesystem::path to = PathOf(To);
+    const std::filesystem::path from = PathFromUtf8(From);
+    const std::filesystem::path to = PathFromUtf8(To);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
     for (;;) {
         if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0) {
@@ -221,7 +222,7 @@ void SyncFolder(const std::string& Folder)
 int RemoveFile(const std::string& Path)
 {
 #ifdef _WIN32
-    if (_wremove(PathOf(Path).c_str()) != 0) {
+    if (_wremove(PathFromUtf8(Path).c_str()) != 0) {
         return errno != 0 ? errno : EIO;
     }
 #else
@@ -236,18 +237,14 @@ std::vector<std::string> FilesInFolder(const std::string& Folder)
 {
     std::vector<std::string> names;
     std::error_code error;
-    std::filesystem::directory_iterator entry(Folder.empty() ? std::filesystem::path(".") : PathOf(Folder), error);
+    std::filesystem::directory_iterator entry(Folder.empty() ? std::filesystem::path(".") : PathFromUtf8(Folder),
+                                              error);
     for (const std::filesystem::directory_iterator end; !error && entry != end; entry.increment(error)) {
         std::error_code notFile;
         if (!entry->is_regular_file(notFile)) {
             continue;
         }
-#ifdef _WIN32
-        const std::u8string name = entry->path().filename().u8string();
-        names.emplace_back(reinterpret_cast<const char*>(name.data()), name.size());
-#else
-        names.push_back(entry->path().filename().string());
-#endif
+        names.push_back(Utf8FromPath(entry->path().filename()));
     }
     return names;
 }

@@ -7,8 +7,15 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// The path whose UTF-8 bytes are Utf8, as std::filesystem and the platform's file calls take it,
+// and back. A narrow string alone would be read in the ANSI code page on Windows.
+std::filesystem::path PathFromUtf8(std::string_view Utf8);
+std::string Utf8FromPath(const std::filesystem::path& Path);
 
 // Whether Path names an existing regular file (through a symbolic link too).
 bool IsExistingFile(const std::string& Path);

@@ -14,6 +14,7 @@
 #include "conversion.h"
 #include "conversion_support.h"
 #include "ede.h"
+#include "fileio.h"
 #include "jsondoc.h"
 
 using namespace std::string_literals;
@@ -26,24 +27,11 @@ namespace {
 
 using testsupport::PrintTo;
 
-// The path whose UTF-8 bytes are Utf8, as the platform's file calls take it (a wide path on
-// Windows), and back.
-fs::path NativePath(std::string_view Utf8)
-{
-    return fs::path(std::u8string(reinterpret_cast<const char8_t*>(Utf8.data()), Utf8.size()));
-}
-
-std::string Utf8Of(const fs::path& Path)
-{
-    const std::u8string text = Path.u8string();
-    return {reinterpret_cast<const char*>(text.data()), text.size()};
-}
-
 std::set<std::string> Utf8NamesIn(const fs::path& Folder)
 {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(Folder)) {
-        names.insert(Utf8Of(entry.path().filename()));
+        names.insert(Utf8FromPath(entry.path().filename()));
     }
     return names;
 }
@@ -60,13 +48,13 @@ class NonAsciiPathTest : public testing::TestWithParam<PathCase>
 protected:
     void SetUp() override
     {
-        FFolderPath = FScratch.Path() / NativePath(GetParam().Folder);
+        FFolderPath = FScratch.Path() / PathFromUtf8(GetParam().Folder);
         fs::create_directory(FFolderPath);
-        FFolder = Utf8Of(FFolderPath);
+        FFolder = Utf8FromPath(FFolderPath);
     }
 
     // The UTF-8 text of a path in the case's folder, as the window would hand it over.
-    std::string InFolder(std::string_view Name) const { return Utf8Of(FFolderPath / NativePath(Name)); }
+    std::string InFolder(std::string_view Name) const { return Utf8FromPath(FFolderPath / PathFromUtf8(Name)); }
 
     const TempFolder FScratch;
     fs::path FFolderPath;
@@ -76,7 +64,7 @@ protected:
 TEST_P(NonAsciiPathTest, RunWritesTheDocumentBesideTheInput)
 {
     const std::string input = InFolder(GetParam().File);
-    WriteBytes(NativePath(input), ReadBytes(FixturePath("hall_EDE.csv")));
+    WriteBytes(PathFromUtf8(input), ReadBytes(FixturePath("hall_EDE.csv")));
     const std::string output = InFolder(kFixedOutputName);
     RecordingView view;
 
@@ -84,7 +72,7 @@ TEST_P(NonAsciiPathTest, RunWritesTheDocumentBesideTheInput)
 
     EXPECT_EQ(view.Calls, (std::vector<ViewCall>{OutputPathCall(output), DeviceMacCall(std::string(kDefaultMac)),
                                                  DocumentCall(HallDocument())}));
-    EXPECT_EQ(ReadBytes(NativePath(output)), HallDocument());
+    EXPECT_EQ(ReadBytes(PathFromUtf8(output)), HallDocument());
     EXPECT_EQ(Utf8NamesIn(FFolderPath), (std::set<std::string>{GetParam().File, kFixedOutputName}));
 }
 

@@ -23,18 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The path of UTF-8 bytes, as the platform's file calls take it.
-fs::path Native(const std::string& Utf8)
-{
-    return fs::path(std::u8string(reinterpret_cast<const char8_t*>(Utf8.data()), Utf8.size()));
-}
-
-std::string Utf8Of(const fs::path& Path)
-{
-    const std::u8string text = Path.u8string();
-    return {reinterpret_cast<const char*>(text.data()), text.size()};
-}
-
 // A scratch folder of its own for each test, removed with everything in it.
 class FileTest : public testing::Test
 {
@@ -46,18 +34,18 @@ protected:
     }
 
     // The path of Name in the scratch folder, as UTF-8.
-    std::string PathOf(const std::string& Name) const { return Utf8Of(FDir) + "/" + Name; }
-    static std::string Read(const std::string& Path) { return testsupport::ReadBytes(Native(Path)); }
+    std::string PathOf(const std::string& Name) const { return Utf8FromPath(FDir) + "/" + Name; }
+    static std::string Read(const std::string& Path) { return testsupport::ReadBytes(PathFromUtf8(Path)); }
     static void Write(const std::string& Path, const std::string& Bytes)
     {
-        testsupport::WriteBytes(Native(Path), Bytes);
+        testsupport::WriteBytes(PathFromUtf8(Path), Bytes);
     }
     // Names (UTF-8) of everything in a folder, sorted: shows any temporary file left behind.
     static std::vector<std::string> Entries(const fs::path& Folder)
     {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(Folder)) {
-            names.push_back(Utf8Of(entry.path().filename()));
+            names.push_back(Utf8FromPath(entry.path().filename()));
         }
         std::sort(names.begin(), names.end());
         return names;
@@ -71,7 +59,7 @@ protected:
 TEST_F(FileTest, SavesAndReadsUnderNonAsciiPath)
 {
     const std::string folder = PathOf("J\xC3\xBCrgen \xCE\xA9\xD0\x96\xE6\x97\xA5\xF0\x9F\x98\x80");
-    fs::create_directory(Native(folder));
+    fs::create_directory(PathFromUtf8(folder));
     const std::string target = folder + "/conversion \xC3\xA9t\xC3\xA9.JSON";
 
     FDoc.SaveToFile(target);
@@ -84,7 +72,7 @@ TEST_F(FileTest, SavesAndReadsUnderNonAsciiPath)
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
     std::fclose(file);
     EXPECT_EQ(bytes, FDoc.GetValue());
-    EXPECT_EQ(Entries(Native(folder)), std::vector<std::string>{"conversion \xC3\xA9t\xC3\xA9.JSON"});
+    EXPECT_EQ(Entries(PathFromUtf8(folder)), std::vector<std::string>{"conversion \xC3\xA9t\xC3\xA9.JSON"});
 }
 
 TEST_F(FileTest, ErrorsNameTheNonAsciiPath)
