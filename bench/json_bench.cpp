@@ -32,38 +32,13 @@ const std::string& Document(std::size_t Bytes)
 // Our values stay text, so RapidJSON keeps its numbers as text too: the comparable work.
 constexpr unsigned RapidNumbersAsText = rapidjson::kParseNumbersAsStringsFlag;
 
-void ParseJsonDoc(benchmark::State& State)
-{
-    const std::string& text = Document(ParseBytes);
-    for (auto _ : State) {
-        TJsonNode root;
-        root.Parse(text);
-        benchmark::DoNotOptimize(root.Count());
-    }
-    State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * text.size()));
-}
-
-void ParseRapidJson(benchmark::State& State)
-{
-    const std::string& text = Document(ParseBytes);
-    for (auto _ : State) {
-        rapidjson::Document document;
-        document.Parse<RapidNumbersAsText>(text.data(), text.size());
-        if (document.HasParseError()) {
-            State.SkipWithError("RapidJSON refused the document");
-            break;
-        }
-        benchmark::DoNotOptimize(document.MemberCount());
-    }
-    State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * text.size()));
-}
-
-// RapidJSON as it parses by default, numbers read as numbers.
-void ParseRapidJsonDefault(benchmark::State& State, const std::string& Text)
+// RapidJSON with the parse flags Flags: numbers as text (RapidNumbersAsText), or as numbers by
+// default (rapidjson::kParseDefaultFlags).
+template <unsigned Flags> void ParseRapidJson(benchmark::State& State, const std::string& Text)
 {
     for (auto _ : State) {
         rapidjson::Document document;
-        document.Parse(Text.data(), Text.size());
+        document.Parse<Flags>(Text.data(), Text.size());
         if (document.HasParseError()) {
             State.SkipWithError("RapidJSON refused the document");
             break;
@@ -73,7 +48,7 @@ void ParseRapidJsonDefault(benchmark::State& State, const std::string& Text)
     State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * Text.size()));
 }
 
-void ParseJsonDocText(benchmark::State& State, const std::string& Text)
+void ParseJsonDoc(benchmark::State& State, const std::string& Text)
 {
     for (auto _ : State) {
         TJsonNode root;
@@ -125,28 +100,6 @@ const std::string& WideObject()
         return object + "}";
     }();
     return text;
-}
-
-void ParseWideJsonDoc(benchmark::State& State)
-{
-    const std::string& text = WideObject();
-    for (auto _ : State) {
-        TJsonNode root;
-        root.Parse(text);
-        benchmark::DoNotOptimize(root.Count());
-    }
-    State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * text.size()));
-}
-
-void ParseWideRapidJson(benchmark::State& State)
-{
-    const std::string& text = WideObject();
-    for (auto _ : State) {
-        rapidjson::Document document;
-        document.Parse(text.data(), text.size());
-        benchmark::DoNotOptimize(document.MemberCount());
-    }
-    State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * text.size()));
 }
 
 // One tree per library, kept while the benchmarks of one size run: the 100 MB trees take a few
@@ -220,31 +173,39 @@ void TextFormNlohmann(benchmark::State& State, std::size_t Bytes)
 
 void RegisterJsonBenchmarks(std::vector<TRatioRule>& Rules)
 {
-    benchmark::RegisterBenchmark("Parse/20MB/JsonDoc", ParseJsonDoc)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Parse/20MB/RapidJSON", ParseRapidJson)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Parse/20MB/JsonDoc", [](benchmark::State& State) {
+        ParseJsonDoc(State, Document(ParseBytes));
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Parse/20MB/RapidJSON", [](benchmark::State& State) {
+        ParseRapidJson<RapidNumbersAsText>(State, Document(ParseBytes));
+    })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Parse/20MB/nlohmann", ParseNlohmann)->Unit(benchmark::kMillisecond);
     Rules.push_back({"Parse 20 MB, JsonDoc vs nlohmann/json", "Parse/20MB/JsonDoc", "Parse/20MB/nlohmann",
                      TRatioRule::rkSpeed, 2.0});
     Rules.push_back({"Parse 20 MB, JsonDoc vs RapidJSON (numbers as text)", "Parse/20MB/JsonDoc",
                      "Parse/20MB/RapidJSON", TRatioRule::rkSpeed, 0.75});
     benchmark::RegisterBenchmark("Parse/20MB/RapidJSONDefault", [](benchmark::State& State) {
-        ParseRapidJsonDefault(State, Document(ParseBytes));
+        ParseRapidJson<rapidjson::kParseDefaultFlags>(State, Document(ParseBytes));
     })->Unit(benchmark::kMillisecond);
     Rules.push_back({"Parse 20 MB, JsonDoc vs RapidJSON (default flags)", "Parse/20MB/JsonDoc",
                      "Parse/20MB/RapidJSONDefault", TRatioRule::rkSpeed, 1.0});
     benchmark::RegisterBenchmark("Parse/SmallObjects/JsonDoc", [](benchmark::State& State) {
-        ParseJsonDocText(State, SmallObjects());
+        ParseJsonDoc(State, SmallObjects());
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Parse/SmallObjects/RapidJSONDefault", [](benchmark::State& State) {
-        ParseRapidJsonDefault(State, SmallObjects());
+        ParseRapidJson<rapidjson::kParseDefaultFlags>(State, SmallObjects());
     })->Unit(benchmark::kMillisecond);
     Rules.push_back({"Parse 20 MB of small objects, JsonDoc vs RapidJSON (default flags)", "Parse/SmallObjects/JsonDoc",
                      "Parse/SmallObjects/RapidJSONDefault", TRatioRule::rkSpeed, 1.0});
 
     // RapidJSON keeps repeated names as they come and so never looks one up: the ratio shows what
     // the reuse of a name costs, without a target.
-    benchmark::RegisterBenchmark("Parse/100kMembers/JsonDoc", ParseWideJsonDoc)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Parse/100kMembers/RapidJSON", ParseWideRapidJson)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Parse/100kMembers/JsonDoc", [](benchmark::State& State) {
+        ParseJsonDoc(State, WideObject());
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Parse/100kMembers/RapidJSON", [](benchmark::State& State) {
+        ParseRapidJson<rapidjson::kParseDefaultFlags>(State, WideObject());
+    })->Unit(benchmark::kMillisecond);
     Rules.push_back({"Parse 100,000 members, JsonDoc time / RapidJSON time (no target)", "Parse/100kMembers/JsonDoc",
                      "Parse/100kMembers/RapidJSON", TRatioRule::rkTimeCostInfo, 0.0});
 
