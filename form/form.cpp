@@ -1,0 +1,173 @@
+#include "form.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <stdexcept>
+
+namespace {
+
+// How close the lowered font comes to the largest that fits, as a factor of the desktop's size.
+constexpr double kFontStep = 0.01;
+
+// The least layout factor at which every text fits its room.
+double NeededLayoutFactor(const std::vector<TTextNeed>& needs)
+{
+    double factor = 1;
+    for (const TTextNeed& need : needs) {
+        if (need.ControlWidth > 0) {
+            factor = std::max(factor, (need.TextWidth + need.Chrome) / need.ControlWidth);
+        }
+    }
+    return factor;
+}
+
+bool TextsFit(const std::vector<TTextNeed>& needs, double layoutFactor)
+{
+    return std::all_of(needs.begin(), needs.end(), [layoutFactor](const TTextNeed& need) {
+        return need.TextWidth <= need.ControlWidth * layoutFactor - need.Chrome;
+    });
+}
+
+} // namespace
+
+const TControlSpec& Control(std::string_view name)
+{
+    for (const TControlSpec& control : kControls) {
+        if (control.Name == name) {
+            return control;
+        }
+    }
+    throw std::logic_error("the window's layout has no control " + std::string(name));
+}
+
+TRect CheckItemCell(int index, int itemCount, TSize clientSize, int spacing)
+{
+    const int rows = (itemCount + kCheckGroupColumns - 1) / kCheckGroupColumns;
+    const int cellWidth = (clientSize.Width - 2 * spacing) / kCheckGroupColumns;
+    const int cellHeight = rows > 0 ? (clientSize.Height - 2 * spacing) / rows : 0;
+    return {spacing + (index % kCheckGroupColumns) * cellWidth, spacing + (index / kCheckGroupColumns) * cellHeight,
+            cellWidth, cellHeight};
+}
+
+int Scaled(int length, double factor)
+{
+    return static_cast<int>(std::lround(length * factor));
+}
+
+TRect Scaled(const TRect& rect, double factor)
+{
+    return {Scaled(rect.Left, factor), Scaled(rect.Top, factor), Scaled(rect.Width, factor),
+            Scaled(rect.Height, factor)};
+}
+
+TSize Scaled(TSize size, double factor)
+{
+    return {Scaled(size.Width, factor), Scaled(size.Height, factor)};
+}
+
+TLayoutFit FitLayout(const TMeasureTexts& measure, TSize windowSize, TSize available)
+{
+    TLayoutFit fit;
+    fit.LayoutFactor = NeededLayoutFactor(measure(1.0));
+    if (windowSize.Width <= 0 || windowSize.Height <= 0 || available.Width <= 0 || available.Height <= 0) {
+        return fit;
+    }
+    const double cap = std::max(1.0, std::min(static_cast<double>(available.Width) / windowSize.Width,
+                                              static_cast<double>(available.Height) / windowSize.Height));
+    if (fit.LayoutFactor <= cap) {
+        return fit;
+    }
+    fit.LayoutFactor = cap;
+    // Halve the interval between a font factor that fits and one that does not.
+    double tooLarge = 1.0;
+    double fits = 0.0;
+    while (tooLarge - fits > kFontStep) {
+        const double middle = (fits + tooLarge) / 2;
+        if (TextsFit(measure(middle), cap)) {
+            fits = middle;
+        } else {
+            tooLarge = middle;
+        }
+    }
+    fit.FontFactor = std::max(fits, kFontStep);
+    return fit;
+}
+
+void FormCreateTicks(TFormControls& form)
+{
+    const int level = static_cast<int>(Index(ImportKind::Level));
+    for (const CategoryInfo& category : kCategories) {
+        form.SetItemChecked(category.CheckGroupName, level, true);
+    }
+}
+
+void CategoryBoxChanged(TFormControls& form, std::string_view checkBox)
+{
+    for (const CategoryInfo& category : kCategories) {
+        if (category.CheckBoxName == checkBox) {
+            form.SetEnabled(category.CheckGroupName, form.Checked(checkBox));
+        }
+    }
+}
+
+ConversionSettings SettingsFromControls(const TFormControls& form)
+{
+    ConversionSettings settings;
+    settings.InputPath = form.Text("Edit1");
+    settings.IpOctetTexts = {form.Text("edip1"), form.Text("edip2"), form.Text("edip3"), form.Text("edip4")};
+    settings.PortText = form.Text("Edit4");
+    const int instance = form.SelectedIndex("ComboBox1");
+    if (instance >= 0 && instance < static_cast<int>(std::size(kInstanceItems))) {
+        settings.Instance = std::string(kInstanceItems[instance]);
+    }
+    settings.DeviceCode = form.Text("edcode");
+    for (const CategoryInfo& category : kCategories) {
+        const std::size_t index = Index(category.Category);
+        settings.CategorySwitch[index] = form.Checked(category.CheckBoxName);
+        for (std::size_t kind = 0; kind < kImportKindCount; ++kind) {
+            settings.KindSwitches[index][kind] = form.ItemChecked(category.CheckGroupName, static_cast<int>(kind));
+        }
+    }
+    return settings;
+}
+
+void RunFromControls(const TFormControls& form, ConversionView& view, LocalClock clock)
+{
+    RunConversion(SettingsFromControls(form), view, clock);
+}
+
+bool ApplyFileChoice(TFormControls& form, const std::optional<std::string>& chosen,
+                     const std::function<bool(const std::string&)>& isFile, LocalClock clock)
+{
+    if (!chosen) {
+        return false;
+    }
+    if (isFile(*chosen)) {
+        form.SetText("Edit1", *chosen);
+    }
+    form.SetText("Edit2", OutputPathFor(form.Text("Edit1"), clock()));
+    return true;
+}
+
+std::string ErrorBoxText(std::string_view what)
+{
+    std::string text(what);
+    if (text.empty() || text.back() != '.') {
+        text += '.';
+    }
+    return text;
+}
+
+TErrorAnswer RunGuarded(const std::function<void()>& handler,
+                        const std::function<TErrorAnswer(const std::string& text)>& errorBox)
+{
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        return errorBox(ErrorBoxText(error.what()));
+    } catch (...) {
+        return errorBox(ErrorBoxText(SUnknownError));
+    }
+    return eaOk;
+}
