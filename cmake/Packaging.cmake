@@ -5,15 +5,17 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME korvaline-csv-to-obrivo-json)
 set(CPACK_PACKAGE_VENDOR "Korvaline CSV to Obrivo JSON developers")
-set(CPACK_PACKAGE_CONTACT "Korvaline CSV to Obrivo JSON developers <noreply@localhost>")
+# The package's contact, also named in its changelog and its copyright.
+set(CPACK_PACKAGE_CONTACT "Korvaline CSV to Obrivo JSON developers <developers@korvaline-csv-to-obrivo-json.example>")
 # The synopsis; CPack puts it before the extended description as the Description's first line.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert Korvaline BACnet EDE point lists to Obrivo JSON")
 string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "A desktop tool for building-automation integrators. A Korvaline lighting-control\n"
-    "system exports its BACnet point list as an EDE file (BACnet Engineering Data\n"
-    "Exchange). The tool reads that file, takes the controller's IP address, UDP port,\n"
-    "target instance and device code, and writes the JSON device-definition document\n"
-    "that the Obrivo platform needs for the same controller.\n"
+    "A desktop tool for building-automation integrators. A Korvaline\n"
+    "lighting-control system exports its BACnet point list as an EDE file\n"
+    "(BACnet Engineering Data Exchange). The tool reads that file, takes the\n"
+    "controller's IP address, UDP port, target instance and device code, and\n"
+    "writes the JSON device-definition document that the Obrivo platform needs\n"
+    "for the same controller.\n"
     "\n"
     "The window converts one file at a time; korvaline-ede2json writes the same\n"
     "documents from the command line, for one file or a whole batch.")
@@ -34,6 +36,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # export lets a user try the program at once.
 set(korvaline_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/${CPACK_PACKAGE_NAME})
 configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in ${CMAKE_BINARY_DIR}/debian/changelog @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/copyright.in ${CMAKE_BINARY_DIR}/debian/copyright @ONLY)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/debian/changelog.gz
     COMMAND sh -c "gzip -9n -c \"$1\" >\"$2\"" gzip ${CMAKE_BINARY_DIR}/debian/changelog
             ${CMAKE_BINARY_DIR}/debian/changelog.gz
@@ -41,7 +44,7 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/debian/changelog.gz
     COMMENT "Compressing the package's changelog"
     VERBATIM)
 add_custom_target(korvaline-package-changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog.gz)
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright ${CMAKE_BINARY_DIR}/debian/changelog.gz
+install(FILES ${CMAKE_BINARY_DIR}/debian/copyright ${CMAKE_BINARY_DIR}/debian/changelog.gz
     DESTINATION ${korvaline_doc_dir})
 install(FILES ${PROJECT_SOURCE_DIR}/examples/lighting-gateway_EDE.csv DESTINATION ${korvaline_doc_dir}/examples)
 include(CPack)
