@@ -41,16 +41,15 @@ std::string JoinNames(const std::vector<std::string_view>& names, std::string_vi
 }
 
 // The switches as a list option writes them: "all", "none" or the names of those switched on.
-template <std::size_t N> std::string SwitchListText(const std::array<bool, N>& switches)
+std::string SwitchListText(std::span<const bool> switches, const std::vector<std::string_view>& names)
 {
     std::vector<std::string_view> on;
-    const std::vector<std::string_view> names = N == kCategoryCount ? CategoryNames() : KindNames();
-    for (std::size_t i = 0; i < N; ++i) {
+    for (std::size_t i = 0; i < switches.size(); ++i) {
         if (switches[i]) {
             on.push_back(names[i]);
         }
     }
-    return std::string(on.size() == N ? kListAll : on.empty() ? kListNone : JoinNames(on, ","));
+    return std::string(on.size() == switches.size() ? kListAll : on.empty() ? kListNone : JoinNames(on, ","));
 }
 
 // A comma-separated list of names, or "all", or "none": one switch per name, on for each named.
@@ -152,18 +151,19 @@ std::vector<OptionInfo> MakeOptionTable()
                      "octet that is no number from 0 to 255, a port that is not four hexadecimal digits",
                      "", Section::osDevice, [](CommandLine& c, const std::string&) { c.Strict = true; }});
 
-    table.push_back(
-        {"--categories", "", "LIST", ListHelp("the categories to convert", CategoryNames()),
-         SwitchListText(defaults.CategorySwitch), Section::osVariables, [](CommandLine& c, const std::string& v) {
-             const std::vector<bool> switches = ParseSwitchList(v, CategoryNames(), "--categories", "category");
-             for (std::size_t i = 0; i < kCategoryCount; ++i) {
-                 c.Settings.CategorySwitch[i] = switches[i];
-             }
-         }});
+    table.push_back({"--categories", "", "LIST", ListHelp("the categories to convert", CategoryNames()),
+                     SwitchListText(defaults.CategorySwitch, CategoryNames()), Section::osVariables,
+                     [](CommandLine& c, const std::string& v) {
+                         const std::vector<bool> switches =
+                             ParseSwitchList(v, CategoryNames(), "--categories", "category");
+                         for (std::size_t i = 0; i < kCategoryCount; ++i) {
+                             c.Settings.CategorySwitch[i] = switches[i];
+                         }
+                     }});
     // The kinds' default for every category, when the categories share one.
-    std::string everyKinds = SwitchListText(defaults.KindSwitches[0]);
+    std::string everyKinds = SwitchListText(defaults.KindSwitches[0], KindNames());
     for (const auto& kinds : defaults.KindSwitches) {
-        if (SwitchListText(kinds) != everyKinds) {
+        if (SwitchListText(kinds, KindNames()) != everyKinds) {
             everyKinds.clear();
         }
     }
@@ -174,7 +174,7 @@ std::vector<OptionInfo> MakeOptionTable()
         const std::string name = "--kinds-" + std::string(kCategories[i].OptionName);
         table.push_back({name, "", "LIST",
                          "the property kinds of the " + std::string(kCategories[i].OptionName) + " category alone",
-                         SwitchListText(defaults.KindSwitches[i]), Section::osVariables,
+                         SwitchListText(defaults.KindSwitches[i], KindNames()), Section::osVariables,
                          [i, name](CommandLine& c, const std::string& v) { SetKinds(c, i, name, v); }});
     }
 
