@@ -3,23 +3,26 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <istream>
 #include <map>
 #include <memory>
 #include <ostream>
 #include <system_error>
 #include <vector>
 
-#include "ede.h"
+#include "explain.h"
 #include "fileio.h"
 #include "jsondoc.h"
 #include "options.h"
-#include "selection.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view SNothingUsed = "no device line and no selected object line; nothing written";
+// How messages and --explain name the input "-".
+constexpr std::string_view kStandardInputName = "standard input";
+// The name of its document in the folder of --out-dir.
+constexpr std::string_view kStandardInputStem = "stdin";
 
 // The command line has nothing to show of a run but its document.
 class TSilentView : public ConversionView
@@ -30,19 +33,43 @@ public:
     void AppendDocument(const std::string&) override {}
 };
 
-std::string Quoted(std::string_view text)
-{
-    std::string quoted;
-    quoted.reserve(text.size() + 2);
-    quoted.append(1, '"').append(text).append(1, '"');
-    return quoted;
-}
-
 void ReportUsage(std::ostream& err, std::string_view message)
 {
     err << kProgramName << ": " << message << "\n"
         << "Try '" << kProgramName << " --help' for more information.\n";
 }
+
+// "korvaline-ede2json: file 57 of 250" on one terminal line, rewritten in place; cleared before any
+// message and at the end, so that the messages stand on lines of their own.
+class TProgress
+{
+public:
+    TProgress(std::ostream& err, bool shown, std::size_t total) : FErr(err), FShown(shown), FTotal(total) {}
+    ~TProgress() { Clear(); }
+
+    void Show(std::size_t number)
+    {
+        if (FShown) {
+            const std::string line =
+                std::string(kProgramName) + ": file " + std::to_string(number) + " of " + std::to_string(FTotal);
+            FErr << "\r" << line << std::flush;
+            FWidth = line.size();
+        }
+    }
+    void Clear()
+    {
+        if (FWidth > 0) {
+            FErr << "\r" << std::string(FWidth, ' ') << "\r" << std::flush;
+            FWidth = 0;
+        }
+    }
+
+private:
+    std::ostream& FErr;
+    bool FShown;
+    std::size_t FTotal;
+    std::size_t FWidth = 0;
+};
 
 // A path that names the same file as any other spelling of it (relative, "..", symbolic links),
 // whether the file exists yet or not.
@@ -80,9 +107,12 @@ std::vector<TJob> PlanJobs(const CommandLine& commandLine, const std::tm& now)
             break;
         case OutputMode::omStandardOutput:
             break;
-        case OutputMode::omOutDir:
-            job.OutputPath = Utf8FromPath(PathFromUtf8(commandLine.OutputPath) / PathFromUtf8(input).stem()) + ".json";
+        case OutputMode::omOutDir: {
+            const fs::path stem =
+                input == kStandardInput ? PathFromUtf8(kStandardInputStem) : PathFromUtf8(input).stem();
+            job.OutputPath = Utf8FromPath(PathFromUtf8(commandLine.OutputPath) / stem) + ".json";
             break;
+        }
         }
         if (!job.OutputPath.empty()) {
             job.OutputKey = FileKey(job.OutputPath);
@@ -120,10 +150,42 @@ std::vector<std::string> CollidingOutputs(const std::vector<TJob>& jobs)
     return messages;
 }
 
+// The device settings that the window takes as well but that are surely mistakes, each with what
+// the MAC text makes of it.
+std::vector<std::string> DoubtfulDeviceSettings(const ConversionSettings& settings)
+{
+    const std::string mac = DeviceMacText(settings);
+    std::vector<std::string> doubts;
+    for (std::size_t i = 0; i < settings.IpOctetTexts.size(); ++i) {
+        if (!IsOctetText(settings.IpOctetTexts[i])) {
+            doubts.push_back("--ip octet " + Quoted(settings.IpOctetTexts[i]) +
+                             " is no number from 0 to 255; the MAC text gets " + Quoted(mac.substr(3 * i, 2)));
+        }
+    }
+    const std::string& port = settings.PortText;
+    const bool fourHexDigits =
+        port.size() == 4 && port.find_first_not_of("0123456789ABCDEFabcdef") == std::string::npos;
+    if (!fourHexDigits) {
+        doubts.push_back("--port " + Quoted(port) + " is not four hexadecimal digits; the MAC text ends in " +
+                         Quoted(mac.substr(12)));
+    }
+    return doubts;
+}
+
 struct FileCloser
 {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
+
+// Closes file and reports the first failure of its writing; 0, or the errno of the failure.
+int CloseWritten(std::unique_ptr<std::FILE, FileCloser> file, bool written, int writeError)
+{
+    errno = 0;
+    if (std::fclose(file.release()) != 0 || !written) {
+        return !written && writeError != 0 ? writeError : errno != 0 ? errno : EIO;
+    }
+    return 0;
+}
 
 // Saves the document all or nothing, except into a device or a pipe (/dev/null, a FIFO): that is
 // written into as it is, since replacing it with a regular file would break it for everyone else.
@@ -136,39 +198,84 @@ void WriteDocument(const std::string& path, const std::string& text)
         return;
     }
     errno = 0;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+    std::unique_ptr<std::FILE, FileCloser> file(OpenFileForWriting(path));
     if (!file) {
-        throw EFileError("Unable to create file " + Quoted(path) + ": " + OsErrorText(errno));
+        throw EFileError(FileMessage("create", path, OsErrorText(errno)));
     }
     const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
-    const int writeError = errno;
-    if (std::fclose(file.release()) != 0 || !written) {
-        const int osError = !written && writeError != 0 ? writeError : errno != 0 ? errno : EIO;
-        throw EFileError("Unable to write file " + Quoted(path) + ": " + OsErrorText(osError));
+    const int failure = CloseWritten(std::move(file), written, errno);
+    if (failure != 0) {
+        throw EFileError(FileMessage("write", path, OsErrorText(failure)));
     }
 }
 
-// One line on err for every line that begins with "OBJECT": the file, its line number, the object
-// name and what the run makes of the line.
-void Explain(const ConversionSettings& settings, std::ostream& err)
+// Standard input copied into a file of its own, which the run, --explain and the reasons for an
+// empty result can each read; removed again when the call ends.
+class TStandardInputFile
 {
-    const std::vector<std::string> lines = ReadEdeLines(settings.InputPath);
-    EdeRecord record;
-    for (std::size_t n = 0; n < lines.size(); ++n) {
-        if (!lines[n].starts_with("OBJECT")) {
-            continue;
+public:
+    TStandardInputFile() = default;
+    TStandardInputFile(const TStandardInputFile&) = delete;
+    TStandardInputFile& operator=(const TStandardInputFile&) = delete;
+    ~TStandardInputFile()
+    {
+        if (!FPath.empty()) {
+            RemoveFile(FPath);
         }
-        SplitEdeLine(lines[n], record);
-        const std::string_view name = record.Count() > 2 ? std::string_view(record[2]) : std::string_view{};
-        err << settings.InputPath << ":" << n + 1 << ": " << Quoted(name) << ": "
-            << LineVerdictText(ClassifyObjectLine(settings, lines[n], record)) << "\n";
     }
-}
+
+    // The file's path, reading in the first time.
+    const std::string& Path(std::istream& in)
+    {
+        if (!FPath.empty()) {
+            return FPath;
+        }
+        std::error_code error;
+        const fs::path folder = fs::temp_directory_path(error);
+        const std::string stem = Utf8FromPath(folder / ("korvaline-ede2json-" + std::to_string(CurrentProcessId())));
+        std::unique_ptr<std::FILE, FileCloser> file;
+        std::string path;
+        for (int attempt = 0; !file && attempt < 100; ++attempt) {
+            path = stem + "-" + std::to_string(attempt) + ".csv";
+            errno = 0;
+            file.reset(CreateNewFile(path));
+            if (!file && errno != EEXIST) {
+                break;
+            }
+        }
+        if (!file) {
+            throw EFileError(FileMessage("create", path, OsErrorText(errno)));
+        }
+        FPath = path;
+        char buffer[1 << 16];
+        bool written = true;
+        int writeError = 0;
+        while (written && in.read(buffer, sizeof buffer).gcount() > 0) {
+            const auto size = static_cast<std::size_t>(in.gcount());
+            errno = 0;
+            written = std::fwrite(buffer, 1, size, file.get()) == size;
+            writeError = errno;
+        }
+        const int failure = CloseWritten(std::move(file), written, writeError);
+        if (failure != 0) {
+            throw EFileError(FileMessage("write", FPath, OsErrorText(failure)));
+        }
+        if (in.bad()) {
+            throw EFileError("Unable to read standard input");
+        }
+        return FPath;
+    }
+
+private:
+    std::string FPath;
+};
 
 } // namespace
 
-int RunEde2Json(std::span<const std::string> arguments, std::ostream& out, std::ostream& err, LocalClock clock)
+int RunEde2Json(std::span<const std::string> arguments, const ProgramStreams& streams, LocalClock clock)
 {
+    std::ostream& out = streams.Out;
+    std::ostream& err = streams.Err;
     CommandLine commandLine;
     try {
         commandLine = ParseCommandLine(arguments);
@@ -176,13 +283,27 @@ int RunEde2Json(std::span<const std::string> arguments, std::ostream& out, std::
         ReportUsage(err, error.what());
         return kExitUsage;
     }
-    if (commandLine.Action == CommandAction::caHelp) {
-        out << HelpText();
-        return out.flush() ? kExitSuccess : kExitRunFailed;
+    if (commandLine.Action != CommandAction::caConvert) {
+        errno = 0;
+        out << (commandLine.Action == CommandAction::caHelp ? HelpText() : VersionText()) << std::flush;
+        if (!out) {
+            err << kProgramName << ": Unable to write to standard output"
+                << (errno != 0 ? ": " + OsErrorText(errno) : "") << "\n";
+            return kExitRunFailed;
+        }
+        return kExitSuccess;
     }
-    if (commandLine.Action == CommandAction::caVersion) {
-        out << VersionText();
-        return out.flush() ? kExitSuccess : kExitRunFailed;
+
+    const std::vector<std::string> doubts = DoubtfulDeviceSettings(commandLine.Settings);
+    for (std::size_t i = 0; i < doubts.size(); ++i) {
+        if (!commandLine.Strict) {
+            err << kProgramName << ": warning: " << doubts[i] << "\n";
+        } else if (i + 1 < doubts.size()) {
+            err << kProgramName << ": " << doubts[i] << "\n";
+        } else {
+            ReportUsage(err, doubts[i] + " (--strict); nothing was converted");
+            return kExitUsage;
+        }
     }
 
     const std::vector<TJob> jobs = PlanJobs(commandLine, clock());
@@ -191,26 +312,43 @@ int RunEde2Json(std::span<const std::string> arguments, std::ostream& out, std::
         for (std::size_t i = 0; i + 1 < collisions.size(); ++i) {
             err << kProgramName << ": " << collisions[i] << "\n";
         }
-        ReportUsage(err, collisions.back() + "; nothing was written");
+        if (commandLine.Output == OutputMode::omBesideInput) {
+            err << kProgramName << ": " << collisions.back() << "; nothing was written\n";
+            ReportUsage(err, "--out-dir DIR gives each input a document of its own");
+        } else {
+            ReportUsage(err, collisions.back() + "; nothing was written");
+        }
         return kExitUsage;
     }
 
     bool failed = false;
     bool nothingUsed = false;
+    // Whether a path was printed, and the errno of the first failed write of one (-1 while none failed).
+    bool printedPath = false;
+    int outFailure = -1;
     TSilentView view;
-    for (const TJob& job : jobs) {
+    TStandardInputFile standardInput;
+    TProgress progress(err, streams.ErrIsTerminal && jobs.size() > kProgressAbove, jobs.size());
+    for (std::size_t n = 0; n < jobs.size(); ++n) {
+        const TJob& job = jobs[n];
+        progress.Show(n + 1);
+        const bool fromStandardInput = job.InputPath == kStandardInput;
+        const std::string_view shownName = fromStandardInput ? kStandardInputName : std::string_view(job.InputPath);
         ConversionSettings settings = commandLine.Settings;
-        settings.InputPath = job.InputPath;
         try {
-            if (!job.OutputPath.empty()) {
+            settings.InputPath = fromStandardInput ? standardInput.Path(streams.In) : job.InputPath;
+            if (!job.OutputPath.empty() && !fromStandardInput) {
                 CheckOutputIsNotInput(job.InputPath, job.OutputPath);
             }
             if (commandLine.Explain) {
-                Explain(settings, err);
+                progress.Clear();
+                ExplainLines(settings, shownName, err);
             }
             const std::optional<std::string> text = BuildDocumentText(settings, view);
             if (!text) {
-                err << kProgramName << ": " << job.InputPath << ": " << SNothingUsed << "\n";
+                progress.Clear();
+                err << kProgramName << ": " << shownName << ": " << WhyNothingWasUsed(settings)
+                    << "; nothing written\n";
                 nothingUsed = true;
                 continue;
             }
@@ -221,14 +359,30 @@ int RunEde2Json(std::span<const std::string> arguments, std::ostream& out, std::
                 }
             } else {
                 WriteDocument(job.OutputPath, *text);
-                out << job.OutputPath << "\n";
+                if (!commandLine.Quiet && outFailure < 0) {
+                    printedPath = true;
+                    errno = 0;
+                    if (!(out << job.OutputPath << "\n")) {
+                        outFailure = errno;
+                    }
+                }
             }
         } catch (const std::exception& error) {
-            err << kProgramName << ": " << job.InputPath << ": " << error.what() << "\n";
+            progress.Clear();
+            err << kProgramName << ": " << shownName << ": " << error.what() << "\n";
             failed = true;
         }
     }
-    out.flush();
+    progress.Clear();
+    errno = 0;
+    if (printedPath && outFailure < 0 && !out.flush()) {
+        outFailure = errno;
+    }
+    if (outFailure >= 0) {
+        err << kProgramName << ": Unable to write the paths of the documents to standard output"
+            << (outFailure != 0 ? ": " + OsErrorText(outFailure) : "") << "\n";
+        failed = true;
+    }
     err.flush();
     return failed ? kExitRunFailed : nothingUsed ? kExitNothingUsed : kExitSuccess;
 }

@@ -10,12 +10,21 @@
 #include "conversion.h"
 
 inline constexpr int kExitSuccess = 0;     // every input gave its document
-inline constexpr int kExitRunFailed = 1;   // at least one conversion failed
+inline constexpr int kExitRunFailed = 1;   // a conversion failed, or standard output could not be written
 inline constexpr int kExitUsage = 2;       // bad usage; nothing was converted
-inline constexpr int kExitNothingUsed = 3; // an input had no usable line; nothing written for it
+inline constexpr int kExitNothingUsed = 3; // an input gave no document; nothing written for it
 
-// Runs the program with the arguments after its name and returns its exit status. Documents sent
-// to standard output and the paths of written files go to out; messages and --explain to err.
-// Clock gives the local time for the output names, taken once for the whole call.
-int RunEde2Json(std::span<const std::string> arguments, std::ostream& out, std::ostream& err,
-                LocalClock clock = LocalNow);
+// A batch of more than this many inputs shows its progress on a terminal.
+inline constexpr std::size_t kProgressAbove = 100;
+
+struct ProgramStreams
+{
+    std::istream& In;  // read for the input "-"
+    std::ostream& Out; // documents sent to standard output, and the paths of written files
+    std::ostream& Err; // messages, warnings, --explain and progress
+    bool ErrIsTerminal = false;
+};
+
+// Runs the program with the arguments after its name and returns its exit status. Clock gives the
+// local time for the output names, taken once for the whole call.
+int RunEde2Json(std::span<const std::string> arguments, const ProgramStreams& streams, LocalClock clock = LocalNow);

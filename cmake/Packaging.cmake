@@ -1,17 +1,24 @@
 # The Debian package of the program (`cpack --preset deb` after the release build): the program,
-# the command-line converter, the menu entry, the icons and the AppStream metainfo under /usr, with
-# the runtime dependencies worked out by dpkg-shlibdeps.
+# the command-line converter, their man pages, the menu entry, the icons and the AppStream
+# metainfo under /usr, the copyright, the changelog and an example export under
+# /usr/share/doc/<package>, with the runtime dependencies worked out by dpkg-shlibdeps.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME korvaline-csv-to-obrivo-json)
 set(CPACK_PACKAGE_VENDOR "Korvaline CSV to Obrivo JSON developers")
-set(CPACK_PACKAGE_CONTACT "Korvaline CSV to Obrivo JSON developers <noreply@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Turns a Korvaline BACnet EDE point list into an Obrivo JSON device document")
+# The package's contact, also named in its changelog and its copyright.
+set(CPACK_PACKAGE_CONTACT "Korvaline CSV to Obrivo JSON developers <developers@korvaline-csv-to-obrivo-json.example>")
+# The synopsis; CPack puts it before the extended description as the Description's first line.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert Korvaline BACnet EDE point lists to Obrivo JSON")
 string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n"
-    "A desktop tool for building-automation integrators: it reads the EDE file (BACnet Engineering\n"
-    "Data Exchange) that a Korvaline lighting-control system exports, takes the controller's address,\n"
-    "port, target instance and device code from its window and writes the JSON device-definition\n"
-    "document that the Obrivo platform needs.")
+    "A desktop tool for building-automation integrators. A Korvaline\n"
+    "lighting-control system exports its BACnet point list as an EDE file\n"
+    "(BACnet Engineering Data Exchange). The tool reads that file, takes the\n"
+    "controller's IP address, UDP port, target instance and device code, and\n"
+    "writes the JSON device-definition document that the Obrivo platform needs\n"
+    "for the same controller.\n"
+    "\n"
+    "The window converts one file at a time; korvaline-ede2json writes the same\n"
+    "documents from the command line, for one file or a whole batch.")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -23,4 +30,21 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+
+# What Debian policy asks of every package's documentation folder: the copyright in the
+# machine-readable format and the changelog, compressed with gzip -9n as Debian does. The example
+# export lets a user try the program at once.
+set(korvaline_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/${CPACK_PACKAGE_NAME})
+configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in ${CMAKE_BINARY_DIR}/debian/changelog @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/copyright.in ${CMAKE_BINARY_DIR}/debian/copyright @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/debian/changelog.gz
+    COMMAND sh -c "gzip -9n -c \"$1\" >\"$2\"" gzip ${CMAKE_BINARY_DIR}/debian/changelog
+            ${CMAKE_BINARY_DIR}/debian/changelog.gz
+    DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog
+    COMMENT "Compressing the package's changelog"
+    VERBATIM)
+add_custom_target(korvaline-package-changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog.gz)
+install(FILES ${CMAKE_BINARY_DIR}/debian/copyright ${CMAKE_BINARY_DIR}/debian/changelog.gz
+    DESTINATION ${korvaline_doc_dir})
+install(FILES ${PROJECT_SOURCE_DIR}/examples/lighting-gateway_EDE.csv DESTINATION ${korvaline_doc_dir}/examples)
 include(CPack)

@@ -153,7 +153,7 @@ void ForEachDeviceMember(const EdeRecord& record, const ConversionSettings& sett
     }
     put("code", MemberValue{nkString, code});
     if (!settings.Instance) {
-        throw EListError("Out of bounds.");
+        throw EListError(std::string(SOutOfBounds));
     }
     put("instance", MemberValue{nkString, *settings.Instance});
     put("schemaVersion", MemberValue{nkNumber, "1"});
@@ -261,6 +261,12 @@ const VariableLayout& TheVariableLayout()
 }
 
 } // namespace
+
+bool IsOctetText(std::string_view text)
+{
+    std::uint64_t value = 0;
+    return TryParseInteger(text, value) && value <= 255;
+}
 
 std::string DeviceMacText(const ConversionSettings& settings)
 {

@@ -17,6 +17,10 @@ class EdeRecord;
 // The device's BACnet/IP address as a MAC text: four octets and two port pieces, "AC:14:14:95:BA:C0".
 std::string DeviceMacText(const ConversionSettings& settings);
 
+// Whether an octet text is an integer text of 0 to 255 as DeviceMacText reads it. Any other text
+// still gives an octet (300 gives 2C, "a" gives 00), but hardly the one meant.
+bool IsOctetText(std::string_view text);
+
 // Sets the eight device members of the root from a device line, showing the MAC text on the way.
 void ApplyDeviceLine(const EdeRecord& record, const ConversionSettings& settings, TJsonNode& root,
                      ConversionView& view);

@@ -117,7 +117,7 @@ std::unique_ptr<char[]> Copy(std::string_view bytes)
 
 [[noreturn]] void ThrowOpenError(const std::string& path, int error)
 {
-    throw EFileError("Unable to open file \"" + path + "\": " + OsErrorText(error));
+    throw EFileError(FileMessage("open", path, OsErrorText(error)));
 }
 
 struct FileCloser

@@ -20,6 +20,9 @@ public:
     using std::out_of_range::out_of_range;
 };
 
+// A device line read while no instance is selected.
+inline constexpr std::string_view SOutOfBounds = "Out of bounds.";
+
 // The decoded text of an EDE file in one buffer, and its lines as views into it.
 class TEdeText
 {

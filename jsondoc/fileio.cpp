@@ -119,6 +119,15 @@ std::FILE* OpenFileForReading(const std::string& Path)
 #endif
 }
 
+std::FILE* OpenFileForWriting(const std::string& Path)
+{
+#ifdef _WIN32
+    return _wfopen(PathFromUtf8(Path).c_str(), L"wb");
+#else
+    return std::fopen(Path.c_str(), "wb");
+#endif
+}
+
 std::FILE* CreateNewFile(const std::string& Path)
 {
 #ifdef _WIN32
@@ -275,6 +284,13 @@ bool ProcessHasEnded(std::uint32_t ProcessId)
     }
     return kill(static_cast<pid_t>(ProcessId), 0) != 0 && errno == ESRCH;
 #endif
+}
+
+std::string FileMessage(std::string_view What, const std::string& FileName, const std::string& OsError)
+{
+    std::string message = "Unable to ";
+    message.append(What).append(" file \"").append(FileName).append("\": ").append(OsError);
+    return message;
 }
 
 std::string OsErrorText(int Error)

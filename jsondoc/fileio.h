@@ -31,6 +31,11 @@ std::FILE* OpenFileForReading(const std::string& Path);
 // nullptr with errno set when it cannot.
 std::FILE* CreateNewFile(const std::string& Path);
 
+// Opens Path for writing into it as it is, in binary mode: created when missing, truncated
+// otherwise. For a device or a pipe, which a save must not replace by a file; nullptr with errno
+// set when it cannot.
+std::FILE* OpenFileForWriting(const std::string& Path);
+
 // Flushes File and hands its bytes to the disk; 0, or the errno of the failure.
 int SyncFile(std::FILE* File);
 
@@ -57,6 +62,10 @@ std::vector<std::string> FilesInFolder(const std::string& Folder);
 // known, as for a process of another user).
 std::uint32_t CurrentProcessId();
 bool ProcessHasEnded(std::uint32_t ProcessId);
+
+// The message of every failed file operation: Unable to <What> file "<FileName>": <OsError>, What
+// being "open", "create" or "write".
+std::string FileMessage(std::string_view What, const std::string& FileName, const std::string& OsError);
 
 // The operating system's text for the errno value Error.
 std::string OsErrorText(int Error);

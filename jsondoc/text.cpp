@@ -174,13 +174,6 @@ char EscapeLetter(unsigned char Byte)
     }
 }
 
-std::string FileMessage(std::string_view What, const std::string& FileName, const std::string& OsError)
-{
-    std::string message = "Unable to ";
-    message.append(What).append(" file \"").append(FileName).append("\": ").append(OsError);
-    return message;
-}
-
 // Counts the bytes of the text form, to size the buffer that TBufferSink fills.
 class TSizeSink
 {

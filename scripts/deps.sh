@@ -21,4 +21,4 @@ KORVALINE_BUILD_PACKAGES=(g++ cmake make qt6-base-dev qt6-qpa-plugins libgl-dev 
 KORVALINE_WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix googletest wine wine64)
 
 # The Debian package and its checks (scripts/test-package).
-KORVALINE_PACKAGE_PACKAGES=(dpkg-dev file desktop-file-utils appstream)
+KORVALINE_PACKAGE_PACKAGES=(dpkg-dev file desktop-file-utils appstream lintian)

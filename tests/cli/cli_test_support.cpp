@@ -43,18 +43,19 @@ std::optional<std::string> WindowDocument(ConversionSettings settings, const std
     return view.Document;
 }
 
-RunResult RunInProcess(const std::vector<std::string>& arguments)
+RunResult RunInProcess(const std::vector<std::string>& arguments, const std::string& standardInput, bool errIsTerminal)
 {
+    std::istringstream in(standardInput);
     std::ostringstream out;
     std::ostringstream err;
     RunResult result;
-    result.Status = RunEde2Json(arguments, out, err, testsupport::FixedClock);
+    result.Status = RunEde2Json(arguments, ProgramStreams{in, out, err, errIsTerminal}, testsupport::FixedClock);
     result.Out = out.str();
     result.Err = err.str();
     return result;
 }
 
-RunResult RunProgram(const std::vector<std::string>& arguments, const fs::path& workingFolder)
+RunResult RunProgram(const std::vector<std::string>& arguments, const fs::path& workingFolder, bool closeStandardOutput)
 {
     const testsupport::TempFolder captures;
     const std::string outPath = (captures.Path() / "stdout").string();
@@ -71,8 +72,8 @@ RunResult RunProgram(const std::vector<std::string>& arguments, const fs::path& 
     if (child == 0) {
         const int outFile = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int errFile = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (outFile < 0 || errFile < 0 || ::dup2(outFile, 1) < 0 || ::dup2(errFile, 2) < 0 ||
-            ::chdir(workingFolder.c_str()) != 0) {
+        const bool outReady = closeStandardOutput ? ::close(1) == 0 : ::dup2(outFile, 1) >= 0;
+        if (outFile < 0 || errFile < 0 || !outReady || ::dup2(errFile, 2) < 0 || ::chdir(workingFolder.c_str()) != 0) {
             ::_exit(126);
         }
         ::execv(argvPointers[0], argvPointers.data());

@@ -40,10 +40,14 @@ struct RunResult
     std::string Err;
 };
 
-// The program in this process, at FixedClock.
-RunResult RunInProcess(const std::vector<std::string>& arguments);
+// The program in this process, at FixedClock, with standardInput as its standard input; errIsTerminal
+// makes standard error count as a terminal.
+RunResult RunInProcess(const std::vector<std::string>& arguments, const std::string& standardInput = "",
+                       bool errIsTerminal = false);
 
-// The built program as a process of its own, started in workingFolder.
-RunResult RunProgram(const std::vector<std::string>& arguments, const std::filesystem::path& workingFolder);
+// The built program as a process of its own, started in workingFolder; with closeStandardOutput it
+// starts with its standard output closed, as after ">&-".
+RunResult RunProgram(const std::vector<std::string>& arguments, const std::filesystem::path& workingFolder,
+                     bool closeStandardOutput = false);
 
 } // namespace clitest

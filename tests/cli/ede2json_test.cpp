@@ -278,7 +278,8 @@ TEST(ExplainFileTest, VariableVerdictsMatchTheDocument)
             EXPECT_EQ(count(result.Err, "\": variable\n"), count(result.Out, "\"bacnetApplicationTag\"")) << row.Name;
         }
         EXPECT_EQ(count(result.Err, "\": device\n"), 1u) << row.Name;
-        EXPECT_EQ(count(result.Err, "\n"), 31u + (result.Status == 1 ? 1 : 0)) << row.Name;
+        EXPECT_EQ(count(result.Err, "\n" + input + ":") + (result.Err.starts_with(input + ":") ? 1 : 0), 31u)
+            << row.Name;
     }
 }
 
@@ -371,6 +372,7 @@ struct CollisionCase
     std::vector<std::string> Files;     // written in the scratch folder
     std::vector<std::string> Arguments; // "@" stands for the scratch folder
     std::string Message;                // "@" stands for the scratch folder
+    bool HintsAtOutDir = false;         // inputs beside each other: --out-dir is the way out
 };
 
 class CollisionTest : public testing::TestWithParam<CollisionCase>
@@ -393,8 +395,11 @@ TEST_P(CollisionTest, IsRefusedBeforeAnythingIsWritten)
 
     EXPECT_EQ(result.Status, 2);
     EXPECT_EQ(result.Out, "");
+    const std::string outDirHint =
+        GetParam().HintsAtOutDir ? "korvaline-ede2json: --out-dir DIR gives each input a document of its own\n" : "";
     EXPECT_EQ(result.Err, "korvaline-ede2json: " + InFolder(GetParam().Message, folder.Path()) +
-                              "; nothing was written\nTry 'korvaline-ede2json --help' for more information.\n");
+                              "; nothing was written\n" + outDirHint +
+                              "Try 'korvaline-ede2json --help' for more information.\n");
     EXPECT_EQ(FolderNames(folder.Path()), before);
 }
 
@@ -402,11 +407,13 @@ const CollisionCase kCollisionCases[] = {
     {"TwoInputsInOneFolder",
      {"a_EDE.csv", "b_EDE.csv"},
      {"@/a_EDE.csv", "@/b_EDE.csv"},
-     "\"@/a_EDE.csv\" and \"@/b_EDE.csv\" would both be written to \"@/conversion202403052107.JSON\""},
+     "\"@/a_EDE.csv\" and \"@/b_EDE.csv\" would both be written to \"@/conversion202403052107.JSON\"",
+     true},
     {"ThreeInputsInOneFolder",
      {"a.csv", "b.csv", "c.csv", "x/d.csv"},
      {"@/a.csv", "@/x/d.csv", "@/b.csv", "@/x/../c.csv"},
-     "\"@/a.csv\", \"@/b.csv\" and \"@/x/../c.csv\" would all be written to \"@/conversion202403052107.JSON\""},
+     "\"@/a.csv\", \"@/b.csv\" and \"@/x/../c.csv\" would all be written to \"@/conversion202403052107.JSON\"",
+     true},
     {"OneInputTwice",
      {"a.csv"},
      {"--out-dir", "@", "@/a.csv", "@/./a.csv"},

@@ -1,11 +1,14 @@
-// The command line: every option and the settings it gives, the usage errors, and --help, --version
-// and the man page naming every option.
+// The command line: every option and the settings it gives, the usage errors, and the option table
+// that the reading, --help and the man page agree on.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -170,6 +173,8 @@ struct OutputCase
     std::string OutputPath;
     std::vector<std::string> Inputs;
     bool Explain = false;
+    bool Quiet = false;
+    bool Strict = false;
 };
 
 class OutputOptionTest : public testing::TestWithParam<OutputCase>
@@ -184,6 +189,8 @@ TEST_P(OutputOptionTest, ReadsOutputAndInputs)
     EXPECT_EQ(commandLine.OutputPath, GetParam().OutputPath);
     EXPECT_EQ(commandLine.InputPaths, GetParam().Inputs);
     EXPECT_EQ(commandLine.Explain, GetParam().Explain);
+    EXPECT_EQ(commandLine.Quiet, GetParam().Quiet);
+    EXPECT_EQ(commandLine.Strict, GetParam().Strict);
 }
 
 const OutputCase kOutputCases[] = {
@@ -194,7 +201,11 @@ const OutputCase kOutputCases[] = {
     {"OutDir", {"--out-dir", "json", "a.csv", "b.csv"}, OutputMode::omOutDir, "json", {"a.csv", "b.csv"}},
     {"ExplainBetweenInputs", {"a.csv", "--explain", "b.csv"}, OutputMode::omBesideInput, "", {"a.csv", "b.csv"}, true},
     {"InputsAfterDoubleDash", {"--", "--explain", "-o"}, OutputMode::omBesideInput, "", {"--explain", "-o"}},
-    {"LoneMinusIsAnInput", {"-"}, OutputMode::omBesideInput, "", {"-"}},
+    {"LoneMinusIsStandardInput", {"-o", "-", "-"}, OutputMode::omStandardOutput, "-", {"-"}},
+    {"StandardInputIntoOutDir", {"--out-dir", "json", "a.csv", "-"}, OutputMode::omOutDir, "json", {"a.csv", "-"}},
+    {"Quiet", {"-q", "a.csv"}, OutputMode::omBesideInput, "", {"a.csv"}, false, true},
+    {"QuietLongForm", {"a.csv", "--quiet"}, OutputMode::omBesideInput, "", {"a.csv"}, false, true},
+    {"Strict", {"--strict", "a.csv"}, OutputMode::omBesideInput, "", {"a.csv"}, false, false, true},
 };
 INSTANTIATE_TEST_SUITE_P(Options, OutputOptionTest, testing::ValuesIn(kOutputCases), RowName());
 
@@ -272,18 +283,57 @@ const UsageCase kUsageCases[] = {
     {"OneFileAndOutDir", {"-o", "out.json", "--out-dir", "json", "a.csv"}, "-o and --out-dir cannot be used together"},
     {"EmptyOutputName", {"-o", "", "a.csv"}, "option \"-o\" needs a file name, or \"-\" for standard output"},
     {"EmptyOutDir", {"--out-dir=", "a.csv"}, "option \"--out-dir\" needs a folder"},
+    {"OutDirAndThenOneFile", {"--out-dir", "json", "-o", "-", "a.csv"}, "-o and --out-dir cannot be used together"},
+    {"StandardInputBesideNothing",
+     {"-"},
+     "\"-\" (standard input) has no folder to write its document beside; use -o or --out-dir"},
+    {"StandardInputTwice", {"--out-dir", "json", "-", "a.csv", "-"}, "\"-\" (standard input) can be read only once"},
+    {"QuietWithValue", {"--quiet=yes", "a.csv"}, "option \"--quiet\" takes no value"},
 };
 INSTANTIATE_TEST_SUITE_P(Usage, UsageErrorTest, testing::ValuesIn(kUsageCases), RowName());
 
-// Every option of the program, as --help and the man page must show it.
-const std::vector<std::string> kEveryOption = {
-    "--ip",           "--port",  "--instance",        "--no-instance",   "--code",
-    "--categories",   "--kinds", "--kinds-broadcast", "--kinds-devices", "--kinds-groups",
-    "--kinds-scenes", "-o",      "--output",          "--out-dir",       "--explain",
-    "--help",         "-h",      "--version",
+// A value of each kind that the option table names, for the options that take one.
+const std::map<std::string, std::string> kSampleValues = {
+    {"A.B.C.D", "10.0.4.21"}, {"TEXT", "x"}, {"LIST", "all"}, {"FILE", "out.json"}, {"DIR", "json"},
 };
 
-TEST(HelpTest, NamesEveryOptionAndAnExampleOnStandardOutput)
+// "  -o, --output FILE": how --help labels an option.
+std::string HelpLabel(const OptionInfo& option)
+{
+    return "  " + (option.ShortName.empty() ? "" : option.ShortName + ", ") + option.Name +
+           (option.ValueName.empty() ? "" : " " + option.ValueName);
+}
+
+// Every name of every option is read, in each of its forms, and an option's default given as its
+// value leaves the window's defaults as they are.
+TEST(OptionTableTest, TheParserTakesEveryOptionAndItsDefault)
+{
+    for (const OptionInfo& option : OptionTable()) {
+        SCOPED_TRACE(option.Name);
+        ASSERT_TRUE(option.ValueName.empty() || kSampleValues.contains(option.ValueName)) << option.ValueName;
+        const std::string value = option.ValueName.empty() ? "" : kSampleValues.at(option.ValueName);
+        std::vector<std::vector<std::string>> forms;
+        for (const std::string& name : {option.Name, option.ShortName}) {
+            if (!name.empty()) {
+                forms.push_back(option.ValueName.empty() ? std::vector<std::string>{name, "a.csv"}
+                                                         : std::vector<std::string>{name, value, "a.csv"});
+            }
+        }
+        if (!option.ValueName.empty()) {
+            forms.push_back({option.Name + "=" + value, "a.csv"});
+        }
+        for (const std::vector<std::string>& arguments : forms) {
+            EXPECT_NO_THROW(ParseCommandLine(arguments)) << arguments[0];
+        }
+        if (!option.Default.empty()) {
+            const CommandLine commandLine =
+                ParseCommandLine(std::vector<std::string>{option.Name, option.Default, "a"});
+            ExpectSameSettings(commandLine.Settings, WindowDefaults());
+        }
+    }
+}
+
+TEST(OptionTableTest, HelpShowsEveryOptionWithinEightyColumns)
 {
     for (const std::string argument : {"--help", "-h"}) {
         const RunResult result = RunInProcess({"a.csv", argument, "--bogus"});
@@ -291,10 +341,57 @@ TEST(HelpTest, NamesEveryOptionAndAnExampleOnStandardOutput)
         EXPECT_EQ(result.Status, 0);
         EXPECT_EQ(result.Err, "");
         EXPECT_THAT(result.Out, testing::StartsWith("Usage: korvaline-ede2json [OPTIONS] EDE_FILE...\n"));
-        for (const std::string& option : kEveryOption) {
-            EXPECT_TRUE(std::regex_search(result.Out, std::regex("(^|[ ,])" + option + "([ ,=\n]|$)"))) << option;
-        }
         EXPECT_THAT(result.Out, testing::HasSubstr("Example:\n  korvaline-ede2json "));
+        // The help text of a row may wrap, so it is compared with the line breaks as blanks.
+        const std::string flowing = std::regex_replace(result.Out, std::regex("\n +"), " ");
+        for (const OptionInfo& option : OptionTable()) {
+            EXPECT_TRUE(std::regex_search(
+                result.Out,
+                std::regex("\n" + std::regex_replace(HelpLabel(option), std::regex("[.]"), "[.]") + "( |\n)")))
+                << option.Name;
+            EXPECT_THAT(flowing, testing::HasSubstr(option.Help)) << option.Name;
+            if (!option.Default.empty()) {
+                EXPECT_THAT(flowing, testing::HasSubstr(option.Help + " (default " + option.Default + ")"))
+                    << option.Name;
+            }
+        }
+        std::istringstream lines(result.Out);
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_LE(line.size(), 80u) << line;
+        }
+    }
+}
+
+TEST(OptionTableTest, ManPageShowsEveryOptionAndNoOther)
+{
+    std::string page = ReadBytes(KORVALINE_CLI_MAN_PAGE);
+    // troff writes a minus as "\-".
+    page = std::regex_replace(page, std::regex(R"(\\-)"), "-");
+
+    EXPECT_THAT(page, testing::StartsWith(".TH KORVALINE-EDE2JSON 1 "));
+    std::set<std::string> tableNames;
+    for (const OptionInfo& option : OptionTable()) {
+        for (const std::string& name : {option.Name, option.ShortName}) {
+            if (name.empty()) {
+                continue;
+            }
+            tableNames.insert(name);
+            EXPECT_TRUE(std::regex_search(page, std::regex("(^|[ ,])" + name + "([ ,=\n]|$)"))) << name;
+            if (!option.ValueName.empty()) {
+                // As ".BI \-o " FILE" writes an option and its value.
+                EXPECT_THAT(page, testing::HasSubstr(name + " \" " + option.ValueName)) << name;
+            }
+        }
+        EXPECT_THAT(page, testing::HasSubstr(option.Default)) << option.Name;
+    }
+    const std::regex longName("--[a-z][a-z-]*");
+    for (auto match = std::sregex_iterator(page.begin(), page.end(), longName); match != std::sregex_iterator();
+         ++match) {
+        EXPECT_TRUE(tableNames.contains(match->str())) << match->str() << " is in the man page but no option";
+    }
+    EXPECT_THAT(page, testing::HasSubstr(".SH EXIT STATUS"));
+    for (const std::string status : {"0", "1", "2", "3"}) {
+        EXPECT_THAT(page, testing::HasSubstr(".TP\n.B " + status + "\n")) << status;
     }
 }
 
@@ -305,22 +402,6 @@ TEST(HelpTest, VersionIsTheProjectsVersion)
     EXPECT_EQ(result.Status, 0);
     EXPECT_EQ(result.Out, "korvaline-ede2json " KORVALINE_VERSION "\n");
     EXPECT_EQ(result.Err, "");
-}
-
-TEST(HelpTest, ManPageNamesEveryOptionAndExitStatus)
-{
-    std::string page = ReadBytes(KORVALINE_CLI_MAN_PAGE);
-    // troff writes a minus as "\-".
-    page = std::regex_replace(page, std::regex(R"(\\-)"), "-");
-
-    EXPECT_THAT(page, testing::StartsWith(".TH KORVALINE-EDE2JSON 1 "));
-    for (const std::string& option : kEveryOption) {
-        EXPECT_TRUE(std::regex_search(page, std::regex("(^|[ ,])" + option + "([ ,=\n]|$)"))) << option;
-    }
-    EXPECT_THAT(page, testing::HasSubstr(".SH EXIT STATUS"));
-    for (const std::string status : {"0", "1", "2", "3"}) {
-        EXPECT_THAT(page, testing::HasSubstr(".TP\n.B " + status + "\n")) << status;
-    }
 }
 
 } // namespace

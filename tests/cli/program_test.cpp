@@ -19,6 +19,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kHint[] = "Try 'korvaline-ede2json --help' for more information.\n";
+constexpr char kStoreNothingUsed[] = "korvaline-ede2json: store_EDE.csv: no device line and every object line left out "
+                                     "(1 no category prefix, 1 kind switched off); nothing written\n";
 
 struct StatusCase
 {
@@ -28,6 +30,7 @@ struct StatusCase
     std::string Out; // "<hall>" stands for the hall document
     std::string Err;
     std::vector<std::string> Written = {}; // the files the run leaves besides the inputs
+    bool CloseStandardOutput = false;
 };
 
 class ExitStatusTest : public testing::TestWithParam<StatusCase>
@@ -43,7 +46,7 @@ TEST_P(ExitStatusTest, ReportsOnStandardOutputAndError)
     fs::create_directory(folder.Path() / "folder_EDE.csv");
     const std::string hall = *WindowDocument(WindowDefaults(), (folder.Path() / "hall_EDE.csv").string());
 
-    const RunResult result = RunProgram(GetParam().Arguments, folder.Path());
+    const RunResult result = RunProgram(GetParam().Arguments, folder.Path(), GetParam().CloseStandardOutput);
 
     EXPECT_EQ(result.Status, GetParam().Status);
     EXPECT_EQ(result.Out, GetParam().Out == "<hall>" ? hall : GetParam().Out);
@@ -60,6 +63,22 @@ TEST_P(ExitStatusTest, ReportsOnStandardOutputAndError)
 
 const StatusCase kStatusCases[] = {
     {"Converted", {"-o", "hall.json", "hall_EDE.csv"}, 0, "hall.json\n", "", {"hall.json"}},
+    {"ConvertedQuietly", {"-q", "-o", "hall.json", "hall_EDE.csv"}, 0, "", "", {"hall.json"}},
+    {"StandardOutputClosed",
+     {"-o", "hall.json", "hall_EDE.csv"},
+     1,
+     "",
+     "korvaline-ede2json: Unable to write the paths of the documents to standard output: " + OsErrorText(EBADF) + "\n",
+     {"hall.json"},
+     true},
+    {"StandardOutputClosedWhileQuiet", {"-q", "-o", "hall.json", "hall_EDE.csv"}, 0, "", "", {"hall.json"}, true},
+    {"HelpToAClosedStandardOutput",
+     {"--help"},
+     1,
+     "",
+     "korvaline-ede2json: Unable to write to standard output: " + OsErrorText(EBADF) + "\n",
+     {},
+     true},
     {"ConvertedToStandardOutput", {"hall_EDE.csv", "-o", "-"}, 0, "<hall>", ""},
     {"ConvertedIntoOutDir", {"--out-dir", "out", "hall_EDE.csv"}, 0, "out/hall_EDE.json\n", "", {"out/hall_EDE.json"}},
     {"MissingInput",
@@ -89,23 +108,18 @@ const StatusCase kStatusCases[] = {
      "out/hall_EDE.json\n",
      "korvaline-ede2json: missing_EDE.csv: Unable to open file \"missing_EDE.csv\": " + OsErrorText(ENOENT) + "\n",
      {"out/hall_EDE.json"}},
-    {"NothingUsed",
-     {"--out-dir", "out", "store_EDE.csv"},
-     3,
-     "",
-     "korvaline-ede2json: store_EDE.csv: no device line and no selected object line; nothing written\n"},
+    {"NothingUsed", {"--out-dir", "out", "store_EDE.csv"}, 3, "", kStoreNothingUsed},
     {"NothingUsedBesideAConvertedInput",
      {"--out-dir", "out", "store_EDE.csv", "hall_EDE.csv"},
      3,
      "out/hall_EDE.json\n",
-     "korvaline-ede2json: store_EDE.csv: no device line and no selected object line; nothing written\n",
+     kStoreNothingUsed,
      {"out/hall_EDE.json"}},
     {"FailureOutranksNothingUsed",
      {"--out-dir", "out", "store_EDE.csv", "missing_EDE.csv"},
      1,
      "",
-     "korvaline-ede2json: store_EDE.csv: no device line and no selected object line; nothing written\n"
-     "korvaline-ede2json: missing_EDE.csv: Unable to open file \"missing_EDE.csv\": " +
+     kStoreNothingUsed + std::string("korvaline-ede2json: missing_EDE.csv: Unable to open file \"missing_EDE.csv\": ") +
          OsErrorText(ENOENT) + "\n"},
     {"BadUsage", {"--port"}, 2, "", std::string("korvaline-ede2json: option \"--port\" needs a value\n") + kHint},
     {"BadUsageConvertsNothing",

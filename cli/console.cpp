@@ -1,0 +1,117 @@
+#include "console.h"
+
+#include <iostream>
+#include <string>
+
+#include <windows.h>
+
+namespace {
+
+// Collects UTF-8 bytes and writes them with WriteConsoleW at each flush and line end. A character
+// cut off at the end of a flush waits for its remaining bytes.
+class TConsoleBuffer : public std::streambuf
+{
+public:
+    explicit TConsoleBuffer(HANDLE console) : FConsole(console) {}
+    ~TConsoleBuffer() override { sync(); }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (traits_type::eq_int_type(c, traits_type::eof())) {
+            return sync() == 0 ? traits_type::not_eof(c) : traits_type::eof();
+        }
+        FPending.push_back(traits_type::to_char_type(c));
+        if (c == '\n' && sync() != 0) {
+            return traits_type::eof();
+        }
+        return c;
+    }
+
+    std::streamsize xsputn(const char* bytes, std::streamsize count) override
+    {
+        FPending.append(bytes, static_cast<std::size_t>(count));
+        if (FPending.find('\n') != std::string::npos && sync() != 0) {
+            return 0;
+        }
+        return count;
+    }
+
+    int sync() override
+    {
+        const std::size_t complete = CompletePrefix(FPending);
+        if (complete == 0) {
+            return 0;
+        }
+        const int size = static_cast<int>(complete);
+        const int units = MultiByteToWideChar(CP_UTF8, 0, FPending.data(), size, nullptr, 0);
+        std::wstring wide(static_cast<std::size_t>(units), L'\0');
+        MultiByteToWideChar(CP_UTF8, 0, FPending.data(), size, wide.data(), units);
+        FPending.erase(0, complete);
+        for (std::size_t at = 0; at < wide.size();) {
+            DWORD written = 0;
+            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(wide.size() - at, 8192));
+            if (!WriteConsoleW(FConsole, wide.data() + at, chunk, &written, nullptr) || written == 0) {
+                return -1;
+            }
+            at += written;
+        }
+        return 0;
+    }
+
+private:
+    // The bytes up to the last whole UTF-8 character: an unfinished sequence at the end is held
+    // back (up to three bytes; anything else is no UTF-8 and goes as it is).
+    static std::size_t CompletePrefix(const std::string& bytes)
+    {
+        const std::size_t size = bytes.size();
+        for (std::size_t back = 1; back <= 3 && back <= size; ++back) {
+            const auto byte = static_cast<unsigned char>(bytes[size - back]);
+            if ((byte & 0xC0) == 0x80) {
+                continue; // a continuation byte: look further back for its lead byte
+            }
+            const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+            return length > back ? size - back : size;
+        }
+        return size;
+    }
+
+    HANDLE FConsole;
+    std::string FPending;
+};
+
+// The console behind a standard handle, or none when the handle is a file, a pipe or missing.
+HANDLE ConsoleOf(DWORD standardHandle)
+{
+    const HANDLE handle = GetStdHandle(standardHandle);
+    DWORD mode = 0;
+    return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, &mode) ? handle : nullptr;
+}
+
+} // namespace
+
+TConsoleStreams::TConsoleStreams()
+{
+    if (const HANDLE console = ConsoleOf(STD_OUTPUT_HANDLE)) {
+        std::cout.flush();
+        FOut = std::make_unique<TConsoleBuffer>(console);
+        FOldOut = std::cout.rdbuf(FOut.get());
+    }
+    if (const HANDLE console = ConsoleOf(STD_ERROR_HANDLE)) {
+        std::cerr.flush();
+        FErr = std::make_unique<TConsoleBuffer>(console);
+        FOldErr = std::cerr.rdbuf(FErr.get());
+    }
+}
+
+TConsoleStreams::~TConsoleStreams()
+{
+    if (FOut) {
+        std::cout.flush();
+        std::cout.rdbuf(FOldOut);
+    }
+    if (FErr) {
+        std::cerr.flush();
+        std::cerr.rdbuf(FOldErr);
+    }
+}
