@@ -100,6 +100,26 @@ std::string ControlName(const QWidget* Widget)
     return Widget->objectName().toStdString();
 }
 
+// The application font for as long as it lives: one small enough for every text to fit the layout
+// as drawn, so that the window keeps the layout's own sizes (how it grows for a larger font is
+// font_fit_test's subject).
+class TFontOfTheLayout
+{
+public:
+    TFontOfTheLayout()
+    {
+        QFont Font(QStringLiteral("DejaVu Sans"));
+        Font.setPointSizeF(5.5);
+        QApplication::setFont(Font);
+    }
+    ~TFontOfTheLayout() { QApplication::setFont(FAppFont); }
+    TFontOfTheLayout(const TFontOfTheLayout&) = delete;
+    TFontOfTheLayout& operator=(const TFontOfTheLayout&) = delete;
+
+private:
+    QFont FAppFont = QApplication::font();
+};
+
 class Form1Test : public testing::Test
 {
 public:
@@ -137,6 +157,7 @@ protected:
 
     TFakePrompts Prompts;
     QTemporaryDir Dir;
+    TFontOfTheLayout Font;
     TForm1 Form;
 };
 
@@ -647,6 +668,7 @@ TEST_F(Form1Test, WideningTheWindowWidensOnlyPanel1)
 // Runs with QT_SCALE_FACTOR=1.25, as the ctest entry app.ClientAreaAtScaleFactor125.
 TEST(Form1ScaleTest, ClientAreaIs954x819DevicePixelsAtScaleFactor125)
 {
+    const TFontOfTheLayout Font;
     TForm1 Form;
     Form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
