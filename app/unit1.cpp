@@ -404,7 +404,7 @@ void TForm1::PlaceControls(double layoutFactor)
             Find<TCheckGroup>(spec.Name)->SetItemMargins(ScaledMargins(CheckItemMargins(spec), factor));
         }
         if (spec.SeparatorFont) {
-            // Its height is a length of the layout as well: 15 points at 96 ppi are 25 pixels at 120.
+            // Its height, 15 points (25 pixels at 120 ppi), is a length of the layout as well.
             QFont separator = control->font();
             separator.setPointSizeF(kSeparatorFontPoints * layoutFactor);
             control->setFont(separator);
