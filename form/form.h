@@ -203,7 +203,8 @@ inline constexpr double kFontFactorStep = 0.01;
 // The smallest layout factor at or above 1 at which every text fits at the desktop's own font
 // size. When the window (windowSize: its outer size at layout factor 1) would then not fit the
 // screen's available area, the factor is capped so that it fits (never below 1), and only then is
-// the font lowered: to the largest factor, within kFontFactorStep, at which the texts fit the capped layout.
+// the font lowered: to the largest factor, within kFontFactorStep, at which the texts fit the
+// capped layout.
 TLayoutFit FitLayout(const TMeasureTexts& measure, TSize windowSize, TSize available);
 
 // Where the window opens: window (its outer bounds at kFormLeft, kFormTop) moved left and up just
