@@ -1,7 +1,7 @@
 #include "appguard.h"
 
 #include <cstdlib>
-#include <exception>
+#include <string>
 
 #include <QApplication>
 #include <QFileDialog>
@@ -35,33 +35,35 @@ void SetPrompts(TPrompts* Value)
     CurrentPrompts = Value;
 }
 
-QString ErrorBoxText(std::string_view What)
-{
-    QString Text = QString::fromUtf8(What.data(), static_cast<qsizetype>(What.size()));
-    if (!Text.endsWith(QLatin1Char('.')))
-        Text += QLatin1Char('.');
-    return Text;
-}
+namespace {
 
-void ShowHandlerError(std::string_view What)
+// The error box for a text as ErrorBoxText gives it; the answer says whether the program goes on.
+TErrorAnswer ShowErrorBox(const std::string& Text)
 {
-    QMessageBox Box(QMessageBox::Critical, QString::fromLatin1(SErrorBoxCaption), ErrorBoxText(What),
+    QMessageBox Box(QMessageBox::Critical, QString::fromLatin1(SErrorBoxCaption), QString::fromStdString(Text),
                     QMessageBox::Ok | QMessageBox::Abort, QApplication::activeWindow());
     Box.setInformativeText(QString::fromLatin1(SErrorBoxNote));
     Box.setDefaultButton(QMessageBox::Ok);
     // Escape only closes the box; ending the program takes the Abort button itself.
     Box.setEscapeButton(QMessageBox::Ok);
-    if (Prompts().RunMessageBox(Box) == QMessageBox::Abort)
+    return Prompts().RunMessageBox(Box) == QMessageBox::Abort ? eaAbort : eaOk;
+}
+
+void EndOnAbort(TErrorAnswer Answer)
+{
+    if (Answer == eaAbort) {
         QCoreApplication::exit(EXIT_FAILURE);
+    }
+}
+
+} // namespace
+
+void ShowHandlerError(std::string_view What)
+{
+    EndOnAbort(ShowErrorBox(ErrorBoxText(What)));
 }
 
 void RunGuarded(const std::function<void()>& Handler)
 {
-    try {
-        Handler();
-    } catch (const std::exception& Error) {
-        ShowHandlerError(Error.what());
-    } catch (...) {
-        ShowHandlerError("Unknown error");
-    }
+    EndOnAbort(RunGuarded(Handler, ShowErrorBox));
 }

@@ -13,6 +13,8 @@
 #include <QMessageBox>
 #include <QString>
 
+#include "form.h"
+
 class QFileDialog;
 
 // The modal questions of the application. The default runs each dialog or box modally; tests put
@@ -31,13 +33,8 @@ public:
 TPrompts& Prompts();
 void SetPrompts(TPrompts* Value);
 
-inline constexpr char SErrorBoxCaption[] = "Error";
-inline constexpr char SErrorBoxNote[] = "Press OK to ignore the error and go on, or Abort to end the program.";
-
-// The error's text as the error box shows it: with a full stop added when it lacks one.
-QString ErrorBoxText(std::string_view What);
-
-// Shows the error box for an error that escaped a handler; on Abort the event loop ends with
+// Shows the error box (SErrorBoxCaption, the error's text as ErrorBoxText gives it, SErrorBoxNote,
+// OK and Abort) for an error that escaped a handler; on Abort the event loop ends with
 // EXIT_FAILURE, which is the program's exit code.
 void ShowHandlerError(std::string_view What);
 

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "form.h"
+
 class QCheckBox;
 
 // A captioned box of check items laid out in three columns, filled row by row, in cells of equal
@@ -21,7 +23,7 @@ class TCheckGroup : public QGroupBox
     Q_OBJECT
 
 public:
-    static constexpr int kColumns = 3;
+    static constexpr int kColumns = kCheckGroupColumns;
 
     explicit TCheckGroup(QWidget* Parent = nullptr);
 

@@ -4,8 +4,6 @@
 #include <array>
 #include <cmath>
 #include <stdexcept>
-#include <string_view>
-#include <vector>
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -22,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
@@ -34,40 +31,18 @@
 #include "controls.h"
 #include "memo.h"
 #include "selection.h"
-#include "ui_unit1.h"
 
 namespace {
 
-// The layout is drawn at 120 pixels per inch; the toolkit's logical pixel is 1/96 inch and the
-// toolkit itself scales logical pixels to the monitor.
-constexpr int kDesignPpi = 120;
+// The toolkit's logical pixel is 1/96 inch; the toolkit itself scales logical pixels to the monitor.
 constexpr int kLogicalPpi = 96;
 
-// Where a group box's client area starts: inside the frame, below the band of its caption.
-constexpr QPoint kGroupBoxClientOrigin{2, 23};
-
-// The window opens here, in screen pixels.
-constexpr QPoint kWindowPosition{322, 75};
+// A fitted text is given this much more room than it measures: the layout's lengths are rounded to
+// whole pixels after they are multiplied, and a room may come out up to that much narrower.
+constexpr qreal kRoundingAllowance = 2;
 
 // Every size the application icon is drawn at (app/CMakeLists.txt holds the list).
 constexpr std::array kIconSizes{KORVALINE_ICON_SIZES};
-
-const char SNoFileChosen[] = "No se ha seleccionado Fichero";
-
-int Scaled(int length)
-{
-    return static_cast<int>(std::lround(length * static_cast<double>(kLogicalPpi) / kDesignPpi));
-}
-
-QRect Scaled(const QRect& rect)
-{
-    return {Scaled(rect.x()), Scaled(rect.y()), Scaled(rect.width()), Scaled(rect.height())};
-}
-
-QMargins Scaled(const QMargins& margins)
-{
-    return {Scaled(margins.left()), Scaled(margins.top()), Scaled(margins.right()), Scaled(margins.bottom())};
-}
 
 QString FromBytes(const std::string& text)
 {
@@ -84,14 +59,37 @@ std::string ToBytes(const QString& text)
     return text.toUtf8().toStdString();
 }
 
-// The control of the stored layout with this name; the tables name controls that must exist.
-template <typename TControl> TControl* LayoutControl(const QWidget& form, std::string_view name)
+QRect ToQRect(const TRect& rect)
 {
-    auto* control = form.findChild<TControl*>(FromView(name));
-    if (control == nullptr) {
-        throw std::logic_error("the window's layout has no control " + std::string(name));
+    return {rect.Left, rect.Top, rect.Width, rect.Height};
+}
+
+// A control's bounds in its parent's outer bounds, at 120 ppi: a group box's children are placed
+// in its client area.
+TRect OuterBounds(const TControlSpec& spec)
+{
+    TRect bounds = spec.Bounds;
+    if (!spec.Parent.empty() && Control(spec.Parent).Kind == ctGroupBox) {
+        bounds.Left += kGroupClientLeft;
+        bounds.Top += kGroupClientTop;
     }
-    return control;
+    return bounds;
+}
+
+// From a check group's outer edges to its cells, at 120 ppi: the frame, the caption's band and the
+// spacing around the cells.
+QMargins CheckItemMargins(const TControlSpec& group)
+{
+    const int right = group.Bounds.Width - kCheckGroupClientSize.Width - kGroupClientLeft;
+    const int bottom = group.Bounds.Height - kCheckGroupClientSize.Height - kGroupClientTop;
+    return {kGroupClientLeft + kCheckGroupSpacing, kGroupClientTop + kCheckGroupSpacing, right + kCheckGroupSpacing,
+            bottom + kCheckGroupSpacing};
+}
+
+QMargins ScaledMargins(const QMargins& margins, double factor)
+{
+    return {Scaled(margins.left(), factor), Scaled(margins.top(), factor), Scaled(margins.right(), factor),
+            Scaled(margins.bottom(), factor)};
 }
 
 // The room a single-line edit of this size leaves for one line of text: inside its frame and text
@@ -168,45 +166,33 @@ const QWidget* ControlRightOf(const QLabel& label)
     return nearest;
 }
 
-bool TextsFit(const std::vector<TTextRoom>& rooms, qreal pointSize)
+// The width a text takes in a font. Some controls add up advances rounded to whole pixels, some
+// the exact ones: the text must fit either way.
+qreal TextWidth(const QFont& font, const QWidget& control, const QString& text)
 {
-    for (const TTextRoom& room : rooms) {
-        QFont font = room.Control->font();
-        font.setPointSizeF(pointSize);
-        // Some controls add up advances rounded to whole pixels, some the exact ones: the text
-        // must fit either way.
-        const qreal exact = std::ceil(QFontMetricsF(font, room.Control).horizontalAdvance(room.Text));
-        const QFontMetrics metrics(font, room.Control);
-        const int rounded = std::max(metrics.horizontalAdvance(room.Text), metrics.size(0, room.Text).width());
-        if (std::max(exact, static_cast<qreal>(rounded)) > room.Room) {
-            return false;
-        }
-    }
-    return true;
+    const qreal exact = std::ceil(QFontMetricsF(font, &control).horizontalAdvance(text));
+    const QFontMetrics metrics(font, &control);
+    const int rounded = std::max(metrics.horizontalAdvance(text), metrics.size(0, text).width());
+    return std::max(exact, static_cast<qreal>(rounded));
 }
 
-// The largest point size, at most pointSize, at which every text fits its room.
-qreal FittingPointSize(const std::vector<TTextRoom>& rooms, qreal pointSize)
+// The font's size in points, also when it is given in pixels.
+qreal PointSize(const QFont& font, const QWidget& widget)
 {
-    constexpr qreal kSmallest = 1.0;
-    if (TextsFit(rooms, pointSize)) {
-        return pointSize;
+    return font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 72.0 / widget.logicalDpiY();
+}
+
+// What the window's frame and title bar add to its client area: as the window system reports it
+// once the window is on the screen, and until then as the style draws a title bar.
+QSize FrameSize(const QWidget& window)
+{
+    const QSize measured = window.frameGeometry().size() - window.size();
+    if (measured.width() > 0 || measured.height() > 0) {
+        return measured;
     }
-    qreal fits = pointSize;
-    do {
-        fits = std::max(kSmallest, fits * 0.8);
-    } while (fits > kSmallest && !TextsFit(rooms, fits));
-    // Halve the interval between a size that fits and one that does not, down to 1/100 point.
-    qreal tooLarge = pointSize;
-    while (tooLarge - fits > 0.01) {
-        const qreal middle = (fits + tooLarge) / 2;
-        if (TextsFit(rooms, middle)) {
-            fits = middle;
-        } else {
-            tooLarge = middle;
-        }
-    }
-    return fits;
+    const int border = window.style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, &window);
+    const int titleBar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+    return {2 * border, titleBar + 2 * border};
 }
 
 // The busy cursor over the application for as long as it lives; a run holds the one thread.
@@ -226,159 +212,355 @@ constexpr std::array<TCategoryHandler, kCategoryCount> kCategoryHandlers{
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent), FUi(std::make_unique<Ui::TForm1>())
+TForm1::TForm1(QWidget* parent) : QWidget(parent), FPpiFactor(PpiFactor(kLogicalPpi))
 {
-    FUi->setupUi(this);
-
-    QStringList kindCaptions;
-    for (const ImportKindInfo& info : kImportKinds) {
-        kindCaptions << FromView(info.Caption);
-    }
-    for (const CategoryInfo& info : kCategories) {
-        TCategoryControls& controls = FCategories[Index(info.Category)];
-        controls.Box = LayoutControl<QCheckBox>(*this, info.CheckBoxName);
-        controls.Group = LayoutControl<TCheckGroup>(*this, info.CheckGroupName);
-        controls.Group->SetItems(kindCaptions);
-    }
-
-    // Typed characters other than the digits 0 to 9 are refused; any count of digits, none
-    // included, is accepted.
-    const QRegularExpression digits(QStringLiteral("[0-9]*"));
-    for (QLineEdit* octet : {FUi->edip1, FUi->edip2, FUi->edip3, FUi->edip4}) {
-        octet->setValidator(new QRegularExpressionValidator(digits, octet));
-    }
-
-    // Show the start of the selected item's text when the field is too narrow for all of it.
-    FUi->ComboBox1->lineEdit()->setCursorPosition(0);
-
-    FUi->Image1->SetPicture(QImage(QStringLiteral(":/banner.png")));
-    QIcon icon;
-    for (int size : kIconSizes) {
-        icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
-    }
-    setWindowIcon(icon);
-
-    connect(FUi->Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(FUi->Button1); }));
-    connect(FUi->Button2, &QPushButton::clicked, this, Guarded([this] { Button2Click(FUi->Button2); }));
-    for (std::size_t category = 0; category < kCategoryCount; ++category) {
-        QCheckBox* box = FCategories[category].Box;
-        const TCategoryHandler handler = kCategoryHandlers[category];
-        connect(box, &QCheckBox::toggled, this, Guarded([this, box, handler] { (this->*handler)(box); }));
-    }
-    // The selected item of ComboBox1: picking an item selects it, typing into the field leaves
-    // none selected.
-    connect(FUi->ComboBox1, &QComboBox::activated, this,
-            Guarded([this] { FInstanceIndex = FUi->ComboBox1->currentIndex(); }));
-    connect(FUi->ComboBox1->lineEdit(), &QLineEdit::textEdited, this, Guarded([this] { FInstanceIndex = -1; }));
-
+    CreateControls();
+    ConnectHandlers();
     RunGuarded([this] { FormCreate(this); });
-
-    ScaleToLogicalPixels();
-    FitFontToLayout();
+    FitLayoutToFont();
     SetTabOrder();
 }
 
 TForm1::~TForm1() = default;
 
-void TForm1::ScaleToLogicalPixels()
+template <typename TControl> TControl* TForm1::Find(std::string_view name) const
 {
-    ScaleChildren(this, {});
-    const QSize clientSize = Scaled(QRect(QPoint(), size())).size();
-    resize(clientSize);
-    FPanelOverhang = FUi->Panel1->width() - clientSize.width();
-    // The window keeps its place on the screen; only its size follows the monitor's resolution.
-    const qreal ratio = screen() != nullptr ? screen()->devicePixelRatio() : 1.0;
-    move((QPointF(kWindowPosition) / ratio).toPoint());
+    const auto found = FControls.find(name);
+    auto* control = found != FControls.end() ? qobject_cast<TControl*>(found->second) : nullptr;
+    if (control == nullptr) {
+        throw std::logic_error("the window has no control " + std::string(name) + " of that kind");
+    }
+    return control;
 }
 
-void TForm1::ScaleChildren(QWidget* parent, QPoint clientOrigin)
+void TForm1::CreateControls()
 {
-    for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (child->isWindow()) {
-            continue;
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QString::fromLatin1(SFormCaption));
+
+    QStringList kindCaptions;
+    for (const ImportKindInfo& info : kImportKinds) {
+        kindCaptions << FromView(info.Caption);
+    }
+    // Typed characters other than the digits 0 to 9 are refused; any count of digits, none
+    // included, is accepted.
+    const QRegularExpression digits(QStringLiteral("[0-9]*"));
+
+    for (const TControlSpec& spec : kControls) {
+        QWidget* parent = spec.Parent.empty() ? this : Find<QWidget>(spec.Parent);
+        const QString text = FromView(spec.Text);
+        QWidget* control = nullptr;
+        switch (spec.Kind) {
+        case ctPanel: {
+            auto* panel = new QLabel(text, parent);
+            QPalette palette = panel->palette();
+            palette.setColor(QPalette::Window, Qt::white);
+            panel->setPalette(palette);
+            panel->setAutoFillBackground(true);
+            panel->setAlignment(Qt::AlignCenter);
+            control = panel;
+            break;
         }
-        child->setGeometry(Scaled(child->geometry().translated(clientOrigin)));
-        if (auto* group = qobject_cast<TCheckGroup*>(child)) {
-            group->SetItemMargins(Scaled(group->ItemMargins()));
-        } else if (qobject_cast<QGroupBox*>(child) != nullptr) {
-            ScaleChildren(child, kGroupBoxClientOrigin);
-        } else if (child == FUi->Panel1) {
-            ScaleChildren(child, {});
+        case ctPicture:
+            control = new TImage(parent);
+            break;
+        case ctButton: {
+            auto* button = new QPushButton(text, parent);
+            button->setAutoDefault(false);
+            control = button;
+            break;
+        }
+        case ctEdit: {
+            auto* edit = new QLineEdit(text, parent);
+            edit->setReadOnly(spec.ReadOnly);
+            if (spec.DigitsOnly) {
+                edit->setValidator(new QRegularExpressionValidator(digits, edit));
+            }
+            control = edit;
+            break;
+        }
+        case ctLabel: {
+            auto* label = new QLabel(text, parent);
+            if (spec.SeparatorFont) {
+                QFont separator = label->font();
+                separator.setBold(true);
+                label->setFont(separator);
+            }
+            control = label;
+            break;
+        }
+        case ctComboBox: {
+            auto* combo = new QComboBox(parent);
+            combo->setEditable(true);
+            combo->setInsertPolicy(QComboBox::NoInsert);
+            for (std::string_view item : kInstanceItems) {
+                combo->addItem(FromView(item));
+            }
+            combo->setCurrentIndex(kInitialInstanceIndex);
+            // Show the start of the selected item's text when the field is too narrow for all of it.
+            combo->lineEdit()->setCursorPosition(0);
+            control = combo;
+            break;
+        }
+        case ctGroupBox:
+            control = new QGroupBox(parent);
+            break;
+        case ctCheckBox: {
+            auto* box = new QCheckBox(text, parent);
+            // The caption stands left of the tick box.
+            box->setLayoutDirection(Qt::RightToLeft);
+            box->setChecked(spec.Checked);
+            control = box;
+            break;
+        }
+        case ctCheckGroup: {
+            auto* group = new TCheckGroup(parent);
+            group->setTitle(text);
+            group->SetItems(kindCaptions);
+            control = group;
+            break;
+        }
+        case ctMemo: {
+            auto* memo = new TMemo(parent);
+            memo->setTabChangesFocus(true);
+            memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+            memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            control = memo;
+            break;
+        }
+        }
+        control->setObjectName(FromView(spec.Name));
+        control->setEnabled(spec.Enabled);
+        FControls.emplace(spec.Name, control);
+    }
+
+    Panel1 = Find<QLabel>("Panel1");
+    Image1 = Find<TImage>("Image1");
+    Button2 = Find<QPushButton>("Button2");
+    Edit1 = Find<QLineEdit>("Edit1");
+    Label1 = Find<QLabel>("Label1");
+    Edit2 = Find<QLineEdit>("Edit2");
+    Label2 = Find<QLabel>("Label2");
+    edip1 = Find<QLineEdit>("edip1");
+    Label4 = Find<QLabel>("Label4");
+    edip2 = Find<QLineEdit>("edip2");
+    Label6 = Find<QLabel>("Label6");
+    edip3 = Find<QLineEdit>("edip3");
+    Label7 = Find<QLabel>("Label7");
+    edip4 = Find<QLineEdit>("edip4");
+    Label3 = Find<QLabel>("Label3");
+    Edit4 = Find<QLineEdit>("Edit4");
+    Edit5 = Find<QLineEdit>("Edit5");
+    Label5 = Find<QLabel>("Label5");
+    ComboBox1 = Find<QComboBox>("ComboBox1");
+    Label8 = Find<QLabel>("Label8");
+    edcode = Find<QLineEdit>("edcode");
+    gbbroadcast = Find<QGroupBox>("gbbroadcast");
+    ckbroadcast = Find<QCheckBox>("ckbroadcast");
+    ckgimportbroadcast = Find<TCheckGroup>("ckgimportbroadcast");
+    gbdevices = Find<QGroupBox>("gbdevices");
+    ckdevices = Find<QCheckBox>("ckdevices");
+    ckgimportdevices = Find<TCheckGroup>("ckgimportdevices");
+    gbgroups = Find<QGroupBox>("gbgroups");
+    ckgroups = Find<QCheckBox>("ckgroups");
+    ckgimportgroups = Find<TCheckGroup>("ckgimportgroups");
+    gbscenes = Find<QGroupBox>("gbscenes");
+    ckscenes = Find<QCheckBox>("ckscenes");
+    ckgimportscenes = Find<TCheckGroup>("ckgimportscenes");
+    Memo1 = Find<TMemo>("Memo1");
+    Button1 = Find<QPushButton>("Button1");
+
+    Image1->SetPicture(QImage(QStringLiteral(":/banner.png")));
+    QIcon icon;
+    for (int size : kIconSizes) {
+        icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
+    }
+    setWindowIcon(icon);
+}
+
+void TForm1::ConnectHandlers()
+{
+    connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(Button1); }));
+    connect(Button2, &QPushButton::clicked, this, Guarded([this] { Button2Click(Button2); }));
+    for (const CategoryInfo& category : kCategories) {
+        auto* box = Find<QCheckBox>(category.CheckBoxName);
+        const TCategoryHandler handler = kCategoryHandlers[Index(category.Category)];
+        connect(box, &QCheckBox::toggled, this, Guarded([this, box, handler] { (this->*handler)(box); }));
+    }
+    // The selected item of ComboBox1: picking an item selects it, typing into the field leaves
+    // none selected.
+    connect(ComboBox1, &QComboBox::activated, this, Guarded([this] { FInstanceIndex = ComboBox1->currentIndex(); }));
+    connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, Guarded([this] { FInstanceIndex = -1; }));
+}
+
+void TForm1::PlaceControls(double layoutFactor)
+{
+    const double factor = FPpiFactor * layoutFactor;
+    for (const TControlSpec& spec : kControls) {
+        QWidget* control = Find<QWidget>(spec.Name);
+        control->setGeometry(ToQRect(Scaled(OuterBounds(spec), factor)));
+        if (spec.Kind == ctCheckGroup) {
+            Find<TCheckGroup>(spec.Name)->SetItemMargins(ScaledMargins(CheckItemMargins(spec), factor));
+        }
+        if (spec.SeparatorFont) {
+            // Its height, 15 points (25 pixels at 120 ppi), is a length of the layout as well.
+            QFont separator = control->font();
+            separator.setPointSizeF(kSeparatorFontPoints * layoutFactor);
+            control->setFont(separator);
+        }
+    }
+    const TSize client = Scaled(TSize{kClientWidth, kClientHeight}, factor);
+    resize(client.Width, client.Height);
+    FRightAnchored.clear();
+    for (const TControlSpec& spec : kControls) {
+        if (spec.Parent.empty() && (spec.Anchors & akRight) != 0) {
+            QWidget* control = Find<QWidget>(spec.Name);
+            FRightAnchored.emplace_back(control, control->geometry().right() + 1 - client.Width);
         }
     }
 }
 
-std::vector<TTextRoom> TForm1::TextRooms() const
+std::vector<TForm1::TTextRoom> TForm1::TextRooms() const
 {
+    // Each room with the width the layout gives its control at the monitor's resolution, and what
+    // the control keeps for itself beside the text at that width.
     std::vector<TTextRoom> rooms;
+    const auto add = [this, &rooms](const QWidget* control, const QString& text, qreal room, qreal actualWidth,
+                                    int layoutWidth) {
+        rooms.push_back({control, text, room, actualWidth - room, layoutWidth * FPpiFactor});
+    };
     for (const QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
         // Panel1's caption is centred in the banner; the separators keep a font of their own.
-        if (label == FUi->Panel1 || label->testAttribute(Qt::WA_SetFont)) {
+        if (label == Panel1 || label->testAttribute(Qt::WA_SetFont)) {
             continue;
         }
         if (const QWidget* next = ControlRightOf(*label)) {
-            rooms.push_back({label, label->text(), static_cast<qreal>(next->x() - label->x())});
+            const qreal room = next->x() - label->x();
+            const int layoutRoom =
+                Control(ToBytes(next->objectName())).Bounds.Left - Control(ToBytes(label->objectName())).Bounds.Left;
+            add(label, label->text(), room, room, layoutRoom);
         }
     }
-    for (const TCategoryControls& controls : FCategories) {
-        rooms.push_back({controls.Box, controls.Box->text(), CheckBoxTextRoom(*controls.Box)});
-        rooms.push_back(
-            {controls.Group, controls.Group->title() + QLatin1Char(' '), GroupBoxTextRoom(*controls.Group)});
-        for (int item = 0; item < controls.Group->Count(); ++item) {
-            const QCheckBox& box = *controls.Group->Item(item);
-            rooms.push_back({&box, box.text(), CheckBoxTextRoom(box)});
+    for (const CategoryInfo& category : kCategories) {
+        const auto* box = Find<QCheckBox>(category.CheckBoxName);
+        add(box, box->text(), CheckBoxTextRoom(*box), box->width(), Control(category.CheckBoxName).Bounds.Width);
+        const auto* group = Find<TCheckGroup>(category.CheckGroupName);
+        const TControlSpec& groupSpec = Control(category.CheckGroupName);
+        add(group, group->title() + QLatin1Char(' '), GroupBoxTextRoom(*group), group->width(), groupSpec.Bounds.Width);
+        const QMargins margins = CheckItemMargins(groupSpec);
+        const int cellWidth = groupSpec.Bounds.Width - margins.left() - margins.right();
+        for (int item = 0; item < group->Count(); ++item) {
+            const QCheckBox& itemBox = *group->Item(item);
+            // The cells share the check group's width; kCheckGroupColumns of them in a row.
+            const qreal room = CheckBoxTextRoom(itemBox);
+            rooms.push_back(
+                {&itemBox, itemBox.text(), room, itemBox.width() - room, cellWidth * FPpiFactor / kCheckGroupColumns});
         }
     }
-    const QLineEdit& comboField = *FUi->ComboBox1->lineEdit();
-    const qreal comboRoom = LineEditTextRoom(comboField, ComboEditFieldSize(*FUi->ComboBox1));
-    for (int item = 0; item < FUi->ComboBox1->count(); ++item) {
-        rooms.push_back({&comboField, FUi->ComboBox1->itemText(item), comboRoom});
+    const QLineEdit& comboField = *ComboBox1->lineEdit();
+    const qreal comboRoom = LineEditTextRoom(comboField, ComboEditFieldSize(*ComboBox1));
+    for (int item = 0; item < ComboBox1->count(); ++item) {
+        add(&comboField, ComboBox1->itemText(item), comboRoom, ComboBox1->width(), Control("ComboBox1").Bounds.Width);
     }
-    rooms.push_back({FUi->edcode, FUi->edcode->text(), LineEditTextRoom(*FUi->edcode, FUi->edcode->size())});
+    add(edcode, edcode->text(), LineEditTextRoom(*edcode, edcode->size()), edcode->width(),
+        Control("edcode").Bounds.Width);
     // The MAC text of the window's own address and port.
-    rooms.push_back(
-        {FUi->Edit5, FromBytes(DeviceMacText(Settings())), LineEditTextRoom(*FUi->Edit5, FUi->Edit5->size())});
-    for (const QPushButton* button : {FUi->Button1, FUi->Button2}) {
-        rooms.push_back({button, button->text(), PushButtonTextRoom(*button)});
+    add(Edit5, FromBytes(DeviceMacText(Settings())), LineEditTextRoom(*Edit5, Edit5->size()), Edit5->width(),
+        Control("Edit5").Bounds.Width);
+    for (const QPushButton* button : {Button1, Button2}) {
+        add(button, button->text(), PushButtonTextRoom(*button), button->width(),
+            Control(ToBytes(button->objectName())).Bounds.Width);
     }
     return rooms;
 }
 
-void TForm1::FitFontToLayout()
+void TForm1::FitLayoutToFont()
 {
-    QFont windowFont = font();
-    qreal pointSize = windowFont.pointSizeF();
-    if (pointSize <= 0) {
-        // A font given in pixels.
-        pointSize = windowFont.pixelSize() * 72.0 / logicalDpiY();
-    }
-    const qreal fitting = FittingPointSize(TextRooms(), pointSize);
-    if (fitting < pointSize) {
-        windowFont.setPointSizeF(fitting);
-        setFont(windowFont);
-    }
+    // Lay out at the monitor's resolution alone and measure what every text needs there.
+    PlaceControls(1);
+    const QFont desktopFont = font();
+    const qreal desktopPoints = PointSize(desktopFont, *this);
+    const std::vector<TTextRoom> rooms = TextRooms();
+    const TMeasureTexts measure = [&rooms, desktopPoints](double fontFactor) {
+        std::vector<TTextNeed> needs;
+        for (const TTextRoom& room : rooms) {
+            QFont font = room.Control->font();
+            font.setPointSizeF(desktopPoints * fontFactor);
+            needs.push_back({TextWidth(font, *room.Control, room.Text), room.Width, room.Chrome + kRoundingAllowance});
+        }
+        return needs;
+    };
+    const QSize frame = FrameSize(*this);
+    const QRect available = screen() != nullptr ? screen()->availableGeometry() : QRect();
+    FLayoutFit = FitLayout(measure, {width() + frame.width(), height() + frame.height()},
+                           {available.width(), available.height()});
 
+    PlaceControls(FLayoutFit.LayoutFactor);
+    if (FLayoutFit.FontFactor < 1) {
+        // The fit allows for the rounding of every length; the controls as placed may well take
+        // a step or more of font size beyond it.
+        const std::vector<TTextRoom> placed = TextRooms();
+        const auto fitsPlaced = [&placed, desktopPoints](double fontFactor) {
+            return std::all_of(placed.begin(), placed.end(), [desktopPoints, fontFactor](const TTextRoom& room) {
+                QFont font = room.Control->font();
+                font.setPointSizeF(desktopPoints * fontFactor);
+                return TextWidth(font, *room.Control, room.Text) <= room.Room;
+            });
+        };
+        while (FLayoutFit.FontFactor < 1 && fitsPlaced(std::min(1.0, FLayoutFit.FontFactor + kFontFactorStep))) {
+            FLayoutFit.FontFactor = std::min(1.0, FLayoutFit.FontFactor + kFontFactorStep);
+        }
+        QFont lowered = desktopFont;
+        lowered.setPointSizeF(desktopPoints * FLayoutFit.FontFactor);
+        setFont(lowered);
+    }
     // Labels take the size of their text in the font in use.
     for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-        if (label != FUi->Panel1) {
+        if (label != Panel1) {
             label->adjustSize();
         }
     }
     // The documents are indented with TABs; four blanks' width keeps deep levels in view.
-    FUi->Memo1->setTabStopDistance(4 * FUi->Memo1->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
+    Memo1->setTabStopDistance(4 * Memo1->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
+
+    // The window keeps its place on the screen, in screen pixels, unless that would put its far
+    // edges out of reach; only its size follows the monitor's resolution and the fit.
+    const qreal ratio = screen() != nullptr ? screen()->devicePixelRatio() : 1.0;
+    const QPoint wanted = (QPointF(kFormLeft, kFormTop) / ratio).toPoint();
+    TRect place{wanted.x(), wanted.y(), width() + frame.width(), height() + frame.height()};
+    if (!available.isEmpty()) {
+        place = KeptOnScreen(place, {available.x(), available.y(), available.width(), available.height()});
+    }
+    move(place.Left, place.Top);
 }
 
 void TForm1::SetTabOrder()
 {
-    QList<QWidget*> order{FUi->Button2, FUi->Edit1, FUi->Edit2, FUi->edip1,     FUi->edip2, FUi->edip3,
-                          FUi->edip4,   FUi->Edit4, FUi->Edit5, FUi->ComboBox1, FUi->edcode};
-    for (const TCategoryControls& controls : FCategories) {
-        order << controls.Box;
-        for (int item = 0; item < controls.Group->Count(); ++item) {
-            order << controls.Group->Item(item);
+    // Panel1 and the labels take no focus; a group box passes it to its check box and then to its
+    // check group's items.
+    QList<QWidget*> order;
+    for (std::string_view name : kTabOrder) {
+        if (Control(name).Kind != ctGroupBox) {
+            if (QWidget* control = Find<QWidget>(name); control->focusPolicy() != Qt::NoFocus) {
+                order << control;
+            }
+            continue;
+        }
+        for (const TControlSpec& child : kControls) {
+            if (child.Parent != name) {
+                continue;
+            }
+            if (child.Kind == ctCheckGroup) {
+                const auto* group = Find<TCheckGroup>(child.Name);
+                for (int item = 0; item < group->Count(); ++item) {
+                    order << group->Item(item);
+                }
+            } else {
+                order << Find<QWidget>(child.Name);
+            }
         }
     }
-    order << FUi->Memo1 << FUi->Button1;
     for (qsizetype index = 1; index < order.size(); ++index) {
         setTabOrder(order[index - 1], order[index]);
     }
@@ -388,61 +570,78 @@ void TForm1::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     // Panel1 is anchored to the left, top and right edges; nothing else moves or grows.
-    FUi->Panel1->resize(event->size().width() + FPanelOverhang, FUi->Panel1->height());
+    for (const auto& [control, overhang] : FRightAnchored) {
+        control->resize(event->size().width() + overhang - control->x(), control->height());
+    }
 }
 
 void TForm1::ShowOutputPath(const std::string& path)
 {
-    FUi->Edit2->setText(FromBytes(path));
+    Edit2->setText(FromBytes(path));
 }
 
 void TForm1::ShowDeviceMac(const std::string& mac)
 {
-    FUi->Edit5->setText(FromBytes(mac));
+    Edit5->setText(FromBytes(mac));
     // Show the start of the text when the box is too narrow for all of it.
-    FUi->Edit5->setCursorPosition(0);
+    Edit5->setCursorPosition(0);
 }
 
 void TForm1::AppendDocument(const std::string& text)
 {
-    FUi->Memo1->AppendEntry(text);
+    Memo1->AppendEntry(text);
+}
+
+std::string TForm1::Text(std::string_view edit) const
+{
+    return ToBytes(Find<QLineEdit>(edit)->text());
+}
+
+void TForm1::SetText(std::string_view edit, const std::string& text)
+{
+    Find<QLineEdit>(edit)->setText(FromBytes(text));
+}
+
+bool TForm1::Checked(std::string_view checkBox) const
+{
+    return Find<QCheckBox>(checkBox)->isChecked();
+}
+
+bool TForm1::ItemChecked(std::string_view checkGroup, int index) const
+{
+    return Find<TCheckGroup>(checkGroup)->Checked(index);
+}
+
+void TForm1::SetItemChecked(std::string_view checkGroup, int index, bool checked)
+{
+    Find<TCheckGroup>(checkGroup)->SetChecked(index, checked);
+}
+
+void TForm1::SetEnabled(std::string_view control, bool enabled)
+{
+    Find<QWidget>(control)->setEnabled(enabled);
+}
+
+int TForm1::SelectedIndex(std::string_view comboBox) const
+{
+    Find<QComboBox>(comboBox);
+    return FInstanceIndex;
 }
 
 ConversionSettings TForm1::Settings() const
 {
-    ConversionSettings result;
-    result.InputPath = ToBytes(FUi->Edit1->text());
-    result.IpOctetTexts = {ToBytes(FUi->edip1->text()), ToBytes(FUi->edip2->text()), ToBytes(FUi->edip3->text()),
-                           ToBytes(FUi->edip4->text())};
-    result.PortText = ToBytes(FUi->Edit4->text());
-    if (FInstanceIndex >= 0 && FInstanceIndex < FUi->ComboBox1->count()) {
-        result.Instance = ToBytes(FUi->ComboBox1->itemText(FInstanceIndex));
-    }
-    result.DeviceCode = ToBytes(FUi->edcode->text());
-
-    for (std::size_t category = 0; category < kCategoryCount; ++category) {
-        const TCategoryControls& controls = FCategories[category];
-        result.CategorySwitch[category] = controls.Box->isChecked();
-        // The ticks count whether or not the group is enabled.
-        for (std::size_t kind = 0; kind < kImportKindCount; ++kind) {
-            result.KindSwitches[category][kind] = controls.Group->Checked(static_cast<int>(kind));
-        }
-    }
-    return result;
+    return SettingsFromControls(*this);
 }
 
 void TForm1::FormCreate(QObject* /*sender*/)
 {
-    const int level = static_cast<int>(Index(ImportKind::Level));
-    for (const TCategoryControls& controls : FCategories) {
-        controls.Group->SetChecked(level, true);
-    }
+    FormCreateTicks(*this);
 }
 
 void TForm1::Button1Click(QObject* /*sender*/)
 {
     const TBusyCursor busy;
-    RunConversion(Settings(), *this, FClock);
+    RunFromControls(*this, *this, FClock);
 }
 
 void TForm1::Button2Click(QObject* /*sender*/)
@@ -472,42 +671,32 @@ void TForm1::Button2Click(QObject* /*sender*/)
     }
     activateWindow();
 
-    if (!name) {
+    // The window shows a chosen path in the platform's own separators.
+    const std::optional<std::string> chosen =
+        name ? std::optional<std::string>(ToBytes(QDir::toNativeSeparators(*name))) : std::nullopt;
+    const auto isFile = [](const std::string& path) { return QFileInfo(FromBytes(path)).isFile(); };
+    if (!ApplyFileChoice(*this, chosen, isFile, FClock)) {
         QMessageBox box(QMessageBox::NoIcon, windowTitle(), QString::fromLatin1(SNoFileChosen), QMessageBox::Ok, this);
         Prompts().RunMessageBox(box);
-        return;
     }
-    if (QFileInfo(*name).isFile()) {
-        FUi->Edit1->setText(QDir::toNativeSeparators(*name));
-    }
-    FUi->Edit2->setText(FromBytes(OutputPathFor(ToBytes(FUi->Edit1->text()), FClock())));
 }
 
 void TForm1::ckbroadcastChange(QObject* sender)
 {
-    CategoryBoxChange(sender);
+    CategoryBoxChanged(*this, ToBytes(sender->objectName()));
 }
 
 void TForm1::ckdevicesChange(QObject* sender)
 {
-    CategoryBoxChange(sender);
+    CategoryBoxChanged(*this, ToBytes(sender->objectName()));
 }
 
 void TForm1::ckgroupsChange(QObject* sender)
 {
-    CategoryBoxChange(sender);
+    CategoryBoxChanged(*this, ToBytes(sender->objectName()));
 }
 
 void TForm1::ckscenesChange(QObject* sender)
 {
-    CategoryBoxChange(sender);
-}
-
-void TForm1::CategoryBoxChange(QObject* sender)
-{
-    for (const TCategoryControls& controls : FCategories) {
-        if (controls.Box == sender) {
-            controls.Group->setEnabled(controls.Box->isChecked());
-        }
-    }
+    CategoryBoxChanged(*this, ToBytes(sender->objectName()));
 }

@@ -7,9 +7,6 @@
 
 namespace {
 
-// How close the lowered font comes to the largest that fits, as a factor of the desktop's size.
-constexpr double kFontStep = 0.01;
-
 // The least layout factor at which every text fits its room.
 double NeededLayoutFactor(const std::vector<TTextNeed>& needs)
 {
@@ -82,7 +79,7 @@ TLayoutFit FitLayout(const TMeasureTexts& measure, TSize windowSize, TSize avail
     // Halve the interval between a font factor that fits and one that does not.
     double tooLarge = 1.0;
     double fits = 0.0;
-    while (tooLarge - fits > kFontStep) {
+    while (tooLarge - fits > kFontFactorStep) {
         const double middle = (fits + tooLarge) / 2;
         if (TextsFit(measure(middle), cap)) {
             fits = middle;
@@ -90,8 +87,16 @@ TLayoutFit FitLayout(const TMeasureTexts& measure, TSize windowSize, TSize avail
             tooLarge = middle;
         }
     }
-    fit.FontFactor = std::max(fits, kFontStep);
+    fit.FontFactor = std::max(fits, kFontFactorStep);
     return fit;
+}
+
+TRect KeptOnScreen(const TRect& window, const TRect& available)
+{
+    TRect placed = window;
+    placed.Left = std::max(available.Left, std::min(window.Left, available.Right() - window.Width));
+    placed.Top = std::max(available.Top, std::min(window.Top, available.Bottom() - window.Height));
+    return placed;
 }
 
 void FormCreateTicks(TFormControls& form)

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "conversion.h"
 
@@ -141,6 +142,11 @@ inline constexpr TSize kCheckGroupClientSize{428, 89};
 inline constexpr int kCheckGroupColumns = 3;
 inline constexpr int kCheckGroupSpacing = 6;
 
+// Where the client area of a group box or a check group starts inside its outer bounds: inside a
+// frame of kGroupClientLeft pixels at the left, right and bottom, below the band of the caption.
+inline constexpr int kGroupClientLeft = 2;
+inline constexpr int kGroupClientTop = 23;
+
 // The cell of check item index in a check group's client area of clientSize, with spacing around
 // the cells (all at the same scale).
 TRect CheckItemCell(int index, int itemCount, TSize clientSize, int spacing);
@@ -191,11 +197,20 @@ struct TLayoutFit
 // The texts' needs with the window's font at fontFactor times the desktop's size.
 using TMeasureTexts = std::function<std::vector<TTextNeed>(double fontFactor)>;
 
+// How close a lowered font comes to the largest that fits, as a factor of the desktop's size.
+inline constexpr double kFontFactorStep = 0.01;
+
 // The smallest layout factor at or above 1 at which every text fits at the desktop's own font
 // size. When the window (windowSize: its outer size at layout factor 1) would then not fit the
 // screen's available area, the factor is capped so that it fits (never below 1), and only then is
-// the font lowered: to the largest factor, within 1/100, at which the texts fit the capped layout.
+// the font lowered: to the largest factor, within kFontFactorStep, at which the texts fit the
+// capped layout.
 TLayoutFit FitLayout(const TMeasureTexts& measure, TSize windowSize, TSize available);
+
+// Where the window opens: window (its outer bounds at kFormLeft, kFormTop) moved left and up just
+// as far as it takes to lie inside the screen's available area, never beyond that area's left or
+// top edge. A grown layout must not put the window's far edges out of reach.
+TRect KeptOnScreen(const TRect& window, const TRect& available);
 
 // ---- The handlers' decisions ----
 

@@ -15,6 +15,7 @@
 
 namespace {
 
+// The error box's text, as the window shows it.
 struct ErrorTextCase
 {
     std::string Name;
@@ -28,7 +29,10 @@ class ErrorBoxTextTest : public testing::TestWithParam<ErrorTextCase>
 
 TEST_P(ErrorBoxTextTest, EndsInAFullStop)
 {
-    EXPECT_EQ(ErrorBoxText(GetParam().What), GetParam().Shown);
+    TFakePrompts Prompts;
+    ShowHandlerError(GetParam().What);
+    ASSERT_EQ(Prompts.Boxes.size(), 1U);
+    EXPECT_EQ(Prompts.Boxes.front().Text, GetParam().Shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(

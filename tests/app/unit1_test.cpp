@@ -2,14 +2,17 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QBackingStore>
 #include <QCheckBox>
@@ -29,6 +32,7 @@
 #include "app_test_support.h"
 #include "controls.h"
 #include "conversion_support.h"
+#include "memo.h"
 #include "selection.h"
 
 namespace {
@@ -100,6 +104,26 @@ std::string ControlName(const QWidget* Widget)
     return Widget->objectName().toStdString();
 }
 
+// The application font for as long as it lives: one small enough for every text to fit the layout
+// as drawn, so that the window keeps the layout's own sizes (how it grows for a larger font is
+// font_fit_test's subject).
+class TFontOfTheLayout
+{
+public:
+    TFontOfTheLayout()
+    {
+        QFont Font(QStringLiteral("DejaVu Sans"));
+        Font.setPointSizeF(5.5);
+        QApplication::setFont(Font);
+    }
+    ~TFontOfTheLayout() { QApplication::setFont(FAppFont); }
+    TFontOfTheLayout(const TFontOfTheLayout&) = delete;
+    TFontOfTheLayout& operator=(const TFontOfTheLayout&) = delete;
+
+private:
+    QFont FAppFont = QApplication::font();
+};
+
 class Form1Test : public testing::Test
 {
 public:
@@ -137,6 +161,7 @@ protected:
 
     TFakePrompts Prompts;
     QTemporaryDir Dir;
+    TFontOfTheLayout Font;
     TForm1 Form;
 };
 
@@ -184,6 +209,72 @@ TEST_F(Form1Test, FreshStartShowsTheDefaults)
     EXPECT_EQ(Control<QLabel>("Panel1")->text(), QStringLiteral("Panel1"));
 
     EXPECT_EQ(SettingsText(Form.Settings()), kDefaultSettings);
+}
+
+// The window holds every control of its description, under the parent it names, with its text
+// and state, and as a member of TForm1 of the same name.
+TEST_F(Form1Test, HoldsEveryControlOfTheDescription)
+{
+    const std::map<std::string_view, QWidget*> Members{{"Panel1", Form.Panel1},
+                                                       {"Image1", Form.Image1},
+                                                       {"Button2", Form.Button2},
+                                                       {"Edit1", Form.Edit1},
+                                                       {"Label1", Form.Label1},
+                                                       {"Edit2", Form.Edit2},
+                                                       {"Label2", Form.Label2},
+                                                       {"edip1", Form.edip1},
+                                                       {"Label4", Form.Label4},
+                                                       {"edip2", Form.edip2},
+                                                       {"Label6", Form.Label6},
+                                                       {"edip3", Form.edip3},
+                                                       {"Label7", Form.Label7},
+                                                       {"edip4", Form.edip4},
+                                                       {"Label3", Form.Label3},
+                                                       {"Edit4", Form.Edit4},
+                                                       {"Edit5", Form.Edit5},
+                                                       {"Label5", Form.Label5},
+                                                       {"ComboBox1", Form.ComboBox1},
+                                                       {"Label8", Form.Label8},
+                                                       {"edcode", Form.edcode},
+                                                       {"gbbroadcast", Form.gbbroadcast},
+                                                       {"ckbroadcast", Form.ckbroadcast},
+                                                       {"ckgimportbroadcast", Form.ckgimportbroadcast},
+                                                       {"gbdevices", Form.gbdevices},
+                                                       {"ckdevices", Form.ckdevices},
+                                                       {"ckgimportdevices", Form.ckgimportdevices},
+                                                       {"gbgroups", Form.gbgroups},
+                                                       {"ckgroups", Form.ckgroups},
+                                                       {"ckgimportgroups", Form.ckgimportgroups},
+                                                       {"gbscenes", Form.gbscenes},
+                                                       {"ckscenes", Form.ckscenes},
+                                                       {"ckgimportscenes", Form.ckgimportscenes},
+                                                       {"Memo1", Form.Memo1},
+                                                       {"Button1", Form.Button1}};
+    ASSERT_EQ(Members.size(), kControlCount);
+    for (const TControlSpec& Spec : kControls) {
+        SCOPED_TRACE(std::string(Spec.Name));
+        QWidget* Control = FindControl(Form, std::string(Spec.Name));
+        EXPECT_EQ(Members.at(Spec.Name), Control);
+        const QString Parent = Spec.Parent.empty() ? Form.objectName() : QString::fromUtf8(Spec.Parent);
+        EXPECT_EQ(Control->parentWidget()->objectName(), Parent);
+        EXPECT_EQ(Control->isEnabled(), Spec.Enabled);
+        const QString Text = QString::fromUtf8(Spec.Text);
+        if (auto* Edit = qobject_cast<QLineEdit*>(Control)) {
+            EXPECT_EQ(Edit->text(), Text);
+            EXPECT_EQ(Edit->isReadOnly(), Spec.ReadOnly);
+            EXPECT_EQ(Edit->validator() != nullptr, Spec.DigitsOnly);
+        } else if (auto* Label = qobject_cast<QLabel*>(Control)) {
+            EXPECT_EQ(Label->text(), Text);
+            EXPECT_EQ(Label->font().bold(), Spec.SeparatorFont);
+        } else if (auto* Button = qobject_cast<QAbstractButton*>(Control)) {
+            EXPECT_EQ(Button->text(), Text);
+            EXPECT_EQ(Button->isChecked(), Spec.Checked);
+        } else if (auto* Group = qobject_cast<QGroupBox*>(Control)) {
+            EXPECT_EQ(Group->title(), Text);
+        } else if (auto* Combo = qobject_cast<QComboBox*>(Control)) {
+            EXPECT_EQ(Combo->currentText(), Text);
+        }
+    }
 }
 
 TEST_F(Form1Test, CarriesItsBannerAndIcon)
@@ -647,6 +738,7 @@ TEST_F(Form1Test, WideningTheWindowWidensOnlyPanel1)
 // Runs with QT_SCALE_FACTOR=1.25, as the ctest entry app.ClientAreaAtScaleFactor125.
 TEST(Form1ScaleTest, ClientAreaIs954x819DevicePixelsAtScaleFactor125)
 {
+    const TFontOfTheLayout Font;
     TForm1 Form;
     Form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));

@@ -70,6 +70,46 @@ TEST(FormLayoutTest, CheckItemsFillThreeColumnsRowByRowInsideTheSpacing)
     EXPECT_LE(level.Bottom(), kCheckGroupClientSize.Height - kCheckGroupSpacing);
 }
 
+TEST(FormLayoutTest, GroupClientAreasLieInsideTheFrameBelowTheCaptionBand)
+{
+    for (const TControlSpec& control : kControls) {
+        if (control.Kind != ctGroupBox && control.Kind != ctCheckGroup) {
+            continue;
+        }
+        const TSize client = control.Kind == ctGroupBox ? kGroupBoxClientSize : kCheckGroupClientSize;
+        EXPECT_EQ(control.Bounds.Width - client.Width, 2 * kGroupClientLeft) << control.Name;
+        EXPECT_EQ(control.Bounds.Height - client.Height - kGroupClientTop, kGroupClientLeft) << control.Name;
+    }
+}
+
+// Where a window of this size opens on a screen with this available area.
+struct PlaceCase
+{
+    const char* Name;
+    TRect Window;
+    TRect Available;
+    TRect Expected;
+};
+
+const PlaceCase kPlaceCases[] = {
+    {"FitsWhereTheLayoutPutsIt", {322, 75, 763, 655}, {0, 0, 1920, 1080}, {322, 75, 763, 655}},
+    {"MovedLeftJustEnough", {322, 75, 1094, 939}, {0, 0, 1280, 1024}, {186, 75, 1094, 939}},
+    {"MovedUpJustEnough", {322, 75, 853, 764}, {0, 0, 1366, 768}, {322, 4, 853, 764}},
+    {"AreaBesidePanels", {322, 75, 1000, 700}, {64, 32, 1000, 720}, {64, 52, 1000, 700}},
+    {"LargerThanTheAreaKeepsItsTopLeftCornerInView", {322, 75, 1200, 900}, {0, 0, 1000, 800}, {0, 0, 1200, 900}},
+};
+
+class KeptOnScreenTest : public testing::TestWithParam<PlaceCase>
+{
+};
+
+TEST_P(KeptOnScreenTest, MovesTheWindowOnlyAsFarAsItTakes)
+{
+    EXPECT_EQ(KeptOnScreen(GetParam().Window, GetParam().Available), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, KeptOnScreenTest, testing::ValuesIn(kPlaceCases), testsupport::RowName());
+
 TEST(FormScaleTest, LengthsAreRoundedToTheNearestPixel)
 {
     EXPECT_EQ(Scaled(TRect{10, 163, 120, 31}, PpiFactor(96)), (TRect{8, 130, 96, 25}));

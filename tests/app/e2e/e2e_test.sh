@@ -2,7 +2,8 @@
 # End-to-end test of the program in a real X server, driven with xdotool as a person would:
 #   1. type the path of an EDE file into the input box, press "Run", check the saved document
 #      byte for byte, and keep a screenshot of the window;
-#   2. at a scale factor of 1.25 the window's client area is 954 x 819 device pixels;
+#   2. the window keeps the layout's proportions (954 x 819 at 120 ppi, grown as far as the
+#      desktop's font needs), and at a scale factor of 1.25 it is 1.25 times as large;
 #   3. a run without a selected instance shows the error box, and its Abort button ends the
 #      program with a failure exit code;
 #   4. a whole conversion with the keyboard alone, through the file dialog, under a window manager.
@@ -58,7 +59,8 @@ fail() {
 }
 
 # Xvfb chooses a free display number itself and writes it to file descriptor 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# The screen has room for the grown window also at a scale factor of 1.25.
+Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do
     [ -s "$work/display" ] && break
@@ -86,9 +88,23 @@ start_program() {
     xdotool windowfocus --sync "$window"
 }
 
-# Clicks at a point of the window given in its logical pixels (96 ppi).
+window_size() {
+    xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'
+}
+
+# Clicks at a point of the window given in the layout's pixels (954 x 819 at 120 ppi); the window
+# shows the layout at its own size.
 click_at() {
-    xdotool mousemove --window "$1" --sync "$2" "$3" click 1
+    local size width
+    size=$(window_size "$1")
+    width=${size%x*}
+    xdotool mousemove --window "$1" --sync $(($2 * width / 954)) $(($3 * width / 954)) click 1
+}
+
+# Whether a size WxH has the layout's proportions, 954:819, to a hundredth.
+has_layout_proportions() {
+    local width=${1%x*} height=${1#*x}
+    [ $((100 * width * 819 / (954 * height))) -ge 99 ] && [ $((100 * width * 819 / (954 * height))) -le 101 ]
 }
 
 # Prints the path of the first document saved in the work folder, waiting up to 10 s for it;
@@ -103,19 +119,17 @@ wait_for_document() {
     echo "$found"
 }
 
-window_size() {
-    xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'
-}
-
 cp "$data/hall_EDE.csv" "$work/hall_EDE.csv"
 
 echo "1. Convert a file"
 start_program
-[ "$(window_size "$window")" = "763x655" ] || fail "window size $(window_size "$window"), expected 763x655"
-click_at "$window" 400 141   # Edit1
+size1=$(window_size "$window")
+has_layout_proportions "$size1" || fail "window size $size1, expected the proportions of 954x819"
+[ "${size1%x*}" -ge 763 ] || fail "window size $size1, expected at least 763x655"
+click_at "$window" 500 176   # Edit1
 xdotool key ctrl+a
 xdotool type --delay 5 "$work/hall_EDE.csv"
-click_at "$window" 714 633   # Button1, "Run"
+click_at "$window" 892 791   # Button1, "Run"
 output=$(wait_for_document)
 [ -n "$output" ] || fail "no document was saved"
 [[ "$(basename "$output")" =~ ^conversion[0-9]{12}\.JSON$ ]] || fail "unexpected output name $output"
@@ -129,19 +143,23 @@ stop_program
 echo "2. Window size at a scale factor of 1.25"
 export QT_SCALE_FACTOR=1.25
 start_program
-[ "$(window_size "$window")" = "954x819" ] || fail "window size $(window_size "$window"), expected 954x819"
+size125=$(window_size "$window")
+has_layout_proportions "$size125" || fail "window size $size125, expected the proportions of 954x819"
+# 1.25 times the size at 1, to a hundredth: the fonts' hinting differs a little between the two.
+ratio=$((1000 * ${size125%x*} / ${size1%x*}))
+[ "$ratio" -ge 1237 ] && [ "$ratio" -le 1263 ] || fail "window size $size125 at 1.25, $size1 at 1"
 stop_program
 unset QT_SCALE_FACTOR
 
 echo "3. Abort in the error box"
 rm -f "$work"/conversion*.JSON
 start_program
-click_at "$window" 400 141   # Edit1
+click_at "$window" 500 176   # Edit1
 xdotool key ctrl+a
 xdotool type --delay 5 "$work/hall_EDE.csv"
-click_at "$window" 560 209   # the field of ComboBox1
+click_at "$window" 700 261   # the field of ComboBox1
 xdotool key End x            # typing into the field leaves no item selected
-click_at "$window" 714 633   # "Run"
+click_at "$window" 892 791   # "Run"
 box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Error$' | head -n 1) || true
 [ -n "$box" ] || fail "the error box did not appear"
 xdotool windowfocus --sync "$box"
