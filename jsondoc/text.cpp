@@ -14,12 +14,9 @@
 #include <random>
 #include <vector>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include "encode.h"
 #include "fileio.h"
+#include "kernels.h"
 #include "largepages.h"
 
 namespace {
@@ -38,16 +35,6 @@ constexpr std::array<std::uint8_t, 128> EscapeLengths = [] {
         lengths[static_cast<unsigned char>(byte)] = 2;
     }
     return lengths;
-}();
-
-// Bytes that stand for themselves in a literal without a further look: ASCII but control bytes,
-// quote and backslash. Bytes from 128 up are checked as UTF-8.
-constexpr std::array<bool, 256> PlainBytes = [] {
-    std::array<bool, 256> plain{};
-    for (std::size_t byte = 0; byte < EscapeLengths.size(); ++byte) {
-        plain[byte] = EscapeLengths[byte] == 1;
-    }
-    return plain;
 }();
 
 // A byte that is no part of valid UTF-8 is written as the character it stands for in
@@ -112,25 +99,15 @@ std::size_t Utf8SequenceAt(const char* P, const char* End)
 // allows: most texts have none.
 const char* SkipPlainBytes(const char* P, const char* End)
 {
-#ifdef __SSE2__
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i backslash = _mm_set1_epi8('\\');
-    const __m128i highestControl = _mm_set1_epi8(31);
-    while (End - P >= 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
-        // A byte is 31 or less exactly when the unsigned minimum of it and 31 is itself; a byte
-        // from 128 up has its top bit set, which the mask takes as it is.
-        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, highestControl), bytes);
-        const __m128i escaped = _mm_or_si128(
-            bytes, _mm_or_si128(control, _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash))));
-        const int mask = _mm_movemask_epi8(escaped);
+    constexpr std::size_t block = kernels::kBlockSize;
+    while (static_cast<std::size_t>(End - P) >= block) {
+        const unsigned mask = kernels::LiteralStops(P);
         if (mask != 0) {
-            return P + std::countr_zero(static_cast<unsigned>(mask));
+            return P + std::countr_zero(mask);
         }
-        P += 16;
+        P += block;
     }
-#endif
-    while (P != End && PlainBytes[static_cast<unsigned char>(*P)]) {
+    while (P != End && !kernels::portable::kLiteralStops[static_cast<unsigned char>(*P)]) {
         ++P;
     }
     return P;
