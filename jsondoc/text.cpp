@@ -16,6 +16,7 @@
 
 #include "encode.h"
 #include "fileio.h"
+#include "jsonwriter.h"
 #include "kernels.h"
 #include "largepages.h"
 
@@ -380,57 +381,57 @@ using TOpenContainers = std::vector<TOpenContainer>;
 
 template <class TSink> void TJsonNode::FormatTo(TSink& Sink, std::string_view Indent, bool Named) const
 {
+    TJsonTextWriter<TSink> writer(Sink, Indent);
     TOpenContainers open;
     const TJsonNode* node = this;
     bool named = Named;
     for (;;) {
-        Sink.Put(Indent);
-        Sink.PutTabs(open.size());
         if (named) {
             if (node->FPlainName) {
-                Sink.Put('"');
-                Sink.Put(node->NameView());
-                Sink.Put('"');
+                writer.PlainName(node->NameView());
             } else {
-                Sink.PutLiteral(node->NameView());
+                writer.Name(node->NameView());
             }
-            Sink.Put(':');
-            Sink.Put(' ');
         }
         if (node->FKind > nkArray) {
-            Sink.Put(node->ValueView());
-        } else if (node->FContentSize == 0) {
-            Sink.Put(node->FKind == nkObject ? '{' : '[');
-            Sink.Put(' ');
-            Sink.Put(node->FKind == nkObject ? '}' : ']');
+            writer.Value(node->ValueView());
         } else {
-            Sink.Put(node->FKind == nkObject ? '{' : '[');
-            Sink.Put('\n');
-            open.push_back({node, 0});
-            named = node->FKind == nkObject;
-            node = node->FList.Items[0];
-            continue;
+            if (node->FKind == nkObject) {
+                writer.BeginObject();
+            } else {
+                writer.BeginArray();
+            }
+            if (node->FContentSize != 0) {
+                open.push_back({node, 0});
+                named = node->FKind == nkObject;
+                node = node->FList.Items[0];
+                continue;
+            }
+            if (node->FKind == nkObject) {
+                writer.EndObject();
+            } else {
+                writer.EndArray();
+            }
         }
-        // The node is done: a comma and the next child, or the closing brackets of every container
-        // whose last child it was.
+        // The node is done: the next child, or the closing brackets of every container whose last
+        // child it was.
         for (;;) {
             if (open.empty()) {
                 return;
             }
             TOpenContainer& top = open.back();
             if (++top.Next < top.Node->FContentSize) {
-                Sink.Put(',');
-                Sink.Put('\n');
                 named = top.Node->FKind == nkObject;
                 node = top.Node->FList.Items[top.Next];
                 break;
             }
             const bool object = top.Node->FKind == nkObject;
             open.pop_back();
-            Sink.Put('\n');
-            Sink.Put(Indent);
-            Sink.PutTabs(open.size());
-            Sink.Put(object ? '}' : ']');
+            if (object) {
+                writer.EndObject();
+            } else {
+                writer.EndArray();
+            }
         }
     }
 }
