@@ -268,7 +268,7 @@ void TDocumentText::ApplyDeviceLine(const EdeRecord& record, const ConversionSet
     ForEachDeviceMember(record, settings, view, [&](std::string_view name, const MemberValue& value) {
         FDeviceMembers[i].Name = name;
         FDeviceMembers[i].Kind = value.Kind;
-        FDeviceMembers[i].Text.assign(value.Text);
+        FDeviceMembers[i].Text = std::string(value.Text);
         ++i;
     });
     // A device line after the members were written changes their values where they stand.
