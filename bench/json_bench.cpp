@@ -4,7 +4,9 @@
 
 #include "benchmarks.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -16,6 +18,9 @@
 #ifdef KORVALINE_BENCH_SIMDJSON
 #include <simdjson.h>
 #endif
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -174,22 +179,48 @@ TColdFiles& ColdFiles()
     return files;
 }
 
-// Each iteration starts json_parse_once, which reads the document's file and parses it once; the
-// iteration's time is the CPU time of that parse (and the release of its tree) in the child.
+// The CPU time (user and system) of one run of json_parse_once with Library and File, from its
+// start to its end; negative when it failed.
+double ChildCpuSeconds(const char* Library, const std::string& File)
+{
+    std::string program = KORVALINE_PARSE_ONCE_PROGRAM;
+    std::string library = Library;
+    std::string file = File;
+    char* arguments[] = {program.data(), library.data(), file.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        return -1;
+    }
+    int status = 0;
+    rusage usage{};
+    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return -1;
+    }
+    const auto seconds = [](const timeval& Time) {
+        return static_cast<double>(Time.tv_sec) + static_cast<double>(Time.tv_usec) * 1e-6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The one parse of a fresh process, as a program that reads one file and parses it: each iteration
+// runs json_parse_once twice, once only reading the document's file and once reading and parsing it
+// (and releasing the tree, and ending), and its time is the difference of their CPU times.
 void ParseCold(benchmark::State& State, const char* Library, std::size_t Bytes)
 {
     const std::string file = ColdFiles().FileOf(Bytes);
-    const std::string command = std::string("'") + KORVALINE_PARSE_ONCE_PROGRAM + "' " + Library + " '" + file + "'";
     for (auto _ : State) {
-        std::FILE* child = ::popen(command.c_str(), "r");
-        double cpu = 0;
-        double wall = 0;
-        const bool read = child != nullptr && std::fscanf(child, "%lf %lf", &cpu, &wall) == 2;
-        if (child == nullptr || ::pclose(child) != 0 || !read) {
+        const double reading = ChildCpuSeconds("read", file);
+        const double parsing = ChildCpuSeconds(Library, file);
+        if (reading < 0 || parsing < 0) {
             State.SkipWithError("json_parse_once failed");
             break;
         }
-        State.SetIterationTime(cpu);
+        State.SetIterationTime(std::max(parsing - reading, 1e-9));
     }
     SetSize(State, Document(Bytes));
 }
@@ -302,8 +333,9 @@ void RegisterParses(const TDocument& Document)
     })->Unit(benchmark::kMillisecond);
 #endif
     const std::string cold = "Cold/" + Document.Name + "/";
-    // Five fresh processes per repetition; the big documents take a second each.
-    const int processes = 5;
+    // Fresh processes per repetition: many for the small documents, whose parse is a small part of
+    // a process's time; fewer for the big ones, which take a second each.
+    const int processes = bytes != SmallObjectsBytes && bytes <= 1 * MB ? 30 : 8;
     for (const char* library : {"jsondoc", "rapidjson", "simdjson"}) {
 #ifndef KORVALINE_BENCH_SIMDJSON
         if (std::string_view(library) == "simdjson") {

@@ -1,9 +1,11 @@
-// One parse in a process of its own, as a program that reads one file does: the file is read whole
-// (not measured), then parsed once by the library named and the tree released. Prints the CPU time
-// (user and system, the page faults of the tree's fresh memory included) and the wall time of the
-// parse and the release, in seconds.
+// One parse in a process of its own, as a program that reads one file does: the file is read whole,
+// then parsed once by the library named and the tree released; "read" only reads it. The benchmark
+// takes the CPU time of the whole process and subtracts that of a process that only reads. For a
+// look from inside, the process prints the CPU time (user and system, the page faults of the tree's
+// fresh memory included) and the wall time of the parse and the release, in seconds; what the
+// process gives back at its exit is not in them.
 //
-// json_parse_once jsondoc|rapidjson|simdjson FILE
+// json_parse_once read|jsondoc|rapidjson|simdjson FILE
 
 #include <cstdio>
 #include <ctime>
@@ -40,7 +42,7 @@ bool ReadFile(const char* Path, std::string& Text)
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: json_parse_once jsondoc|rapidjson|simdjson FILE\n");
+        std::fprintf(stderr, "usage: json_parse_once read|jsondoc|rapidjson|simdjson FILE\n");
         return 2;
     }
     const std::string_view library = argv[1];
@@ -55,6 +57,10 @@ int main(int argc, char** argv)
         library == "simdjson" ? simdjson::padded_string(text) : simdjson::padded_string();
 #endif
 
+    if (library == "read") {
+        std::printf("0 0\n");
+        return text.empty() ? 1 : 0;
+    }
     bool parsed = false;
     const double cpuStart = Seconds(CLOCK_PROCESS_CPUTIME_ID);
     const double wallStart = Seconds(CLOCK_MONOTONIC);
