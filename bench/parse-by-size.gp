@@ -5,7 +5,7 @@ set terminal pngcairo size 1400,900 font "DejaVu Sans,11"
 set output out
 set multiplot layout 2,2 title "JSON parse speed by document size (medians; higher is faster)"
 set grid
-set key bottom right
+set key below horizontal
 set ylabel "MB/s"
 set yrange [0:*]
 set style data linespoints
