@@ -16,12 +16,17 @@ struct TRatioRule
         rkTimeCost,     // our time / floor time, at most Limit
         rkCounter,      // a counter of Ours, below Limit
         rkTimeCostInfo, // our time / floor time, shown without a target
+        rkSpeedInfo,    // peer time / our time, shown without a target
+        rkSmooth,       // our MB per second / the mean of the neighbours' (Peer: "left|right"), at least Limit
     };
     std::string Label;
     std::string Ours; // benchmark name, without aggregate suffix
     std::string Peer; // benchmark name, or the counter's name for rkCounter
     TKind Kind;
     double Limit;
+    // Speeds from the time that the benchmarks report themselves (a child process's CPU time), not
+    // from this process's CPU time. A benchmark of rkSmooth has the counter "MB", its input's size.
+    bool ManualTime = false;
 };
 
 class TRatioReporter : public benchmark::ConsoleReporter

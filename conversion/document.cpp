@@ -8,6 +8,7 @@
 
 #include "ede.h"
 #include "jsondoc.h"
+#include "jsonwriter.h"
 #include "largepages.h"
 #include "selection.h"
 
@@ -185,79 +186,23 @@ constexpr VariableMember kVariableMembers[] = {
     {"type", {nkString, "generic"}, vsFixed},
 };
 
-// Whether text is written as it is between the quotes of a string literal: printable ASCII without
-// quote and backslash. Any other text takes the library's encoding.
-bool IsPlainText(std::string_view text)
+// One member of the document's text, laid out by the writer.
+void WriteMember(TJsonTextWriter<TJsonStringSink>& writer, std::string_view name, const MemberValue& value)
 {
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x7F || c == '"' || c == '\\') {
-            return false;
-        }
-    }
-    return true;
-}
-
-void AppendJsonString(std::string& out, std::string_view text)
-{
-    if (IsPlainText(text)) {
-        out += '"';
-        out += text;
-        out += '"';
-    } else {
-        out += JsonStringEncode(text);
-    }
-}
-
-// A member value's JSON text as the text form writes it.
-void AppendValueText(std::string& out, const MemberValue& value)
-{
+    writer.PlainName(name);
     switch (value.Kind) {
     case nkString:
-        AppendJsonString(out, value.Text);
+        writer.String(value.Text);
         break;
     case nkArray:
-        // The only array of the document's members is the empty one, "[]", written "[ ]".
-        out += "[ ]";
+        // The only array of the document's members is the empty one.
+        writer.BeginArray();
+        writer.EndArray();
         break;
     default:
-        out += value.Text;
+        writer.Value(value.Text);
         break;
     }
-}
-
-// A variable element's text form as fixed pieces with a field's value between each two of them:
-// Pieces[0], the value of Sources[0], Pieces[1], ..., the last piece.
-struct VariableLayout
-{
-    std::vector<std::string> Pieces;
-    std::vector<TVariableSource> Sources;
-};
-
-VariableLayout MakeVariableLayout()
-{
-    VariableLayout layout;
-    std::string piece = "\t\t{\n";
-    for (std::size_t i = 0; i < std::size(kVariableMembers); ++i) {
-        const VariableMember& member = kVariableMembers[i];
-        piece.append("\t\t\t\"").append(member.Name).append("\": ");
-        if (member.Source == vsFixed) {
-            AppendValueText(piece, member.Fixed);
-        } else {
-            layout.Pieces.push_back(piece);
-            layout.Sources.push_back(member.Source);
-            piece.clear();
-        }
-        piece += i + 1 < std::size(kVariableMembers) ? ",\n" : "\n";
-    }
-    layout.Pieces.push_back(piece + "\t\t}");
-    return layout;
-}
-
-const VariableLayout& TheVariableLayout()
-{
-    static const VariableLayout layout = MakeVariableLayout();
-    return layout;
 }
 
 } // namespace
@@ -316,22 +261,24 @@ bool TryAddVariable(const ConversionSettings& settings, const EdeRecord& record,
     return true;
 }
 
-TDocumentText::TDocumentText(std::size_t sizeHint)
+TDocumentText::TDocumentText(std::size_t sizeHint) : FSink(FText), FWriter(FSink)
 {
     FText.reserve(sizeHint);
     AdviseLargePages(FText.data(), FText.capacity());
-    FText = "{\n";
+    FWriter.BeginObject();
 }
 
 void TDocumentText::ApplyDeviceLine(const EdeRecord& record, const ConversionSettings& settings, ConversionView& view)
 {
     std::size_t i = 0;
     ForEachDeviceMember(record, settings, view, [&](std::string_view name, const MemberValue& value) {
-        FDeviceNames[i] = name;
-        FDeviceValues[i].clear();
-        AppendValueText(FDeviceValues[i], value);
+        FDeviceMembers[i].Name = name;
+        FDeviceMembers[i].Kind = value.Kind;
+        FDeviceMembers[i].Text = std::string(value.Text);
         ++i;
     });
+    // A device line after the members were written changes their values where they stand.
+    FDeviceChanged = FDeviceAt != std::string::npos;
     FDeviceSeen = true;
     ++FUsedLines;
 }
@@ -341,69 +288,62 @@ void TDocumentText::AddVariable(const EdeRecord& record)
     if (FVariables == 0) {
         // "variables" takes its place after the device members when a device line came first.
         if (FDeviceSeen) {
+            FDevicePlace = FWriter.Place();
             FDeviceAt = FText.size();
-            AppendDeviceMembers(FText);
+            WriteDeviceMembers(FWriter);
             FDeviceSize = FText.size() - FDeviceAt;
-            FText += ",\n";
         }
-        FText += "\t\"variables\": [\n";
-    } else {
-        FText += ",\n";
+        FWriter.PlainName("variables");
+        FWriter.BeginArray();
     }
-    const VariableLayout& layout = TheVariableLayout();
-    for (std::size_t i = 0; i < layout.Sources.size(); ++i) {
-        FText += layout.Pieces[i];
-        switch (layout.Sources[i]) {
-        case vsObjectInstance:
-            AppendJsonString(FText, record[4]);
-            break;
-        case vsCode: {
-            // Encoding neither makes nor removes blanks, so they can be replaced in the literal.
-            const std::size_t at = FText.size();
-            AppendJsonString(FText, record[2]);
-            std::replace(FText.begin() + static_cast<std::ptrdiff_t>(at), FText.end(), ' ', '_');
-            break;
-        }
-        case vsName:
-            AppendJsonString(FText, record[2]);
-            break;
+    FWriter.BeginObject();
+    const std::string_view name = record[2];
+    for (const VariableMember& member : kVariableMembers) {
+        switch (member.Source) {
         case vsFixed:
+            WriteMember(FWriter, member.Name, member.Fixed);
+            break;
+        case vsObjectInstance:
+            WriteMember(FWriter, member.Name, {nkString, record[4]});
+            break;
+        case vsCode:
+            FCode.assign(name);
+            std::replace(FCode.begin(), FCode.end(), ' ', '_');
+            WriteMember(FWriter, member.Name, {nkString, FCode});
+            break;
+        case vsName:
+            WriteMember(FWriter, member.Name, {nkString, name});
             break;
         }
     }
-    FText += layout.Pieces.back();
+    FWriter.EndObject();
     ++FVariables;
     ++FUsedLines;
 }
 
-void TDocumentText::AppendDeviceMembers(std::string& out) const
+void TDocumentText::WriteDeviceMembers(TWriter& writer) const
 {
-    for (std::size_t i = 0; i < kDeviceMemberCount; ++i) {
-        out.append("\t\"").append(FDeviceNames[i]).append("\": ").append(FDeviceValues[i]);
-        if (i + 1 < kDeviceMemberCount) {
-            out += ",\n";
-        }
+    for (const DeviceMember& member : FDeviceMembers) {
+        WriteMember(writer, member.Name, {member.Kind, member.Text});
     }
 }
 
 std::string TDocumentText::Finish()
 {
     if (FVariables > 0) {
-        FText += "\n\t]";
+        FWriter.EndArray();
     }
-    if (FDeviceSeen && FDeviceAt != std::string::npos) {
-        // A later device line may have changed the values written before the variables.
+    if (FDeviceChanged) {
+        // The members written before the variables, again with the latest device line's values:
+        // the same place of the text, so the same bytes around them.
         std::string members;
-        AppendDeviceMembers(members);
-        if (FText.compare(FDeviceAt, FDeviceSize, members) != 0) {
-            FText.replace(FDeviceAt, FDeviceSize, members);
-        }
-    } else if (FDeviceSeen) {
-        if (FVariables > 0) {
-            FText += ",\n";
-        }
-        AppendDeviceMembers(FText);
+        TJsonStringSink sink(members);
+        TWriter writer(sink, FDevicePlace);
+        WriteDeviceMembers(writer);
+        FText.replace(FDeviceAt, FDeviceSize, members);
+    } else if (FDeviceSeen && FDeviceAt == std::string::npos) {
+        WriteDeviceMembers(FWriter);
     }
-    FText += "\n}";
+    FWriter.EndObject();
     return std::move(FText);
 }

@@ -8,10 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "jsondoc.h"
+#include "jsonwriter.h"
 #include "settings.h"
 #include "view.h"
 
-class TJsonNode;
 class EdeRecord;
 
 // The device's BACnet/IP address as a MAC text: four octets and two port pieces, "AC:14:14:95:BA:C0".
@@ -29,14 +30,17 @@ void ApplyDeviceLine(const EdeRecord& record, const ConversionSettings& settings
 // when the line is selected; returns whether it did.
 bool TryAddVariable(const ConversionSettings& settings, const EdeRecord& record, TJsonNode& root);
 
-// The text form of a document built from the lines of one run, written as the lines come, without
-// a tree: byte for byte what ApplyDeviceLine and TryAddVariable give on a root, formatted. A later
-// device line replaces the device members' values where they stand.
+// The text of a document built from the lines of one run, written as the lines come, without a
+// tree: byte for byte what ApplyDeviceLine and TryAddVariable give on a root, formatted. It knows
+// where the device members go; the layout is the JSON writer's. A later device line replaces the
+// device members' values where they stand.
 class TDocumentText
 {
 public:
     // sizeHint: the expected size of the document, reserved up front.
     explicit TDocumentText(std::size_t sizeHint);
+    TDocumentText(const TDocumentText&) = delete;
+    TDocumentText& operator=(const TDocumentText&) = delete;
 
     // As ApplyDeviceLine: shows the MAC text on the way and fails where it fails.
     void ApplyDeviceLine(const EdeRecord& record, const ConversionSettings& settings, ConversionView& view);
@@ -48,18 +52,31 @@ public:
     std::string Finish();
 
 private:
-    // The device members' text, as the root's first members or its last ones.
-    void AppendDeviceMembers(std::string& out) const;
+    using TWriter = TJsonTextWriter<TJsonStringSink>;
+
+    // A device member of the latest device line: a string's raw bytes or a value's JSON text.
+    struct DeviceMember
+    {
+        std::string_view Name;
+        TJsonNodeKind Kind = nkNull;
+        std::string Text;
+    };
+
+    void WriteDeviceMembers(TWriter& writer) const;
 
     std::string FText;
+    TJsonStringSink FSink;
+    TWriter FWriter;
+    std::string FCode; // a variable's code, made from its name
     std::size_t FUsedLines = 0;
     std::size_t FVariables = 0;
     bool FDeviceSeen = false;
+    // Set when a device line came after the device members were written before the variables.
+    bool FDeviceChanged = false;
     // Where the device members stand in FText when they came before the first variable.
     std::size_t FDeviceAt = std::string::npos;
     std::size_t FDeviceSize = 0;
-    // The latest device line's members: names and values as JSON text.
+    TWriter::TPlace FDevicePlace;
     static constexpr std::size_t kDeviceMemberCount = 8;
-    std::array<std::string_view, kDeviceMemberCount> FDeviceNames;
-    std::array<std::string, kDeviceMemberCount> FDeviceValues;
+    std::array<DeviceMember, kDeviceMemberCount> FDeviceMembers;
 };

@@ -14,11 +14,8 @@
 #include <new>
 #include <vector>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include "encode.h"
+#include "kernels.h"
 #include "store.h"
 
 namespace {
@@ -36,15 +33,6 @@ bool IsHexDigit(char C)
 {
     return IsDigit(C) || (C >= 'A' && C <= 'F') || (C >= 'a' && C <= 'f');
 }
-
-// Bytes that end a plain run inside a string literal.
-constexpr std::array<bool, 256> StringStops = [] {
-    std::array<bool, 256> stops{};
-    for (const char byte : {'\0', '\n', '\r', '"', '\\'}) {
-        stops[static_cast<unsigned char>(byte)] = true;
-    }
-    return stops;
-}();
 
 // True when four hexadecimal digits start at P.
 bool FourHexDigits(const char* P, const char* End)
@@ -69,32 +57,20 @@ bool PassDigits(const char*& P, const char* End)
 // between quotes. Most names are such; the others take the longer way of decoding and testing.
 bool IsPlainAsciiName(const char* P, std::size_t Size, const char* End)
 {
-#ifdef __SSE2__
-    // A byte below 32 or above 127 is below 32 as a signed byte.
-    const __m128i space = _mm_set1_epi8(' ');
-    const __m128i backslash = _mm_set1_epi8('\\');
-    for (;;) {
-        if (End - P < 16) {
-            break;
-        }
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
-        unsigned mask = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(bytes, space), _mm_cmpeq_epi8(bytes, backslash))));
-        if (Size <= 16) {
+    constexpr std::size_t block = kernels::kBlockSize;
+    while (static_cast<std::size_t>(End - P) >= block) {
+        const unsigned mask = kernels::NameStops(P);
+        if (Size <= block) {
             return (mask & ((1u << Size) - 1)) == 0;
         }
         if (mask != 0) {
             return false;
         }
-        P += 16;
-        Size -= 16;
+        P += block;
+        Size -= block;
     }
-#else
-    (void)End;
-#endif
     for (const char* const end = P + Size; P != end; ++P) {
-        const auto byte = static_cast<unsigned char>(*P);
-        if (byte < 32 || byte >= 128 || byte == '\\') {
+        if (kernels::portable::kNameStops[static_cast<unsigned char>(*P)]) {
             return false;
         }
     }
@@ -143,22 +119,12 @@ bool CheckEscape(const char*& P, const char* End)
 bool ReadString(const char*& C, const char* End)
 {
     const char* p = C + 1;
-#ifdef __SSE2__
     // Sixteen bytes at a time: every quote, backslash, zero byte, LF and CR of them is found at
     // once, and the escapes among them are checked without reading the bytes again.
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i backslash = _mm_set1_epi8('\\');
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    while (End - p >= 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i stops =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
-                         _mm_or_si128(_mm_cmpeq_epi8(bytes, zero),
-                                      _mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr))));
-        auto mask = static_cast<unsigned>(_mm_movemask_epi8(stops));
-        const char* next = p + 16;
+    constexpr std::size_t block = kernels::kBlockSize;
+    while (static_cast<std::size_t>(End - p) >= block) {
+        unsigned mask = kernels::StringStops(p);
+        const char* next = p + block;
         while (mask != 0) {
             const auto at = static_cast<unsigned>(std::countr_zero(mask));
             const char* stop = p + at;
@@ -175,7 +141,7 @@ bool ReadString(const char*& C, const char* End)
                 return false;
             }
             // The escaped byte is content, a quote or backslash included.
-            if (at == 15) {
+            if (at == block - 1) {
                 next = stop + 1;
                 break;
             }
@@ -183,9 +149,8 @@ bool ReadString(const char*& C, const char* End)
         }
         p = next;
     }
-#endif
     for (;;) {
-        while (p != End && !StringStops[static_cast<unsigned char>(*p)]) {
+        while (p != End && !kernels::portable::kStringStops[static_cast<unsigned char>(*p)]) {
             ++p;
         }
         if (p == End || *p != '\\') {

@@ -2,49 +2,97 @@
 
 #include <algorithm>
 #include <bit>
-#include <mutex>
+#include <cstdint>
 #include <new>
 
 #include "largepages.h"
 
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#endif
+
 namespace {
 
-// The blocks kept for the next trees, all of the store's largest size, in a list through their
-// first bytes.
-struct TCachedBlock
-{
-    TCachedBlock* Next;
-};
+constexpr std::size_t kPageSize = 4096;
+constexpr std::size_t kLargePageSize = std::size_t{2} << 20;
+// The largest block of 4 KiB pages; the next ones are large pages.
+constexpr std::size_t kSmallBlocksUpTo = std::size_t{256} << 10;
 
-struct TBlockCache
+// Size bytes (a multiple of the page size) of fresh, zeroed memory from the system's page
+// allocator; a big block starts on a large page, so that all of it can lie in large pages.
+// Throws std::bad_alloc when the system has none.
+void* MapPages(std::size_t Size)
 {
-    std::mutex Mutex;
-    TCachedBlock* First = nullptr;
-    std::size_t Bytes = 0;
-    std::size_t Limit = kStoreCacheLimit;
-};
-
-// Blocks of the largest size start on a large page, so that all of them can lie in large pages.
-std::align_val_t BlockAlignment(std::size_t Size)
-{
-    return std::align_val_t{Size == kStoreBlockSize ? std::size_t{2} << 20 : std::size_t{64}};
+#if defined(_WIN32)
+    void* memory = ::VirtualAlloc(nullptr, Size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (memory == nullptr) {
+        throw std::bad_alloc();
+    }
+    return memory;
+#else
+    const bool large = Size >= kLargePageSize;
+    const std::size_t mapped = large ? Size + kLargePageSize - kPageSize : Size;
+    void* memory = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) {
+        throw std::bad_alloc();
+    }
+    if (large) {
+        // The pages before the first large-page boundary and after the block go back at once.
+        const auto start = reinterpret_cast<std::uintptr_t>(memory);
+        const std::uintptr_t aligned = (start + kLargePageSize - 1) & ~(std::uintptr_t{kLargePageSize} - 1);
+        if (aligned > start) {
+            ::munmap(memory, aligned - start);
+        }
+        const std::uintptr_t tail = aligned + Size;
+        const std::uintptr_t end = start + mapped;
+        if (end > tail) {
+            ::munmap(reinterpret_cast<void*>(tail), end - tail);
+        }
+        memory = reinterpret_cast<void*>(aligned);
+        AdviseLargePages(memory, Size);
+    }
+    return memory;
+#endif
 }
 
-TBlockCache& BlockCache()
+void UnmapPages(void* Memory, [[maybe_unused]] std::size_t Size)
 {
-    // Never destroyed: trees released while the process ends still find it.
-    static TBlockCache* const cache = new TBlockCache;
-    return *cache;
+#if defined(_WIN32)
+    ::VirtualFree(Memory, 0, MEM_RELEASE);
+#else
+    ::munmap(Memory, Size);
+#endif
+}
+
+constexpr std::size_t WholePages(std::size_t Size)
+{
+    return (Size + kPageSize - 1) & ~(kPageSize - 1);
+}
+
+// Memory of Size bytes for a block or a long text: small ones from the heap, the others mapped.
+void* AllocateBlockMemory(std::size_t Size)
+{
+    if (Size < kStorePagesFrom) {
+        return ::operator new (Size, std::align_val_t{64});
+    }
+    return MapPages(Size);
+}
+
+void ReleaseBlockMemory(void* Memory, std::size_t Size)
+{
+    if (Size < kStorePagesFrom) {
+        ::operator delete (Memory, std::align_val_t{64});
+    } else {
+        UnmapPages(Memory, Size);
+    }
 }
 
 } // namespace
-
-std::size_t StoreCacheBytes()
-{
-    TBlockCache& cache = BlockCache();
-    const std::lock_guard lock(cache.Mutex);
-    return cache.Bytes;
-}
 
 TJsonNode::TStore::~TStore()
 {
@@ -55,9 +103,11 @@ void* TJsonNode::TStore::AllocateLarge(std::size_t Size)
 {
     const std::size_t gross = Size + Redzone;
     if (gross > PooledLimit) {
-        auto* piece = static_cast<THeapPiece*>(::operator new(sizeof(THeapPiece) + Size));
+        const std::size_t size = WholePages(sizeof(THeapPiece) + Size);
+        auto* piece = static_cast<THeapPiece*>(AllocateBlockMemory(size));
         piece->Previous = nullptr;
         piece->Next = FHeapPieces;
+        piece->Size = size;
         if (FHeapPieces != nullptr) {
             FHeapPieces->Previous = piece;
         }
@@ -87,7 +137,7 @@ void TJsonNode::TStore::ReleaseLarge(void* Memory, std::size_t Size)
         if (piece->Next != nullptr) {
             piece->Next->Previous = piece->Previous;
         }
-        ::operator delete(piece);
+        ReleaseBlockMemory(piece, piece->Size);
         return;
     }
     // The piece holds at least the size (in steps of 8): it goes to the list of the power of two
@@ -101,28 +151,19 @@ void TJsonNode::TStore::ReleaseLarge(void* Memory, std::size_t Size)
 
 void TJsonNode::TStore::NewBlock(TArea& Area, std::size_t Rounded)
 {
-    TBlock* block = nullptr;
-    if (Area.NextBlockSize >= CachedBlocksFrom && Rounded + sizeof(TBlock) <= LargestBlockSize) {
-        TBlockCache& cache = BlockCache();
-        const std::lock_guard lock(cache.Mutex);
-        if (cache.First != nullptr) {
-            block = reinterpret_cast<TBlock*>(cache.First);
-            StoreUnpoison(block, sizeof(TBlock));
-            cache.First = cache.First->Next;
-            cache.Bytes -= LargestBlockSize;
-            block->Size = LargestBlockSize;
-            Area.NextBlockSize = LargestBlockSize;
-        }
+    // Blocks grow up to LargestBlockSize. The large blocks of a big tree are large pages (MapPages):
+    // filling them then costs one page fault per 2 MiB instead of one per 4 KiB.
+    const std::size_t size = WholePages(std::max(Area.NextBlockSize, Rounded + sizeof(TBlock)));
+    auto* block = static_cast<TBlock*>(AllocateBlockMemory(size));
+    block->Size = size;
+    // A tree that outgrows blocks of kSmallBlocksUpTo goes on in blocks of whole large pages: a
+    // page fault then fills 2 MiB. In a fresh process this takes a tenth to a sixth off the parse of
+    // a document of one to four megabytes.
+    std::size_t next = Area.NextBlockSize * 2;
+    if (next > kSmallBlocksUpTo) {
+        next = std::max(next, kLargePageSize);
     }
-    if (block == nullptr) {
-        // Blocks grow up to LargestBlockSize. The large blocks of a big tree ask for large pages:
-        // filling them then costs one page fault per 2 MiB instead of one per 4 KiB.
-        const std::size_t size = std::max(Area.NextBlockSize, Rounded + sizeof(TBlock));
-        block = static_cast<TBlock*>(::operator new(size, BlockAlignment(size)));
-        AdviseLargePages(block, size);
-        block->Size = size;
-        Area.NextBlockSize = std::min(Area.NextBlockSize * 2, LargestBlockSize);
-    }
+    Area.NextBlockSize = std::min(next, LargestBlockSize);
     block->Next = FBlocks;
     FBlocks = block;
     Area.Next = reinterpret_cast<char*>(block + 1);
@@ -134,7 +175,7 @@ void TJsonNode::TStore::FreeHeapPieces()
 {
     while (FHeapPieces != nullptr) {
         THeapPiece* next = FHeapPieces->Next;
-        ::operator delete(FHeapPieces);
+        ReleaseBlockMemory(FHeapPieces, FHeapPieces->Size);
         FHeapPieces = next;
     }
 }
@@ -146,63 +187,13 @@ void TJsonNode::TStore::Reset()
         free = nullptr;
     }
     FFreeNodes = nullptr;
-    // Blocks of the largest size go to the cache while it has room; the others, and what finds no
-    // room, go back to the system. A store that never grew to the largest size (a small tree) has
-    // nothing for the cache and does not wait for its lock.
-    TBlock* rest = nullptr;
-    {
-        TBlockCache& cache = BlockCache();
-        const bool grown = FBytes.NextBlockSize == LargestBlockSize || FNodes.NextBlockSize == LargestBlockSize;
-        std::unique_lock lock(cache.Mutex, std::defer_lock);
-        if (grown) {
-            lock.lock();
-        }
-        while (FBlocks != nullptr) {
-            TBlock* const block = FBlocks;
-            FBlocks = block->Next;
-            if (grown && block->Size == LargestBlockSize && cache.Bytes + LargestBlockSize <= cache.Limit) {
-                auto* cached = reinterpret_cast<TCachedBlock*>(block);
-                StoreUnpoison(cached, sizeof(TCachedBlock));
-                cached->Next = cache.First;
-                cache.First = cached;
-                cache.Bytes += LargestBlockSize;
-                StorePoison(reinterpret_cast<char*>(cached) + sizeof(TCachedBlock),
-                            LargestBlockSize - sizeof(TCachedBlock));
-            } else {
-                block->Next = rest;
-                rest = block;
-            }
-        }
-    }
-    while (rest != nullptr) {
-        TBlock* const next = rest->Next;
-        StoreUnpoison(rest, rest->Size);
-        ::operator delete(rest, BlockAlignment(rest->Size));
-        rest = next;
+    while (FBlocks != nullptr) {
+        TBlock* const block = FBlocks;
+        FBlocks = block->Next;
+        const std::size_t size = block->Size;
+        StoreUnpoison(block, size);
+        ReleaseBlockMemory(block, size);
     }
     FBytes = TArea{};
     FNodes = TArea{};
-}
-
-void SetStoreCacheLimit(std::size_t Limit)
-{
-    TCachedBlock* release = nullptr;
-    {
-        TBlockCache& cache = BlockCache();
-        const std::lock_guard lock(cache.Mutex);
-        cache.Limit = Limit;
-        while (cache.Bytes > cache.Limit) {
-            TCachedBlock* const block = cache.First;
-            cache.First = block->Next;
-            cache.Bytes -= kStoreBlockSize;
-            block->Next = release;
-            release = block;
-        }
-    }
-    while (release != nullptr) {
-        TCachedBlock* const next = release->Next;
-        StoreUnpoison(release, kStoreBlockSize);
-        ::operator delete(release, BlockAlignment(kStoreBlockSize));
-        release = next;
-    }
 }

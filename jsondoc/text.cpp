@@ -14,12 +14,10 @@
 #include <random>
 #include <vector>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include "encode.h"
 #include "fileio.h"
+#include "jsonwriter.h"
+#include "kernels.h"
 #include "largepages.h"
 
 namespace {
@@ -38,16 +36,6 @@ constexpr std::array<std::uint8_t, 128> EscapeLengths = [] {
         lengths[static_cast<unsigned char>(byte)] = 2;
     }
     return lengths;
-}();
-
-// Bytes that stand for themselves in a literal without a further look: ASCII but control bytes,
-// quote and backslash. Bytes from 128 up are checked as UTF-8.
-constexpr std::array<bool, 256> PlainBytes = [] {
-    std::array<bool, 256> plain{};
-    for (std::size_t byte = 0; byte < EscapeLengths.size(); ++byte) {
-        plain[byte] = EscapeLengths[byte] == 1;
-    }
-    return plain;
 }();
 
 // A byte that is no part of valid UTF-8 is written as the character it stands for in
@@ -112,25 +100,15 @@ std::size_t Utf8SequenceAt(const char* P, const char* End)
 // allows: most texts have none.
 const char* SkipPlainBytes(const char* P, const char* End)
 {
-#ifdef __SSE2__
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i backslash = _mm_set1_epi8('\\');
-    const __m128i highestControl = _mm_set1_epi8(31);
-    while (End - P >= 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
-        // A byte is 31 or less exactly when the unsigned minimum of it and 31 is itself; a byte
-        // from 128 up has its top bit set, which the mask takes as it is.
-        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, highestControl), bytes);
-        const __m128i escaped = _mm_or_si128(
-            bytes, _mm_or_si128(control, _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash))));
-        const int mask = _mm_movemask_epi8(escaped);
+    constexpr std::size_t block = kernels::kBlockSize;
+    while (static_cast<std::size_t>(End - P) >= block) {
+        const unsigned mask = kernels::LiteralStops(P);
         if (mask != 0) {
-            return P + std::countr_zero(static_cast<unsigned>(mask));
+            return P + std::countr_zero(mask);
         }
-        P += 16;
+        P += block;
     }
-#endif
-    while (P != End && PlainBytes[static_cast<unsigned char>(*P)]) {
+    while (P != End && !kernels::portable::kLiteralStops[static_cast<unsigned char>(*P)]) {
         ++P;
     }
     return P;
@@ -396,57 +374,57 @@ using TOpenContainers = std::vector<TOpenContainer>;
 
 template <class TSink> void TJsonNode::FormatTo(TSink& Sink, std::string_view Indent, bool Named) const
 {
+    TJsonTextWriter<TSink> writer(Sink, Indent);
     TOpenContainers open;
     const TJsonNode* node = this;
     bool named = Named;
     for (;;) {
-        Sink.Put(Indent);
-        Sink.PutTabs(open.size());
         if (named) {
             if (node->FPlainName) {
-                Sink.Put('"');
-                Sink.Put(node->NameView());
-                Sink.Put('"');
+                writer.PlainName(node->NameView());
             } else {
-                Sink.PutLiteral(node->NameView());
+                writer.Name(node->NameView());
             }
-            Sink.Put(':');
-            Sink.Put(' ');
         }
         if (node->FKind > nkArray) {
-            Sink.Put(node->ValueView());
-        } else if (node->FContentSize == 0) {
-            Sink.Put(node->FKind == nkObject ? '{' : '[');
-            Sink.Put(' ');
-            Sink.Put(node->FKind == nkObject ? '}' : ']');
+            writer.Value(node->ValueView());
         } else {
-            Sink.Put(node->FKind == nkObject ? '{' : '[');
-            Sink.Put('\n');
-            open.push_back({node, 0});
-            named = node->FKind == nkObject;
-            node = node->FList.Items[0];
-            continue;
+            if (node->FKind == nkObject) {
+                writer.BeginObject();
+            } else {
+                writer.BeginArray();
+            }
+            if (node->FContentSize != 0) {
+                open.push_back({node, 0});
+                named = node->FKind == nkObject;
+                node = node->FList.Items[0];
+                continue;
+            }
+            if (node->FKind == nkObject) {
+                writer.EndObject();
+            } else {
+                writer.EndArray();
+            }
         }
-        // The node is done: a comma and the next child, or the closing brackets of every container
-        // whose last child it was.
+        // The node is done: the next child, or the closing brackets of every container whose last
+        // child it was.
         for (;;) {
             if (open.empty()) {
                 return;
             }
             TOpenContainer& top = open.back();
             if (++top.Next < top.Node->FContentSize) {
-                Sink.Put(',');
-                Sink.Put('\n');
                 named = top.Node->FKind == nkObject;
                 node = top.Node->FList.Items[top.Next];
                 break;
             }
             const bool object = top.Node->FKind == nkObject;
             open.pop_back();
-            Sink.Put('\n');
-            Sink.Put(Indent);
-            Sink.PutTabs(open.size());
-            Sink.Put(object ? '}' : ']');
+            if (object) {
+                writer.EndObject();
+            } else {
+                writer.EndArray();
+            }
         }
     }
 }

@@ -1,19 +1,14 @@
 #pragma once
 
-// Byte-level helpers of the text form: string literals written straight into a buffer (by the
-// setters into a node's value, by the text form for member names) and short copies.
+// Byte-level helpers of the text form: short copies and indents. String literals are written
+// straight into a buffer through the functions of jsonwriter.h (by the setters into a node's value,
+// by the text form for member names); a name's IsPlainText is tested once, when it is stored.
 
 #include <cstddef>
 #include <cstring>
 #include <string_view>
 
-// Whether JsonStringEncode(S) is S between two quotes: the one test of whether a name needs any
-// escape, made once when the name is stored.
-bool IsPlainText(std::string_view S);
-// The size of JsonStringEncode(S), quotes included.
-std::size_t JsonStringEncodedSize(std::string_view S);
-// Writes JsonStringEncode(S) at Out and returns the end.
-char* JsonStringEncodeTo(char* Out, std::string_view S);
+#include "jsonwriter.h"
 
 // Copies Size bytes to Out and returns the end. Names, values and indents are mostly a few bytes
 // long, where a call of memcpy costs more than the copy: up to 32 bytes are moved by two fixed-size

@@ -4,8 +4,10 @@
 // texts; taking each of them from the general heap made building and releasing a tree cost more
 // than reading it. The root owns a store; every node of the tree, its child lists and its longer
 // texts are cut from the store's blocks. Memory given back (a released subtree, a replaced value)
-// goes to a free list of its size and is used again; destroying the root releases the blocks at
-// once, the largest to a cache for the next trees (below).
+// goes to a free list of its size and is used again; destroying the root gives every block back to
+// the system at once. Nothing is kept between trees: the blocks of a big tree come straight from the
+// system's page allocator and go straight back to it, so that a process that released its trees
+// holds none of their memory.
 
 #include <bit>
 #include <cstddef>
@@ -29,11 +31,10 @@
 // The size of a big tree's blocks, which its store reaches by doubling from 4 KiB.
 inline constexpr std::size_t kStoreBlockSize = std::size_t{1} << 23;
 
-// Blocks of released trees are kept, up to kStoreCacheLimit bytes for the whole process, and cut
-// again for the next trees: reading a document of tens of megabytes then costs no page fault for
-// the memory of its tree, which took a third of the time of a parse into fresh pages. What lies
-// beyond the limit goes back to the system when its tree is released. Safe from any thread.
-inline constexpr std::size_t kStoreCacheLimit = std::size_t{128} << 20;
+// Blocks (and long texts) from this size up are mapped from the system's page allocator instead
+// of the heap: the heap keeps what it is given back once a big free has raised its thresholds, the
+// page allocator takes it back at once.
+inline constexpr std::size_t kStorePagesFrom = std::size_t{1} << 16;
 
 // Marks memory that must not be read or written (freed or not yet handed out) for the address
 // sanitizer, and takes the mark off; nothing without it.
@@ -50,11 +51,6 @@ inline void StoreUnpoison([[maybe_unused]] void* Memory, [[maybe_unused]] std::s
     ASAN_UNPOISON_MEMORY_REGION(Memory, Size);
 #endif
 }
-
-// The bytes the cache keeps now, and the limit in force (kStoreCacheLimit unless changed, for
-// tests: a lower limit gives back what the cache holds beyond it at once).
-std::size_t StoreCacheBytes();
-void SetStoreCacheLimit(std::size_t Limit);
 
 class TJsonNode::TStore
 {
@@ -104,21 +100,18 @@ public:
         return free;
     }
     void ReleaseNode(void* Memory) { Give(FFreeNodes, Memory, sizeof(TJsonNode)); }
-    // Forgets every allocation at once and hands every block back (to the cache or the system):
-    // the next allocation starts a new first block.
+    // Forgets every allocation at once and gives every block back to the system: the next
+    // allocation starts a new first block.
     void Reset();
 
 private:
     // Sizes up to SmallLimit come in steps of 8 bytes, larger ones up to PooledLimit are cut to
-    // the byte and reused by the powers of two; anything larger is a heap allocation of its own.
+    // the byte and reused by the powers of two; anything larger is a mapping of its own.
     static constexpr std::size_t SmallLimit = 128;
     static constexpr std::size_t PooledLimit = std::size_t{1} << 16;
     static constexpr std::size_t ClassCount = SmallLimit / 8 + 9;
     static constexpr std::size_t FirstBlockSize = 4096;
     static constexpr std::size_t LargestBlockSize = kStoreBlockSize;
-    // Once a tree has grown past blocks of this size, its next blocks come from the cache when it
-    // holds any: small trees keep their small blocks.
-    static constexpr std::size_t CachedBlocksFrom = std::size_t{1} << 16;
 #ifdef JSONDOC_ADDRESS_SANITIZER
     // A poisoned gap after every allocation, so that the sanitizer sees overruns.
     static constexpr std::size_t Redzone = 8;
@@ -143,10 +136,12 @@ private:
         char* End = nullptr;
         std::size_t NextBlockSize = FirstBlockSize;
     };
-    struct THeapPiece
+    // A text too long for the pooled sizes, mapped on its own and listed for the store's reset.
+    struct alignas(16) THeapPiece
     {
         THeapPiece* Previous;
         THeapPiece* Next;
+        std::size_t Size; // including this header
     };
 
     // An allocation of Rounded bytes (Size of them asked for) from the free list First, or cut.

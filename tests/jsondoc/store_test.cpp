@@ -1,10 +1,16 @@
-// The store's blocks kept for the next trees: a tree built from kept blocks is whole, and what lies
-// beyond the cache's limit goes back to the system.
+// The tree's memory: trees cut from the store are whole side by side, and a released tree gives
+// its memory back to the system.
 
 #include "store.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <fstream>
 #include <string>
+
+#if defined(__linux__)
+#include <unistd.h>
+#endif
 
 #include "jsondoc_test_support.h"
 
@@ -25,34 +31,14 @@ const std::string& BigDocument()
     return text;
 }
 
-struct CacheCase
+TEST(StoreTest, TreesSideBySideAfterAReleasedTreeAreWhole)
 {
-    std::string Name;
-    std::size_t Limit;
-};
-
-class StoreCacheTest : public testing::TestWithParam<CacheCase>
-{
-protected:
-    ~StoreCacheTest() override { SetStoreCacheLimit(kStoreCacheLimit); }
-};
-
-TEST_P(StoreCacheTest, TreesAfterReleasedTreesAreWholeWithinTheLimit)
-{
-    const std::size_t limit = GetParam().Limit;
-    SetStoreCacheLimit(limit);
     std::string expected;
     {
         TJsonNode first;
         first.Parse(BigDocument());
         expected = first.GetValue();
     }
-    EXPECT_LE(StoreCacheBytes(), limit);
-    if (limit >= kStoreBlockSize) {
-        EXPECT_GT(StoreCacheBytes(), 0u) << "the released tree's largest blocks are kept";
-    }
-
-    // Two trees at once, both cut from what the first one left: neither overwrites the other.
     TJsonNode second;
     TJsonNode third;
     second.Parse(BigDocument());
@@ -60,27 +46,48 @@ TEST_P(StoreCacheTest, TreesAfterReleasedTreesAreWholeWithinTheLimit)
     EXPECT_EQ(second.GetValue(), expected);
     EXPECT_EQ(third.GetValue(), expected);
     second.Clear();
-    EXPECT_LE(StoreCacheBytes(), limit);
     EXPECT_EQ(third.GetValue(), expected);
 }
 
-const CacheCase kLimits[] = {
-    {"NothingKept", 0},
-    {"OneBlockKept", kStoreBlockSize},
-    {"DefaultLimit", kStoreCacheLimit},
-};
-INSTANTIATE_TEST_SUITE_P(Limits, StoreCacheTest, testing::ValuesIn(kLimits), RowName());
-
-TEST(StoreCacheTest, LoweredLimitGivesBackAtOnce)
+#if defined(__linux__)
+// The process's resident memory in bytes, from /proc.
+std::size_t ResidentBytes()
 {
-    {
-        TJsonNode root;
-        root.Parse(BigDocument());
+    std::ifstream statm("/proc/self/statm");
+    std::size_t total = 0;
+    std::size_t resident = 0;
+    statm >> total >> resident;
+    return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+#endif
+
+TEST(StoreTest, ReleasedBigTreesLeaveNothingResident)
+{
+#if !defined(__linux__)
+    GTEST_SKIP() << "the resident size is read from /proc";
+#elif defined(JSONDOC_ADDRESS_SANITIZER)
+    GTEST_SKIP() << "the address sanitizer keeps freed heap memory in its quarantine";
+#else
+    // About 90 MB of tree: 150,000 strings of 400 bytes, and as many small objects.
+    std::string text = "[";
+    const std::string filler(400, 'x');
+    for (int i = 0; i < 150000; ++i) {
+        text += "\"" + filler + "\",{\"id\":" + std::to_string(i) + ",\"on\":true},";
     }
-    ASSERT_GT(StoreCacheBytes(), 0u);
-    SetStoreCacheLimit(0);
-    EXPECT_EQ(StoreCacheBytes(), 0u);
-    SetStoreCacheLimit(kStoreCacheLimit);
+    text += "null]";
+    const std::size_t before = ResidentBytes();
+    std::size_t peak = 0;
+    for (int round = 0; round < 2; ++round) {
+        TJsonNode root;
+        root.Parse(text);
+        peak = std::max(peak, ResidentBytes());
+    }
+    const std::size_t after = ResidentBytes();
+    constexpr std::size_t MiB = std::size_t{1} << 20;
+    ASSERT_GT(peak, before + 64 * MiB) << "the trees are big enough to tell";
+    EXPECT_LT(after, before + 8 * MiB) << "resident before " << before / MiB << " MiB, at the peak " << peak / MiB
+                                       << " MiB, after " << after / MiB << " MiB";
+#endif
 }
 
 } // namespace

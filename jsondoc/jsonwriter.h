@@ -1,0 +1,152 @@
+#pragma once
+
+// The one writer of JsonDoc's text form. Whoever writes JSON text, the text form of a tree
+// (GetValue, SaveToFile) or a document written as it is made without a tree, says what comes
+// (an object or array opens, a member's name, a value, the container closes) and the writer lays
+// it out: a TAB per level, LF line ends, ": " after a name, a comma after every member or element
+// but the last, "{ }" and "[ ]" for empty containers, no line end after the last bracket; names
+// and raw texts become string literals (escapes, and the Windows-1252 rule for bytes that are no
+// UTF-8).
+//
+// A sink takes the bytes: Put(char), Put(std::string_view), PutTabs(count) and PutLiteral(raw
+// text), the string literal of a raw text. TJsonStringSink appends to a string; the text form has
+// sinks of its own that measure, fill a buffer or write a file.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Whether JsonStringEncode(S) is S between two quotes: the one test of whether a text needs any
+// escape.
+bool IsPlainText(std::string_view S);
+// The size of JsonStringEncode(S), quotes included.
+std::size_t JsonStringEncodedSize(std::string_view S);
+// Writes JsonStringEncode(S) at Out and returns the end.
+char* JsonStringEncodeTo(char* Out, std::string_view S);
+
+// Appends to a string.
+class TJsonStringSink
+{
+public:
+    explicit TJsonStringSink(std::string& Out) : FOut(Out) {}
+
+    void Put(char C) { FOut += C; }
+    void Put(std::string_view Bytes) { FOut.append(Bytes); }
+    void PutTabs(std::size_t Count) { FOut.append(Count, '\t'); }
+    void PutLiteral(std::string_view S)
+    {
+        const std::size_t at = FOut.size();
+        FOut.resize(at + JsonStringEncodedSize(S));
+        JsonStringEncodeTo(FOut.data() + at, S);
+    }
+
+private:
+    std::string& FOut;
+};
+
+template <class TSink> class TJsonTextWriter
+{
+public:
+    // Where a text stands: the containers open, and whether the innermost has nothing in it yet.
+    struct TPlace
+    {
+        std::size_t Depth = 0;
+        bool Opened = false;
+    };
+
+    // Indent goes before every line, as the text form of a node with an indent has it.
+    explicit TJsonTextWriter(TSink& Sink, std::string_view Indent = {}) : FSink(Sink), FIndent(Indent) {}
+    // Goes on with a text that stands at Place: what it writes is the text's next bytes.
+    TJsonTextWriter(TSink& Sink, TPlace Place) : FSink(Sink), FPlace(Place) {}
+
+    TPlace Place() const { return FPlace; }
+
+    void BeginObject() { Open('{'); }
+    void BeginArray() { Open('['); }
+    void EndObject() { Close('}'); }
+    void EndArray() { Close(']'); }
+
+    // A member's name; the value, object or array written next is the member's.
+    void Name(std::string_view Raw)
+    {
+        Separate();
+        FSink.PutLiteral(Raw);
+        NameEnd();
+    }
+    // A name that IsPlainText: its literal is its bytes between quotes.
+    void PlainName(std::string_view Raw)
+    {
+        Separate();
+        FSink.Put('"');
+        FSink.Put(Raw);
+        FSink.Put('"');
+        NameEnd();
+    }
+    // A value as finished JSON text: a string literal, a number, "true", "false" or "null".
+    void Value(std::string_view Json)
+    {
+        Separate();
+        FSink.Put(Json);
+    }
+    // A string value from its raw bytes.
+    void String(std::string_view Raw)
+    {
+        Separate();
+        FSink.PutLiteral(Raw);
+    }
+
+private:
+    // What stands before a member, element or the first value: nothing right after a name; else
+    // the line end (after a comma unless it is the container's first) and the indent.
+    void Separate()
+    {
+        if (FAfterName) {
+            FAfterName = false;
+            return;
+        }
+        if (FPlace.Depth != 0) {
+            if (!FPlace.Opened) {
+                FSink.Put(',');
+            }
+            FSink.Put('\n');
+        }
+        if (!FIndent.empty()) {
+            FSink.Put(FIndent);
+        }
+        FSink.PutTabs(FPlace.Depth);
+        FPlace.Opened = false;
+    }
+    void NameEnd()
+    {
+        FSink.Put(':');
+        FSink.Put(' ');
+        FAfterName = true;
+    }
+    void Open(char Bracket)
+    {
+        Separate();
+        FSink.Put(Bracket);
+        ++FPlace.Depth;
+        FPlace.Opened = true;
+    }
+    void Close(char Bracket)
+    {
+        --FPlace.Depth;
+        if (FPlace.Opened) {
+            FSink.Put(' ');
+        } else {
+            FSink.Put('\n');
+            if (!FIndent.empty()) {
+                FSink.Put(FIndent);
+            }
+            FSink.PutTabs(FPlace.Depth);
+        }
+        FSink.Put(Bracket);
+        FPlace.Opened = false;
+    }
+
+    TSink& FSink;
+    std::string_view FIndent;
+    TPlace FPlace;
+    bool FAfterName = false;
+};
