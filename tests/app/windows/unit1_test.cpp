@@ -1,0 +1,609 @@
+// The native Windows window, created for real and driven with the messages that the keyboard, the
+// mouse and the message loop send; the modal dialogs and boxes are answered by a stand-in.
+
+#include "unit1.h"
+
+#include <commctrl.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "conversion_support.h"
+#include "selection.h"
+#include "test_support.h"
+
+namespace {
+
+using testsupport::PrintTo;
+
+const std::string kDefaultInput = "C:\\shared\\Documents\\example_EDE.csv";
+
+// What the stand-in was asked, in order, and what it answers.
+class TFakePrompts : public TPrompts
+{
+public:
+    std::optional<std::string> RunFileDialog(HWND /*owner*/, const std::string& lastName) override
+    {
+        DialogStarts.push_back(lastName);
+        return NextFileName;
+    }
+    void RunMessageBox(HWND /*owner*/, const std::string& text) override { Boxes.push_back("message: " + text); }
+    TErrorAnswer RunErrorBox(HWND /*owner*/, const std::string& text) override
+    {
+        Boxes.push_back("error: " + text);
+        return ErrorAnswer;
+    }
+
+    std::optional<std::string> NextFileName;
+    TErrorAnswer ErrorAnswer = eaOk;
+    std::vector<std::string> DialogStarts;
+    std::vector<std::string> Boxes;
+};
+
+// The whole of a run's inputs as text, one field a line, for comparing settings at once.
+std::string SettingsText(const ConversionSettings& settings)
+{
+    std::ostringstream out;
+    out << "InputPath: " << settings.InputPath << "\nIpOctetTexts:";
+    for (const std::string& octet : settings.IpOctetTexts) {
+        out << " [" << octet << ']';
+    }
+    out << "\nPortText: " << settings.PortText << "\nInstance: " << settings.Instance.value_or("(none)")
+        << "\nDeviceCode: " << settings.DeviceCode << '\n';
+    for (const CategoryInfo& info : kCategories) {
+        out << info.Prefix << ": " << (settings.CategorySwitch[Index(info.Category)] ? "on" : "off") << ' ';
+        for (bool kind : settings.KindSwitches[Index(info.Category)]) {
+            out << (kind ? '1' : '0');
+        }
+        out << '\n';
+    }
+    return out.str();
+}
+
+std::string WindowText(HWND window)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return Utf8FromWide(text);
+}
+
+LONG_PTR Style(HWND window)
+{
+    return GetWindowLongPtrW(window, GWL_STYLE);
+}
+
+// Dispatches what the window's handlers posted, as the message loop would.
+void ProcessMessages()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return;
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+class Form1Test : public testing::Test
+{
+public:
+    Form1Test()
+    {
+        SetPrompts(&Prompts);
+        Form.SetClock(testsupport::FixedClock);
+    }
+    ~Form1Test() override { SetPrompts(nullptr); }
+
+protected:
+    HWND Handle(std::string_view name) const { return Form.ControlHandle(name); }
+    std::string Text(std::string_view name) const { return WindowText(Handle(name)); }
+    void Click(std::string_view name) { SendMessageW(Handle(name), BM_CLICK, 0, 0); }
+    // Each character as the keyboard sends it to the focused control.
+    static void Type(HWND control, const std::wstring& text)
+    {
+        for (wchar_t character : text) {
+            SendMessageW(control, WM_CHAR, character, 1);
+        }
+    }
+    // The edit field of ComboBox1, with the caret at the end of its text.
+    HWND ComboField() const
+    {
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof(info);
+        GetComboBoxInfo(Handle("ComboBox1"), &info);
+        const int length = GetWindowTextLengthW(info.hwndItem);
+        SendMessageW(info.hwndItem, EM_SETSEL, static_cast<WPARAM>(length), length);
+        return info.hwndItem;
+    }
+    // Copies the hall fixture into the temporary folder and names it in Edit1.
+    std::string UseHallFile()
+    {
+        const std::string path =
+            Folder.Write("hall_EDE.csv", testsupport::ReadBytes(testsupport::FixturePath("hall_EDE.csv")));
+        Form.SetText("Edit1", path);
+        return path;
+    }
+
+    TFakePrompts Prompts;
+    testsupport::TempFolder Folder;
+    TForm1 Form;
+};
+
+TEST_F(Form1Test, FreshStartShowsTheDefaults)
+{
+    EXPECT_EQ(WindowText(Form.Handle()), "Korvaline CSV to Obrivo JSON");
+    for (const TControlSpec& spec : kControls) {
+        SCOPED_TRACE(std::string(spec.Name));
+        const HWND control = Handle(spec.Name);
+        if (spec.Kind != ctPicture && spec.Kind != ctMemo) {
+            EXPECT_EQ(WindowText(control), spec.Text);
+        }
+        EXPECT_EQ(IsWindowEnabled(control) != FALSE, spec.Enabled);
+        if (spec.Kind == ctCheckBox) {
+            EXPECT_TRUE(Form.Checked(spec.Name));
+        }
+    }
+    for (const CategoryInfo& info : kCategories) {
+        for (int kind = 0; kind < static_cast<int>(kImportKindCount); ++kind) {
+            EXPECT_EQ(WindowText(Form.CheckItem(info.CheckGroupName, kind)), kImportKinds[kind].Caption);
+            EXPECT_TRUE(IsWindowEnabled(Form.CheckItem(info.CheckGroupName, kind)));
+        }
+    }
+    EXPECT_EQ(Text("Edit2"), "");
+    EXPECT_EQ(Text("Edit5"), "");
+    EXPECT_EQ(Text("Memo1"), "");
+    EXPECT_EQ(SendMessageW(Handle("ComboBox1"), CB_GETCOUNT, 0, 0), 2);
+    EXPECT_EQ(SendMessageW(Handle("ComboBox1"), CB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(SettingsText(SettingsFromControls(Form)), SettingsText(testsupport::WindowDefaults(kDefaultInput)));
+}
+
+TEST_F(Form1Test, ControlsHaveTheirModes)
+{
+    EXPECT_NE(Style(Handle("Edit5")) & ES_READONLY, 0);
+    EXPECT_EQ(Style(Handle("Edit1")) & ES_READONLY, 0);
+    for (const char* name : {"edip1", "edip2", "edip3", "edip4"}) {
+        EXPECT_NE(Style(Handle(name)) & ES_NUMBER, 0) << name;
+    }
+    EXPECT_EQ(Style(Handle("Edit4")) & ES_NUMBER, 0);
+    // A drop-down list with an editable field.
+    EXPECT_EQ(Style(Handle("ComboBox1")) & 3, CBS_DROPDOWN);
+    // Neither push button is the default one, so Enter presses neither.
+    for (const char* name : {"Button1", "Button2"}) {
+        EXPECT_EQ(Style(Handle(name)) & BS_TYPEMASK, BS_PUSHBUTTON) << name;
+    }
+    for (const CategoryInfo& info : kCategories) {
+        EXPECT_NE(Style(Handle(info.CheckBoxName)) & BS_LEFTTEXT, 0) << info.CheckBoxName;
+        EXPECT_EQ(Style(Handle(info.CheckGroupName)) & BS_TYPEMASK, BS_GROUPBOX) << info.CheckGroupName;
+    }
+    // Multi-line with word wrap: no horizontal scrolling.
+    const LONG_PTR memo = Style(Handle("Memo1"));
+    EXPECT_NE(memo & ES_MULTILINE, 0);
+    EXPECT_EQ(memo & (ES_AUTOHSCROLL | WS_HSCROLL), 0);
+    EXPECT_EQ(memo & ES_READONLY, 0);
+}
+
+TEST_F(Form1Test, CarriesItsBannerAndIcon)
+{
+    EXPECT_NE(FindResourceW(nullptr, L"BANNER", MAKEINTRESOURCEW(10)), nullptr);
+    EXPECT_NE(GetClassLongPtrW(Form.Handle(), GCLP_HICON), 0);
+    EXPECT_NE(GetClassLongPtrW(Form.Handle(), GCLP_HICONSM), 0);
+}
+
+struct CategoryCase
+{
+    std::string Name;
+    std::string_view CheckBox;
+    std::string_view CheckGroup;
+};
+
+class Form1CategoryTest : public Form1Test, public testing::WithParamInterface<CategoryCase>
+{
+};
+
+TEST_P(Form1CategoryTest, CheckBoxDisablesAndEnablesItsGroupKeepingTheTicks)
+{
+    const CategoryCase& row = GetParam();
+    Form.SetItemChecked(row.CheckGroup, 0, true);
+    Click(row.CheckBox);
+    EXPECT_FALSE(Form.Checked(row.CheckBox));
+    EXPECT_FALSE(IsWindowEnabled(Handle(row.CheckGroup)));
+    for (int kind = 0; kind < static_cast<int>(kImportKindCount); ++kind) {
+        EXPECT_FALSE(IsWindowEnabled(Form.CheckItem(row.CheckGroup, kind))) << kind;
+    }
+    // The run still reads the ticks of a disabled group.
+    const ConversionSettings off = SettingsFromControls(Form);
+    EXPECT_TRUE(Form.ItemChecked(row.CheckGroup, 0));
+    EXPECT_TRUE(Form.ItemChecked(row.CheckGroup, 8));
+    EXPECT_EQ(std::count(off.CategorySwitch.begin(), off.CategorySwitch.end(), false), 1);
+
+    Click(row.CheckBox);
+    EXPECT_TRUE(Form.Checked(row.CheckBox));
+    EXPECT_TRUE(IsWindowEnabled(Handle(row.CheckGroup)));
+    EXPECT_TRUE(IsWindowEnabled(Form.CheckItem(row.CheckGroup, 4)));
+    EXPECT_TRUE(Form.ItemChecked(row.CheckGroup, 0));
+    EXPECT_TRUE(Form.ItemChecked(row.CheckGroup, 8));
+    EXPECT_FALSE(Form.ItemChecked(row.CheckGroup, 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Categories, Form1CategoryTest,
+                         testing::Values(CategoryCase{"ckbroadcast", "ckbroadcast", "ckgimportbroadcast"},
+                                         CategoryCase{"ckdevices", "ckdevices", "ckgimportdevices"},
+                                         CategoryCase{"ckgroups", "ckgroups", "ckgimportgroups"},
+                                         CategoryCase{"ckscenes", "ckscenes", "ckgimportscenes"}),
+                         testsupport::RowName());
+
+// The name a control of the window is known by: its own, its check group's with the item index, or
+// that of the control it is part of (the field of a combo box).
+std::string ControlName(const TForm1& form, HWND window)
+{
+    for (const TControlSpec& spec : kControls) {
+        const HWND control = form.ControlHandle(spec.Name);
+        if (window == control || (spec.Kind == ctComboBox && GetParent(window) == control)) {
+            return std::string(spec.Name);
+        }
+        if (spec.Kind == ctCheckGroup) {
+            for (int index = 0; index < static_cast<int>(kImportKindCount); ++index) {
+                if (form.CheckItem(spec.Name, index) == window) {
+                    return std::string(spec.Name) + '[' + std::to_string(index) + ']';
+                }
+            }
+        }
+    }
+    return window == nullptr ? "(none)" : "(other)";
+}
+
+TEST_F(Form1Test, TabGoesFromEdit1StraightToTheOctetsAndOnInLayoutOrder)
+{
+    std::vector<std::string> expected{"Button2", "Edit1", "edip1", "edip2",     "edip3",
+                                      "edip4",   "Edit4", "Edit5", "ComboBox1", "edcode"};
+    for (const char* category : {"broadcast", "devices", "groups", "scenes"}) {
+        expected.push_back(std::string("ck") + category);
+        for (int index = 0; index < 9; ++index) {
+            expected.push_back(std::string("ckgimport") + category + '[' + std::to_string(index) + ']');
+        }
+    }
+    expected.insert(expected.end(), {"Memo1", "Button1", "Button2"});
+
+    ShowWindow(Form.Handle(), SW_SHOW);
+    SetForegroundWindow(Form.Handle());
+    SetFocus(Handle("Button2"));
+    std::vector<std::string> visited{ControlName(Form, GetFocus())};
+    while (visited.size() < expected.size()) {
+        // The Tab key as the message loop hands it to the window's dialog keys.
+        MSG key{GetFocus(), WM_KEYDOWN, VK_TAB, 1, 0, {}};
+        if (!IsDialogMessageW(Form.Handle(), &key)) {
+            DispatchMessageW(&key);
+        }
+        ProcessMessages();
+        visited.push_back(ControlName(Form, GetFocus()));
+    }
+    EXPECT_EQ(visited, expected);
+}
+
+// The digits-only octet boxes: what typing leaves in an emptied box.
+struct OctetCase
+{
+    std::string Name;
+    std::wstring Typed;
+    std::string Expected;
+};
+
+class Form1OctetTest : public Form1Test, public testing::WithParamInterface<OctetCase>
+{
+};
+
+TEST_P(Form1OctetTest, KeepsOnlyTypedDigits)
+{
+    for (const char* name : {"edip1", "edip2", "edip3", "edip4"}) {
+        SCOPED_TRACE(name);
+        const HWND octet = Handle(name);
+        SendMessageW(octet, EM_SETSEL, 0, -1);
+        SendMessageW(octet, WM_CHAR, VK_BACK, 1);
+        EXPECT_EQ(WindowText(octet), "");
+        Type(octet, GetParam().Typed);
+        EXPECT_EQ(WindowText(octet), GetParam().Expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Typing, Form1OctetTest,
+                         testing::Values(OctetCase{"Digits", L"192", "192"},
+                                         OctetCase{"NoLimitOnDigits", L"0123456", "0123456"},
+                                         OctetCase{"Letters", L"a1B2x", "12"},
+                                         OctetCase{"BlanksSignsPoints", L" -1+.2 ", "12"}),
+                         testsupport::RowName());
+
+// One press of "File to Import:": what the dialog answers and what the two edits show after it.
+struct FileChoiceCase
+{
+    std::string Name;
+    std::string Edit1Before;           // empty: the default text
+    std::optional<std::string> Answer; // "{dir}" stands for the temporary folder; none: cancelled
+    std::string Edit1After;
+    std::string Edit2After;
+    std::vector<std::string> Boxes;
+};
+
+class Form1FileChoiceTest : public Form1Test, public testing::WithParamInterface<FileChoiceCase>
+{
+protected:
+    std::string InDir(std::string text) const
+    {
+        const std::string dir = Utf8FromWide(Folder.Path().wstring());
+        for (std::size_t at; (at = text.find("{dir}")) != std::string::npos;) {
+            text.replace(at, 5, dir);
+        }
+        return text;
+    }
+};
+
+TEST_P(Form1FileChoiceTest, ShowsTheChosenFileAndItsOutputPath)
+{
+    Folder.Write("plant.csv", "");
+    std::filesystem::create_directory(Folder.Path() / "folder.csv");
+    if (!GetParam().Edit1Before.empty()) {
+        Form.SetText("Edit1", InDir(GetParam().Edit1Before));
+    }
+    if (GetParam().Answer) {
+        Prompts.NextFileName = InDir(*GetParam().Answer);
+    }
+
+    Click("Button2");
+
+    EXPECT_EQ(Prompts.DialogStarts.size(), 1U);
+    EXPECT_EQ(Text("Edit1"), InDir(GetParam().Edit1After));
+    EXPECT_EQ(Text("Edit2"), InDir(GetParam().Edit2After));
+    EXPECT_EQ(Prompts.Boxes, GetParam().Boxes);
+}
+
+const std::string kOutputName = testsupport::kFixedOutputName;
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, Form1FileChoiceTest,
+    testing::Values(
+        FileChoiceCase{"ExistingFile", {}, "{dir}\\plant.csv", "{dir}\\plant.csv", "{dir}\\" + kOutputName, {}},
+        FileChoiceCase{"MissingNameKeepsEdit1",
+                       {},
+                       "{dir}\\missing.csv",
+                       kDefaultInput,
+                       "C:\\shared\\Documents\\" + kOutputName,
+                       {}},
+        FileChoiceCase{
+            "FolderKeepsEdit1", {}, "{dir}\\folder.csv", kDefaultInput, "C:\\shared\\Documents\\" + kOutputName, {}},
+        FileChoiceCase{"Edit1WithoutFolder", "plant.csv", "{dir}\\missing.csv", "plant.csv", kOutputName, {}},
+        FileChoiceCase{"Edit1WithDrive", "C:plant.csv", "{dir}\\missing.csv", "C:plant.csv", "C:" + kOutputName, {}},
+        FileChoiceCase{
+            "CancelShowsTheMessage", {}, std::nullopt, kDefaultInput, "", {"message: No se ha seleccionado Fichero"}}),
+    testsupport::RowName());
+
+TEST_F(Form1Test, FileDialogStartsFromTheNameChosenLast)
+{
+    const std::string plant = Folder.Write("plant.csv", "");
+    Prompts.NextFileName = plant;
+    Click("Button2");
+    Prompts.NextFileName.reset();
+    Click("Button2");
+    EXPECT_EQ(Prompts.DialogStarts, (std::vector<std::string>{"", plant}));
+}
+
+TEST_F(Form1Test, ChoosesAFileInAFolderWithANonAsciiName)
+{
+    const std::filesystem::path folder = Folder.Path() / L"\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac "
+                                                         L"\u65e5\u672c\u8a9e J\u00fcrgen";
+    std::filesystem::create_directory(folder);
+    testsupport::WriteBytes(folder / "hall_EDE.csv", testsupport::ReadBytes(testsupport::FixturePath("hall_EDE.csv")));
+    const std::string chosen = Utf8FromWide((folder / "hall_EDE.csv").wstring());
+    Prompts.NextFileName = chosen;
+    Click("Button2");
+    EXPECT_EQ(Text("Edit1"), chosen);
+    Click("Button1");
+    const std::string output = Utf8FromWide((folder / kOutputName).wstring());
+    EXPECT_EQ(Text("Edit2"), output);
+    EXPECT_EQ(testsupport::ReadBytes(folder / kOutputName), testsupport::HallDocument());
+}
+
+// The memo shows the document with CR LF line ends; the file keeps the document's LF.
+std::string WithCrLf(const std::string& text)
+{
+    std::string result;
+    for (char character : text) {
+        if (character == '\n') {
+            result += '\r';
+        }
+        result += character;
+    }
+    return result;
+}
+
+TEST_F(Form1Test, RunShowsPathMacAndDocumentAndSavesTheFile)
+{
+    UseHallFile();
+    Click("Button1");
+    EXPECT_EQ(Text("Edit2"), Folder.OutputPath());
+    EXPECT_EQ(Text("Edit5"), testsupport::kDefaultMac);
+    EXPECT_EQ(Text("Memo1"), WithCrLf(testsupport::HallDocument()));
+    EXPECT_EQ(testsupport::ReadBytes(Folder.Path() / kOutputName), testsupport::HallDocument());
+    EXPECT_TRUE(Prompts.Boxes.empty());
+}
+
+TEST_F(Form1Test, TwoRunsLeaveTwoDocumentsInTheMemo)
+{
+    UseHallFile();
+    Click("Button1");
+    Click("Button1");
+    const std::string document = WithCrLf(testsupport::HallDocument());
+    EXPECT_EQ(Text("Memo1"), document + "\r\n" + document);
+}
+
+TEST_F(Form1Test, RunOfAMissingFileChangesNothing)
+{
+    Form.SetText("Edit1", Utf8FromWide((Folder.Path() / "missing.csv").wstring()));
+    Click("Button1");
+    EXPECT_EQ(Text("Edit2"), "");
+    EXPECT_EQ(Text("Edit5"), "");
+    EXPECT_EQ(Text("Memo1"), "");
+    EXPECT_TRUE(Prompts.Boxes.empty());
+}
+
+TEST_F(Form1Test, TypedInstanceIsNoneAndPickingOneSelectsIt)
+{
+    Type(ComboField(), L"x");
+    EXPECT_EQ(Text("ComboBox1"), "Bacnet_ip_wanx");
+    EXPECT_EQ(SettingsFromControls(Form).Instance, std::nullopt);
+    // Picking an item from the list selects it again.
+    SendMessageW(Handle("ComboBox1"), CB_SETCURSEL, 1, 0);
+    SendMessageW(Form.Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(Handle("ComboBox1")), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(Handle("ComboBox1")));
+    EXPECT_EQ(SettingsFromControls(Form).Instance, std::optional<std::string>("Bacnet_ip"));
+}
+
+TEST_F(Form1Test, RunWithoutSelectedInstanceEndsInTheErrorBoxAndOkGoesOn)
+{
+    UseHallFile();
+    Type(ComboField(), L"x");
+    Click("Button1");
+    EXPECT_EQ(Prompts.Boxes, std::vector<std::string>{"error: Out of bounds."});
+    EXPECT_FALSE(Form.Aborted());
+    // What the run showed before the error stays; nothing was saved.
+    EXPECT_EQ(Text("Edit2"), Folder.OutputPath());
+    EXPECT_FALSE(std::filesystem::exists(Folder.Path() / kOutputName));
+    EXPECT_TRUE(IsWindow(Form.Handle()));
+}
+
+TEST_F(Form1Test, AbortInTheErrorBoxEndsTheProgramWithAFailureCode)
+{
+    UseHallFile();
+    Type(ComboField(), L"x");
+    Prompts.ErrorAnswer = eaAbort;
+    Click("Button1");
+    EXPECT_TRUE(Form.Aborted());
+    MSG quit{};
+    ASSERT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(quit.wParam, static_cast<WPARAM>(EXIT_FAILURE));
+}
+
+// Where a control lies in its parent's client area, in the window's pixels.
+RECT Place(HWND control)
+{
+    RECT place;
+    GetWindowRect(control, &place);
+    MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&place), 2);
+    return place;
+}
+
+std::string PlaceText(const RECT& place)
+{
+    std::ostringstream out;
+    out << place.left << ',' << place.top << ' ' << place.right - place.left << 'x' << place.bottom - place.top;
+    return out.str();
+}
+
+TEST_F(Form1Test, IsScaledFrom120PpiWithGroupBoxClientAreas)
+{
+    const double scale = Form.LayoutScale();
+    EXPECT_GE(scale, PpiFactor(Form.Dpi()));
+    RECT client;
+    GetClientRect(Form.Handle(), &client);
+    EXPECT_EQ(client.right, Scaled(kClientWidth, scale));
+    EXPECT_EQ(client.bottom, Scaled(kClientHeight, scale));
+    for (const TControlSpec& spec : kControls) {
+        if (spec.Kind == ctLabel || spec.Kind == ctComboBox) {
+            continue; // sized by their text and their list
+        }
+        TRect expected = Scaled(spec.Bounds, scale);
+        if (!spec.Parent.empty() && Control(spec.Parent).Kind == ctGroupBox) {
+            expected.Left += Scaled(2, scale);
+            expected.Top += Scaled(23, scale);
+        }
+        if (spec.Name == "Panel1") {
+            expected.Width = client.right + Scaled(960, scale) - Scaled(kClientWidth, scale);
+        }
+        const RECT want{expected.Left, expected.Top, expected.Right(), expected.Bottom()};
+        EXPECT_EQ(PlaceText(Place(Handle(spec.Name))), PlaceText(want)) << spec.Name;
+    }
+    // The nine items in the cells of the check group's client area.
+    const TSize groupClient = Scaled(kCheckGroupClientSize, scale);
+    for (int index = 0; index < 9; ++index) {
+        TRect cell = CheckItemCell(index, 9, groupClient, Scaled(kCheckGroupSpacing, scale));
+        const RECT want{cell.Left + Scaled(2, scale), cell.Top + Scaled(23, scale), cell.Right() + Scaled(2, scale),
+                        cell.Bottom() + Scaled(23, scale)};
+        EXPECT_EQ(PlaceText(Place(Form.CheckItem("ckgimportscenes", index))), PlaceText(want)) << index;
+    }
+}
+
+TEST_F(Form1Test, LabelsKeepTheirScaledCornerAndSeparatorsTheirFont)
+{
+    const double scale = Form.LayoutScale();
+    for (const TControlSpec& spec : kControls) {
+        if (spec.Kind != ctLabel) {
+            continue;
+        }
+        const RECT place = Place(Handle(spec.Name));
+        EXPECT_EQ(place.left, Scaled(spec.Bounds.Left, scale)) << spec.Name;
+        EXPECT_EQ(place.top, Scaled(spec.Bounds.Top, scale)) << spec.Name;
+        LOGFONTW font{};
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Handle(spec.Name), WM_GETFONT, 0, 0)), sizeof(font), &font);
+        if (spec.SeparatorFont) {
+            EXPECT_EQ(font.lfWeight, FW_BOLD) << spec.Name;
+            EXPECT_EQ(font.lfHeight, -Scaled(kSeparatorFontHeight, scale)) << spec.Name;
+        } else {
+            EXPECT_NE(font.lfWeight, FW_BOLD) << spec.Name;
+        }
+    }
+}
+
+// Every control by name with its place, one line each.
+std::vector<std::string> Layout(const TForm1& form)
+{
+    std::vector<std::string> lines;
+    for (const TControlSpec& spec : kControls) {
+        lines.push_back(std::string(spec.Name) + ' ' + PlaceText(Place(form.ControlHandle(spec.Name))));
+        if (spec.Kind == ctCheckGroup) {
+            for (int index = 0; index < 9; ++index) {
+                lines.push_back(std::to_string(index) + ' ' + PlaceText(Place(form.CheckItem(spec.Name, index))));
+            }
+        }
+    }
+    return lines;
+}
+
+TEST_F(Form1Test, WideningTheWindowWidensOnlyPanel1)
+{
+    std::vector<std::string> expected = Layout(Form);
+    RECT client;
+    GetClientRect(Form.Handle(), &client);
+    const RECT panel = Place(Handle("Panel1"));
+    expected.front() = "Panel1 " + PlaceText({0, 0, panel.right + 200, panel.bottom});
+
+    RECT frame;
+    GetWindowRect(Form.Handle(), &frame);
+    SetWindowPos(Form.Handle(), nullptr, 0, 0, frame.right - frame.left + 200, frame.bottom - frame.top + 100,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    RECT wider;
+    GetClientRect(Form.Handle(), &wider);
+    ASSERT_EQ(wider.right, client.right + 200);
+    EXPECT_EQ(Layout(Form), expected);
+}
+
+TEST_F(Form1Test, RescalesWhenTheMonitorsResolutionChanges)
+{
+    RECT frame;
+    GetWindowRect(Form.Handle(), &frame);
+    const UINT dpi = Form.Dpi() * 5 / 4;
+    SendMessageW(Form.Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&frame));
+    EXPECT_EQ(Form.Dpi(), dpi);
+    RECT client;
+    GetClientRect(Form.Handle(), &client);
+    EXPECT_EQ(client.right, Scaled(kClientWidth, Form.LayoutScale()));
+    EXPECT_EQ(PlaceText(Place(Handle("Button1"))),
+              PlaceText({Scaled(846, Form.LayoutScale()), Scaled(776, Form.LayoutScale()),
+                         Scaled(846, Form.LayoutScale()) + Scaled(94, Form.LayoutScale()),
+                         Scaled(776, Form.LayoutScale()) + Scaled(31, Form.LayoutScale())}));
+}
+
+} // namespace
