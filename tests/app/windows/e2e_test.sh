@@ -170,9 +170,13 @@ if [ -n "$cli" ]; then
     echo "same document as korvaline-ede2json.exe"
 fi
 sleep 0.5
-mkdir -p "$(dirname "$screenshot")"
-import -window "$window" "$screenshot" 2>>"$work/import.log" || fail "no screenshot"
-echo "screenshot: $screenshot"
+if command -v import >/dev/null 2>&1; then
+    mkdir -p "$(dirname "$screenshot")"
+    import -window "$window" "$screenshot" 2>>"$work/import.log" || fail "no screenshot"
+    echo "screenshot: $screenshot"
+else
+    echo "no screenshot: ImageMagick's import is not installed"
+fi
 
 echo "3. A typed instance: the error box, OK goes on, Abort ends the program"
 # From "Run" on to ComboBox1 (Button2, Edit1, the four octets, Edit4, Edit5) and type into it.
