@@ -384,6 +384,27 @@ std::string Utf8FromWide(std::wstring_view text)
 
 // ---- The modal questions ----
 
+namespace {
+
+// The open-file dialog's list in the detail view: set once the dialog has made its list, which is
+// after it reports that it is ready.
+constexpr UINT kShowDetailView = WM_APP + 1;
+constexpr WPARAM kDetailViewCommand = 0x702C; // the shell view's "Details"
+
+UINT_PTR CALLBACK FileDialogHook(HWND hook, UINT message, WPARAM /*wParam*/, LPARAM lParam)
+{
+    if (message == WM_NOTIFY && reinterpret_cast<const OFNOTIFYW*>(lParam)->hdr.code == CDN_INITDONE) {
+        PostMessageW(hook, kShowDetailView, 0, 0);
+    } else if (message == kShowDetailView) {
+        if (HWND view = FindWindowExW(GetParent(hook), nullptr, L"SHELLDLL_DefView", nullptr)) {
+            SendMessageW(view, WM_COMMAND, kDetailViewCommand, 0);
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
 std::optional<std::string> TPrompts::RunFileDialog(HWND owner, const std::string& lastName)
 {
     // Long enough for any path the dialog can give, with its terminating null.
@@ -401,7 +422,8 @@ std::optional<std::string> TPrompts::RunFileDialog(HWND owner, const std::string
     dialog.nMaxFile = static_cast<DWORD>(name.size());
     // Resizable; a typed name of a file that does not exist is accepted; the process's current
     // folder stays where it is.
-    dialog.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    dialog.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_ENABLEHOOK;
+    dialog.lpfnHook = FileDialogHook;
     if (!GetOpenFileNameW(&dialog)) {
         return std::nullopt;
     }

@@ -431,6 +431,24 @@ TEST_F(Form1Test, RunShowsPathMacAndDocumentAndSavesTheFile)
     EXPECT_TRUE(Prompts.Boxes.empty());
 }
 
+bool VerticalScrollBarShown(HWND window)
+{
+    SCROLLBARINFO bar{};
+    bar.cbSize = sizeof(bar);
+    GetScrollBarInfo(window, OBJID_VSCROLL, &bar);
+    return (bar.rgstate[0] & STATE_SYSTEM_INVISIBLE) == 0;
+}
+
+TEST_F(Form1Test, MemoShowsItsScrollBarOnlyWhenNeeded)
+{
+    EXPECT_FALSE(VerticalScrollBarShown(Handle("Memo1")));
+    Form.AppendDocument("{}");
+    EXPECT_FALSE(VerticalScrollBarShown(Handle("Memo1")));
+    UseHallFile();
+    Click("Button1");
+    EXPECT_TRUE(VerticalScrollBarShown(Handle("Memo1")));
+}
+
 TEST_F(Form1Test, TwoRunsLeaveTwoDocumentsInTheMemo)
 {
     UseHallFile();
@@ -554,6 +572,51 @@ TEST_F(Form1Test, LabelsKeepTheirScaledCornerAndSeparatorsTheirFont)
         } else {
             EXPECT_NE(font.lfWeight, FW_BOLD) << spec.Name;
         }
+    }
+}
+
+// The width of a control's caption in its own font.
+int CaptionWidth(HWND control)
+{
+    const std::wstring text = WideFromUtf8(WindowText(control));
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return size.cx;
+}
+
+int Width(HWND control)
+{
+    RECT client;
+    GetClientRect(control, &client);
+    return client.right;
+}
+
+// The layout grows until the desktop's font fits: no caption is cut.
+TEST_F(Form1Test, EveryCaptionFitsItsRoomAtTheDesktopFont)
+{
+    const int tick = GetSystemMetricsForDpi(SM_CXMENUCHECK, Form.Dpi());
+    for (const CategoryInfo& info : kCategories) {
+        EXPECT_LE(CaptionWidth(Handle(info.CheckBoxName)) + tick, Width(Handle(info.CheckBoxName)))
+            << info.CheckBoxName;
+        for (int kind = 0; kind < static_cast<int>(kImportKindCount); ++kind) {
+            const HWND item = Form.CheckItem(info.CheckGroupName, kind);
+            EXPECT_LE(CaptionWidth(item) + tick, Width(item)) << info.CheckGroupName << '[' << kind << ']';
+        }
+    }
+    for (const char* button : {"Button1", "Button2"}) {
+        EXPECT_LT(CaptionWidth(Handle(button)), Width(Handle(button))) << button;
+    }
+    // Each label ends before the control it names.
+    for (const auto& [label, control] : std::vector<std::pair<const char*, const char*>>{{"Label1", "Edit2"},
+                                                                                         {"Label2", "edip1"},
+                                                                                         {"Label3", "Edit4"},
+                                                                                         {"Label5", "ComboBox1"},
+                                                                                         {"Label8", "edcode"}}) {
+        EXPECT_LE(Place(Handle(label)).right, Place(Handle(control)).left) << label;
     }
 }
 
