@@ -258,6 +258,17 @@ std::string ControlName(const TForm1& form, HWND window)
     return window == nullptr ? "(none)" : "(other)";
 }
 
+// A key as the message loop hands it to the window's dialog keys.
+void PressKey(HWND form, WPARAM key)
+{
+    MSG down{GetFocus(), WM_KEYDOWN, key, 1, 0, {}};
+    if (!IsDialogMessageW(form, &down)) {
+        TranslateMessage(&down);
+        DispatchMessageW(&down);
+    }
+    ProcessMessages();
+}
+
 TEST_F(Form1Test, TabGoesFromEdit1StraightToTheOctetsAndOnInLayoutOrder)
 {
     std::vector<std::string> expected{"Button2", "Edit1", "edip1", "edip2",     "edip3",
@@ -275,15 +286,30 @@ TEST_F(Form1Test, TabGoesFromEdit1StraightToTheOctetsAndOnInLayoutOrder)
     SetFocus(Handle("Button2"));
     std::vector<std::string> visited{ControlName(Form, GetFocus())};
     while (visited.size() < expected.size()) {
-        // The Tab key as the message loop hands it to the window's dialog keys.
-        MSG key{GetFocus(), WM_KEYDOWN, VK_TAB, 1, 0, {}};
-        if (!IsDialogMessageW(Form.Handle(), &key)) {
-            DispatchMessageW(&key);
-        }
-        ProcessMessages();
+        PressKey(Form.Handle(), VK_TAB);
         visited.push_back(ControlName(Form, GetFocus()));
     }
     EXPECT_EQ(visited, expected);
+}
+
+TEST_F(Form1Test, EnterAndEscapePressNoButton)
+{
+    UseHallFile();
+    ShowWindow(Form.Handle(), SW_SHOW);
+    SetForegroundWindow(Form.Handle());
+    for (const char* focus : {"Button1", "Edit1", "edcode"}) {
+        SCOPED_TRACE(focus);
+        SetFocus(Handle(focus));
+        PressKey(Form.Handle(), VK_RETURN);
+        PressKey(Form.Handle(), VK_ESCAPE);
+        EXPECT_EQ(Text("Edit2"), "");
+        EXPECT_TRUE(Prompts.DialogStarts.empty());
+    }
+    // Space presses the focused button.
+    SetFocus(Handle("Button1"));
+    SendMessageW(Handle("Button1"), WM_KEYDOWN, VK_SPACE, 0);
+    SendMessageW(Handle("Button1"), WM_KEYUP, VK_SPACE, 0xC0000001);
+    EXPECT_EQ(Text("Edit2"), Folder.OutputPath());
 }
 
 // The digits-only octet boxes: what typing leaves in an emptied box.
