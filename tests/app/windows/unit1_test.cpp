@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -15,12 +16,13 @@
 #include "conversion_support.h"
 #include "selection.h"
 #include "test_support.h"
+#include "window_cases.h"
 
 namespace {
 
 using testsupport::PrintTo;
 
-const std::string kDefaultInput = "C:\\shared\\Documents\\example_EDE.csv";
+using windowcases::kDefaultInput;
 
 // What the stand-in was asked, in order, and what it answers.
 class TFakePrompts : public TPrompts
@@ -313,14 +315,7 @@ TEST_F(Form1Test, EnterAndEscapePressNoButton)
 }
 
 // The digits-only octet boxes: what typing leaves in an emptied box.
-struct OctetCase
-{
-    std::string Name;
-    std::wstring Typed;
-    std::string Expected;
-};
-
-class Form1OctetTest : public Form1Test, public testing::WithParamInterface<OctetCase>
+class Form1OctetTest : public Form1Test, public testing::WithParamInterface<windowcases::OctetCase>
 {
 };
 
@@ -332,38 +327,25 @@ TEST_P(Form1OctetTest, KeepsOnlyTypedDigits)
         SendMessageW(octet, EM_SETSEL, 0, -1);
         SendMessageW(octet, WM_CHAR, VK_BACK, 1);
         EXPECT_EQ(WindowText(octet), "");
-        Type(octet, GetParam().Typed);
+        Type(octet, WideFromUtf8(GetParam().Typed));
         EXPECT_EQ(WindowText(octet), GetParam().Expected);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Typing, Form1OctetTest,
-                         testing::Values(OctetCase{"Digits", L"192", "192"},
-                                         OctetCase{"NoLimitOnDigits", L"0123456", "0123456"},
-                                         OctetCase{"Letters", L"a1B2x", "12"},
-                                         OctetCase{"BlanksSignsPoints", L" -1+.2 ", "12"}),
-                         testsupport::RowName());
+INSTANTIATE_TEST_SUITE_P(Typing, Form1OctetTest, testing::ValuesIn(windowcases::kOctetCases), testsupport::RowName());
 
 // One press of "File to Import:": what the dialog answers and what the two edits show after it.
-struct FileChoiceCase
-{
-    std::string Name;
-    std::string Edit1Before;           // empty: the default text
-    std::optional<std::string> Answer; // "{dir}" stands for the temporary folder; none: cancelled
-    std::string Edit1After;
-    std::string Edit2After;
-    std::vector<std::string> Boxes;
-};
-
-class Form1FileChoiceTest : public Form1Test, public testing::WithParamInterface<FileChoiceCase>
+class Form1FileChoiceTest : public Form1Test, public testing::WithParamInterface<windowcases::FileChoiceCase>
 {
 protected:
+    // A path of the table in the scratch folder, with the system's separators.
     std::string InDir(std::string text) const
     {
         const std::string dir = Utf8FromWide(Folder.Path().wstring());
         for (std::size_t at; (at = text.find("{dir}")) != std::string::npos;) {
             text.replace(at, 5, dir);
         }
+        std::replace(text.begin(), text.end(), '/', '\\');
         return text;
     }
 };
@@ -384,28 +366,14 @@ TEST_P(Form1FileChoiceTest, ShowsTheChosenFileAndItsOutputPath)
     EXPECT_EQ(Prompts.DialogStarts.size(), 1U);
     EXPECT_EQ(Text("Edit1"), InDir(GetParam().Edit1After));
     EXPECT_EQ(Text("Edit2"), InDir(GetParam().Edit2After));
-    EXPECT_EQ(Prompts.Boxes, GetParam().Boxes);
+    const std::vector<std::string> noFileBox{"message: No se ha seleccionado Fichero"};
+    EXPECT_EQ(Prompts.Boxes, GetParam().NoFileMessage ? noFileBox : std::vector<std::string>{});
 }
 
-const std::string kOutputName = testsupport::kFixedOutputName;
+INSTANTIATE_TEST_SUITE_P(Answers, Form1FileChoiceTest, testing::ValuesIn(windowcases::kFileChoiceCases),
+                         testsupport::RowName());
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, Form1FileChoiceTest,
-    testing::Values(
-        FileChoiceCase{"ExistingFile", {}, "{dir}\\plant.csv", "{dir}\\plant.csv", "{dir}\\" + kOutputName, {}},
-        FileChoiceCase{"MissingNameKeepsEdit1",
-                       {},
-                       "{dir}\\missing.csv",
-                       kDefaultInput,
-                       "C:\\shared\\Documents\\" + kOutputName,
-                       {}},
-        FileChoiceCase{
-            "FolderKeepsEdit1", {}, "{dir}\\folder.csv", kDefaultInput, "C:\\shared\\Documents\\" + kOutputName, {}},
-        FileChoiceCase{"Edit1WithoutFolder", "plant.csv", "{dir}\\missing.csv", "plant.csv", kOutputName, {}},
-        FileChoiceCase{"Edit1WithDrive", "C:plant.csv", "{dir}\\missing.csv", "C:plant.csv", "C:" + kOutputName, {}},
-        FileChoiceCase{
-            "CancelShowsTheMessage", {}, std::nullopt, kDefaultInput, "", {"message: No se ha seleccionado Fichero"}}),
-    testsupport::RowName());
+const std::string kOutputName = testsupport::kFixedOutputName;
 
 TEST_F(Form1Test, FileDialogStartsFromTheNameChosenLast)
 {
