@@ -101,6 +101,16 @@ wait_until_gone() {
     sleep 0.3
 }
 
+# Waits up to 10 s until $1 handlers have ended, as the trace tells.
+wait_for_handlers() {
+    local _
+    for _ in $(seq 100); do
+        [ "$(grep -c '^handler done$' "$trace" 2>/dev/null)" -ge "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "handler $1 did not end"
+}
+
 # The last value of a control in the trace.
 traced() {
     grep "^$1=" "$trace" | tail -n 1 | cut -d= -f2-
@@ -129,6 +139,7 @@ box=$(wait_for_window "$title")
 grep -qx "message box: No se ha seleccionado Fichero" "$trace" || fail "no message for the cancelled dialog"
 xdotool key Return
 wait_until_gone "$box"
+wait_for_handlers 2 # FormCreate, then the file choice
 [ "$(traced Edit1)" = 'C:\shared\Documents\example_EDE.csv' ] || fail "Edit1 changed: $(traced Edit1)"
 [ -z "$(traced Edit2)" ] || fail "Edit2 changed: $(traced Edit2)"
 
@@ -146,6 +157,7 @@ xdotool key shift+Tab Home Return
 sleep 0.5
 xdotool key Home Return
 wait_until_gone "$dialog"
+wait_for_handlers 3
 expected_input=$(windows_path "$folder/hall_EDE.csv")
 [ "$(traced Edit1)" = "$expected_input" ] || fail "Edit1 is $(traced Edit1), expected $expected_input"
 [[ "$(traced Edit2)" =~ ^"$(windows_path "$folder/")"conversion[0-9]{12}\.JSON$ ]] ||
@@ -159,7 +171,7 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [ -n "$output" ] || fail "no document was saved"
-sleep 0.5
+wait_for_handlers 4
 cmp "$data/hall_expected.JSON" "$output" || fail "the saved document differs: $(diff "$data/hall_expected.JSON" "$output")"
 [ "$(traced Edit2)" = "$(windows_path "$output")" ] || fail "Edit2 is $(traced Edit2), the document is $output"
 [ "$(traced Edit5)" = "AC:14:14:95:BA:C0" ] || fail "Edit5 is $(traced Edit5)"
