@@ -494,7 +494,8 @@ TForm1::TForm1()
 
 TForm1::~TForm1()
 {
-    if (FHandle != nullptr) {
+    // Closing the window has destroyed it already.
+    if (FHandle != nullptr && IsWindow(FHandle)) {
         SetWindowLongPtrW(FHandle, GWLP_USERDATA, 0);
         DestroyWindow(FHandle);
     }
