@@ -197,6 +197,44 @@ TEST_F(Form1Test, CarriesItsBannerAndIcon)
     EXPECT_NE(GetClassLongPtrW(Form.Handle(), GCLP_HICONSM), 0);
 }
 
+// Whether the pixel at x, y of a shown control is white.
+bool IsWhite(HWND control, int x, int y)
+{
+    HDC dc = GetDC(control);
+    const COLORREF colour = GetPixel(dc, x, y);
+    ReleaseDC(control, dc);
+    return colour == RGB(255, 255, 255);
+}
+
+TEST_F(Form1Test, BannerKeepsItsProportionsFromTheTopLeftCorner)
+{
+    ShowWindow(Form.Handle(), SW_SHOW);
+    const HWND image = Handle("Image1");
+    // Twice as wide as the picture fits: the picture stays at the left, the right half is white.
+    // Small enough that the doubled sizes stay inside Panel1, which clips its picture.
+    const int height = 60;
+    const int fittedWidth = 1584 * height / 544;
+    SetWindowPos(image, nullptr, 0, 0, 2 * fittedWidth, height, SWP_NOMOVE | SWP_NOZORDER);
+    UpdateWindow(Form.Handle());
+    RedrawWindow(image, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_FALSE(IsWhite(image, fittedWidth / 2, height / 2));
+    EXPECT_TRUE(IsWhite(image, fittedWidth + fittedWidth / 2, height / 2));
+    // Twice as high: the picture stays at the top.
+    SetWindowPos(image, nullptr, 0, 0, fittedWidth, 2 * height, SWP_NOMOVE | SWP_NOZORDER);
+    RedrawWindow(image, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_FALSE(IsWhite(image, fittedWidth / 2, height / 2));
+    EXPECT_TRUE(IsWhite(image, fittedWidth / 2, height + height / 2));
+}
+
+TEST_F(Form1Test, ClosingTheWindowEndsTheLoopWithSuccess)
+{
+    SendMessageW(Form.Handle(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(Form.Handle()));
+    MSG quit{};
+    ASSERT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(quit.wParam, static_cast<WPARAM>(EXIT_SUCCESS));
+}
+
 struct CategoryCase
 {
     std::string Name;
