@@ -72,6 +72,9 @@ mkdir -p "$folder"
 cp "$data/hall_EDE.csv" "$folder/"
 trace="$work/trace.txt"
 readonly title='Korvaline CSV to Obrivo JSON'
+# How long a window that has just appeared or changed folder gets before it takes keys: wine's
+# dialogs give their controls the focus a moment after they show.
+readonly settle=1
 
 # A path as the program shows it: on wine's drive Z:, with "\".
 windows_path() {
@@ -131,12 +134,13 @@ echo "1. Cancel the file dialog"
 xdotool key space
 dialog=$(wait_for_window Open)
 [ -n "$dialog" ] || fail "the file dialog did not appear"
-sleep 0.5
+sleep "$settle"
 xdotool key Escape
 wait_until_gone "$dialog"
 box=$(wait_for_window "$title")
 [ -n "$box" ] || fail "the message box did not appear"
 grep -qx "message box: No se ha seleccionado Fichero" "$trace" || fail "no message for the cancelled dialog"
+sleep "$settle"
 xdotool key Return
 wait_until_gone "$box"
 wait_for_handlers 2 # FormCreate, then the file choice
@@ -147,14 +151,14 @@ echo "2. Choose the file in the non-ASCII folder and run"
 xdotool key space
 dialog=$(wait_for_window Open)
 [ -n "$dialog" ] || fail "the file dialog did not appear again"
-sleep 0.5
+sleep "$settle"
 # The name field has the focus: go to the start folder by its (ASCII) path, then through the list
 # into the only folder there and onto the only file in it.
 xdotool type --delay 20 "$(windows_path "$start")"
 xdotool key Return
-sleep 0.5
+sleep "$settle"
 xdotool key shift+Tab Home Return
-sleep 0.5
+sleep "$settle"
 xdotool key Home Return
 wait_until_gone "$dialog"
 wait_for_handlers 3
@@ -200,9 +204,10 @@ xdotool key space
 box=$(wait_for_window Error)
 [ -n "$box" ] || fail "the error box did not appear"
 grep -qx "error box: Out of bounds." "$trace" || fail "the error box does not show \"Out of bounds.\""
-sleep 0.5
+sleep "$settle"
 xdotool key Return # OK, the default button
 wait_until_gone "$box"
+wait_for_handlers 5
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended after OK"
 [ "$(find "$folder" -maxdepth 1 -name 'conversion*.JSON' | wc -l)" = 1 ] || fail "a document was saved despite the error"
 cmp "$data/hall_expected.JSON" "$output" || fail "the saved document changed despite the error"
@@ -210,7 +215,7 @@ cmp "$data/hall_expected.JSON" "$output" || fail "the saved document changed des
 xdotool key space
 box=$(wait_for_window Error)
 [ -n "$box" ] || fail "the error box did not appear a second time"
-sleep 0.5
+sleep "$settle"
 xdotool key Tab space # from OK to Abort, and press it
 for _ in $(seq 100); do
     kill -0 "$app_pid" 2>/dev/null || break
