@@ -126,8 +126,15 @@ app_pid=$!
 # A wine prefix's first session takes a while to set up.
 window=$(wait_for_window "$title" 120)
 [ -n "$window" ] || fail "the window did not appear"
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-sleep 0.5
+# Keys go to the active window: wait until the program's is, then give it time to put its focus.
+for _ in $(seq 300); do
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$window" ] && break
+    xdotool windowactivate "$window" 2>/dev/null || true
+    sleep 0.1
+done
+active=$(xdotool getactivewindow 2>/dev/null) || true
+[ "$active" = "$window" ] || fail "the window $window did not become active, $active is ($(xdotool getwindowname "$active" 2>&1))"
+sleep "$settle"
 
 echo "1. Cancel the file dialog"
 # "File to Import:" has the focus when the window opens.
