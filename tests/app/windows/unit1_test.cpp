@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -95,6 +96,8 @@ void ProcessMessages()
 class Form1Test : public testing::Test
 {
 public:
+    TForm1 Form;
+
     Form1Test()
     {
         SetPrompts(&Prompts);
@@ -134,7 +137,6 @@ protected:
 
     TFakePrompts Prompts;
     testsupport::TempFolder Folder;
-    TForm1 Form;
 };
 
 TEST_F(Form1Test, FreshStartShowsTheDefaults)
@@ -195,7 +197,110 @@ TEST_F(Form1Test, CarriesItsBannerAndIcon)
     EXPECT_NE(FindResourceW(nullptr, L"BANNER", MAKEINTRESOURCEW(10)), nullptr);
     EXPECT_NE(GetClassLongPtrW(Form.Handle(), GCLP_HICON), 0);
     EXPECT_NE(GetClassLongPtrW(Form.Handle(), GCLP_HICONSM), 0);
+    // The icon's images: each size drawn in 32-bit colour (a width of 0 stands for 256).
+    HRSRC group = FindResourceW(nullptr, L"IDI_ICON1", MAKEINTRESOURCEW(14)); // RT_GROUP_ICON
+    ASSERT_NE(group, nullptr);
+    const auto* directory = static_cast<const BYTE*>(LockResource(LoadResource(nullptr, group)));
+    const int count = directory[4] | directory[5] << 8;
+    std::vector<int> sizes;
+    for (int entry = 0; entry < count; ++entry) {
+        const BYTE* image = directory + 6 + 14 * entry;
+        sizes.push_back(image[0] == 0 ? 256 : image[0]);
+        EXPECT_EQ(image[6] | image[7] << 8, 32) << "bits per pixel of " << sizes.back();
+    }
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_EQ(sizes, (std::vector<int>{16, 20, 24, 32, 40, 48, 128, 256}));
 }
+
+// Changes made to the controls as the user makes them, and the run inputs the window then hands
+// over.
+struct SettingsCase
+{
+    std::string Name;
+    std::function<void(Form1Test&)> Change;
+    std::string Expected;
+};
+
+class Form1SettingsTest : public Form1Test, public testing::WithParamInterface<SettingsCase>
+{
+public:
+    using Form1Test::ComboField;
+    using Form1Test::Handle;
+    using Form1Test::Type;
+    // The Down key in ComboBox1's field picks the next item.
+    void PickNextInstance() { SendMessageW(ComboField(), WM_KEYDOWN, VK_DOWN, 1); }
+    void SelectAllOfCombo() { SendMessageW(ComboField(), EM_SETSEL, 0, -1); }
+};
+
+TEST_P(Form1SettingsTest, TakesTheRunInputsFromTheControls)
+{
+    GetParam().Change(*this);
+    EXPECT_EQ(SettingsText(SettingsFromControls(Form)), GetParam().Expected);
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
+const std::string kDefaultSettings = SettingsText(testsupport::WindowDefaults(kDefaultInput));
+
+const SettingsCase kSettingsCases[] = {
+    {"TypedTexts",
+     [](Form1Test& test) {
+         auto& form = static_cast<Form1SettingsTest&>(test);
+         SetWindowTextW(form.Handle("Edit1"), L"D:\\data\\plant.csv");
+         SetWindowTextW(form.Handle("edip1"), L"300");
+         SetWindowTextW(form.Handle("edip4"), L"");
+         SetWindowTextW(form.Handle("Edit4"), L"bac");
+         SetWindowTextW(form.Handle("edcode"), L"Sal\u00f3n");
+     },
+     "InputPath: D:\\data\\plant.csv\n"
+     "IpOctetTexts: [300] [20] [20] []\n"
+     "PortText: bac\n"
+     "Instance: Bacnet_ip_wan\n"
+     "DeviceCode: Sal\xC3\xB3n\n"
+     "BROADCAST: on 000000001\n"
+     "DEVICE: on 000000001\n"
+     "GROUP: on 000000001\n"
+     "SCENE: on 000000001\n"},
+    {"TicksOfADisabledGroupStillCount",
+     [](Form1Test& test) {
+         auto& form = static_cast<Form1SettingsTest&>(test);
+         SendMessageW(form.Form.CheckItem("ckgimportgroups", 8), BM_CLICK, 0, 0);
+         SendMessageW(form.Form.CheckItem("ckgimportgroups", 2), BM_CLICK, 0, 0);
+         SendMessageW(form.Handle("ckgroups"), BM_CLICK, 0, 0);
+     },
+     Replaced(kDefaultSettings, "GROUP: on 000000001", "GROUP: off 001000000")},
+    {"PickedItem", [](Form1Test& test) { static_cast<Form1SettingsTest&>(test).PickNextInstance(); },
+     Replaced(kDefaultSettings, "Bacnet_ip_wan", "Bacnet_ip")},
+    {"TypedIntoTheComboLeavesNoInstance",
+     [](Form1Test& test) {
+         auto& form = static_cast<Form1SettingsTest&>(test);
+         Form1SettingsTest::Type(form.ComboField(), L"x");
+     },
+     Replaced(kDefaultSettings, "Bacnet_ip_wan", "(none)")},
+    {"TypedTheTextOfAnItemStillNone",
+     [](Form1Test& test) {
+         auto& form = static_cast<Form1SettingsTest&>(test);
+         const HWND field = form.ComboField();
+         form.SelectAllOfCombo();
+         Form1SettingsTest::Type(field, L"Bacnet_ip");
+     },
+     Replaced(kDefaultSettings, "Bacnet_ip_wan", "(none)")},
+    {"PickedAgainAfterTyping",
+     [](Form1Test& test) {
+         auto& form = static_cast<Form1SettingsTest&>(test);
+         Form1SettingsTest::Type(form.ComboField(), L"x");
+         // The typed text matches no item, so the list has none selected: Down picks the first
+         // item, and Down again the second.
+         form.PickNextInstance();
+         form.PickNextInstance();
+     },
+     Replaced(kDefaultSettings, "Bacnet_ip_wan", "Bacnet_ip")},
+};
+INSTANTIATE_TEST_SUITE_P(Controls, Form1SettingsTest, testing::ValuesIn(kSettingsCases), testsupport::RowName());
 
 // Whether the pixel at x, y of a shown control is white.
 bool IsWhite(HWND control, int x, int y)
@@ -492,9 +597,10 @@ TEST_F(Form1Test, TwoRunsLeaveTwoDocumentsInTheMemo)
 
 TEST_F(Form1Test, RunOfAMissingFileChangesNothing)
 {
+    Form.SetText("Edit2", "kept");
     Form.SetText("Edit1", Utf8FromWide((Folder.Path() / "missing.csv").wstring()));
     Click("Button1");
-    EXPECT_EQ(Text("Edit2"), "");
+    EXPECT_EQ(Text("Edit2"), "kept");
     EXPECT_EQ(Text("Edit5"), "");
     EXPECT_EQ(Text("Memo1"), "");
     EXPECT_TRUE(Prompts.Boxes.empty());
@@ -522,7 +628,15 @@ TEST_F(Form1Test, RunWithoutSelectedInstanceEndsInTheErrorBoxAndOkGoesOn)
     // What the run showed before the error stays; nothing was saved.
     EXPECT_EQ(Text("Edit2"), Folder.OutputPath());
     EXPECT_FALSE(std::filesystem::exists(Folder.Path() / kOutputName));
-    EXPECT_TRUE(IsWindow(Form.Handle()));
+    EXPECT_EQ(Text("Memo1"), "");
+
+    // The window stays usable: pick an item (the list has none selected after typing, so Down
+    // picks the first and Down again the second) and run again.
+    SendMessageW(ComboField(), WM_KEYDOWN, VK_DOWN, 1);
+    SendMessageW(ComboField(), WM_KEYDOWN, VK_DOWN, 1);
+    Click("Button1");
+    EXPECT_EQ(Prompts.Boxes.size(), 1U);
+    EXPECT_EQ(testsupport::ReadBytes(Folder.Path() / kOutputName), testsupport::HallDocument("Bacnet_ip"));
 }
 
 TEST_F(Form1Test, AbortInTheErrorBoxEndsTheProgramWithAFailureCode)
