@@ -1,0 +1,124 @@
+#pragma once
+
+// The main window on Windows, built with the system's own controls (Win32 and the common
+// controls, version 6) from the layout in form.h.
+
+#include <windows.h>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "conversion.h"
+#include "form.h"
+
+// The modal questions of the window. The default runs each dialog or box modally; tests put their
+// own answers in place, so nothing waits for a person.
+class TPrompts
+{
+public:
+    virtual ~TPrompts() = default;
+    // The open-file dialog over owner, starting from lastName (UTF-8, may be empty): the
+    // confirmed name, or none when the user cancelled.
+    virtual std::optional<std::string> RunFileDialog(HWND owner, const std::string& lastName);
+    // A message box with text and an OK button.
+    virtual void RunMessageBox(HWND owner, const std::string& text);
+    // The error box: the error's text, the note, and the buttons OK and Abort.
+    virtual TErrorAnswer RunErrorBox(HWND owner, const std::string& text);
+};
+
+// The prompts in use; SetPrompts(nullptr) brings back the modal default.
+TPrompts& Prompts();
+void SetPrompts(TPrompts* value);
+
+// UTF-8 and the wide strings of the system's calls.
+std::wstring WideFromUtf8(std::string_view text);
+std::string Utf8FromWide(std::wstring_view text);
+
+class TForm1 : public ConversionView, public TFormControls
+{
+public:
+    // Creates the window (not yet shown) on the monitor at the layout's position, runs FormCreate
+    // and scales the window to that monitor's resolution.
+    TForm1();
+    ~TForm1() override;
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
+
+    HWND Handle() const { return FHandle; }
+    // The control named so in kControls; a check group's items by CheckItem.
+    HWND ControlHandle(std::string_view name) const;
+    HWND CheckItem(std::string_view checkGroup, int index) const;
+    // The window's resolution and the factor from the layout to the window's pixels.
+    UINT Dpi() const { return FDpi; }
+    double LayoutScale() const;
+    void SetClock(LocalClock clock) { FClock = clock; }
+
+    // Whether a handler's error was answered with Abort; the message loop then ends the program
+    // with EXIT_FAILURE.
+    bool Aborted() const { return FAborted; }
+
+    // The handlers.
+    void FormCreate(HWND sender);
+    void Button1Click(HWND sender);
+    void Button2Click(HWND sender);
+    void ckbroadcastChange(HWND sender);
+    void ckdevicesChange(HWND sender);
+    void ckgroupsChange(HWND sender);
+    void ckscenesChange(HWND sender);
+
+    // ConversionView
+    void ShowOutputPath(const std::string& path) override;
+    void ShowDeviceMac(const std::string& mac) override;
+    void AppendDocument(const std::string& text) override;
+
+    // TFormControls
+    std::string Text(std::string_view edit) const override;
+    void SetText(std::string_view edit, const std::string& text) override;
+    bool Checked(std::string_view checkBox) const override;
+    bool ItemChecked(std::string_view checkGroup, int index) const override;
+    void SetItemChecked(std::string_view checkGroup, int index, bool checked) override;
+    void SetEnabled(std::string_view control, bool enabled) override;
+    int SelectedIndex(std::string_view comboBox) const override;
+
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    struct TControl
+    {
+        const TControlSpec* Spec = nullptr;
+        HWND Handle = nullptr;
+        std::vector<HWND> Items; // a check group's check items, by ImportKind index
+    };
+
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void CreateControls();
+    void OnCommand(HWND control, int code);
+    // Runs a handler through the error box.
+    void Guarded(const std::function<void()>& handler);
+    // Positions, sizes and fonts for the window's resolution and the desktop's font.
+    void ApplyScale(UINT dpi, const RECT* suggested);
+    void FitToDesktopFont();
+    void LayoutControls();
+    void UpdateFonts();
+    void UpdateMemoScrollBar();
+    void TraceState(std::string_view event) const;
+    const TControl& Find(std::string_view name) const;
+
+    HWND FHandle = nullptr;
+    std::map<std::string_view, TControl> FControls;
+    LocalClock FClock = LocalNow;
+    UINT FDpi = kDesignPpi;
+    TLayoutFit FFit;
+    HFONT FFont = nullptr;
+    HFONT FSeparatorFont = nullptr;
+    // ComboBox1's selected item: set by picking an item, none once the user types into the field.
+    int FInstanceIndex = kInitialInstanceIndex;
+    // OpenDialog1 keeps the name chosen last.
+    std::string FLastFileName;
+    bool FAborted = false;
+};

@@ -1,0 +1,237 @@
+#!/usr/bin/env bash
+# End-to-end test of the Windows program under wine, in an X server of its own with a window
+# manager, driven with xdotool from the keyboard as a person would:
+#   1. cancel the file dialog: the message "No se ha seleccionado Fichero", both edits unchanged;
+#   2. choose the EDE file through the dialog in a folder with a non-ASCII name, press "Run": the
+#      saved document is byte for byte the engine's (the expected fixture, and the Windows
+#      korvaline-ede2json under wine on the same input), Edit2 and Edit5 show its path and the MAC
+#      text, and a screenshot of the window is kept;
+#   3. type into the instance field and press "Run": the error box with "Out of bounds."; OK goes
+#      on with the window open, Abort ends the program with a failure exit code.
+# Usage: e2e_test.sh <program.exe> <wine prefix> <test data folder> <screenshot file> [korvaline-ede2json.exe]
+# Exits 77 (skipped) when Xvfb, xdotool, openbox or wine is not installed.
+#
+# xdotool types ASCII only (letters beyond it are lost on the way), so the non-ASCII folder is
+# reached by keyboard navigation in the dialog's file list. The controls' texts and the boxes shown
+# are read from the program's test trace (KORVALINE_TEST_TRACE).
+set -euo pipefail
+
+program=$(realpath "$1")
+wine_prefix=$(realpath -m "$2")
+data=$(realpath "$3")
+screenshot=$(realpath -m "$4")
+cli=${5:+$(realpath "$5")}
+
+work=$(mktemp -d)
+source "$(dirname "$0")/wine-session.sh"
+require_tools Xvfb xdotool openbox wine wineserver
+
+app_pid=""
+wm_pid=""
+
+stop_program() {
+    if [ -n "$app_pid" ]; then
+        kill "$app_pid" 2>/dev/null || true
+        wait "$app_pid" 2>/dev/null || true
+        app_pid=""
+    fi
+}
+
+cleanup() {
+    stop_program
+    end_wine_session
+    if [ -n "$wm_pid" ]; then
+        kill "$wm_pid" 2>/dev/null || true
+        wait "$wm_pid" 2>/dev/null || true
+    fi
+    stop_xvfb
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAILED: $*"
+    for log in "$work"/*.log "$work/trace.txt"; do
+        [ -s "$log" ] && { echo "--- $(basename "$log")"; cat "$log"; }
+    done
+    exit 1
+}
+
+# No wine session of an earlier run may be left: its windows and its display are not this test's.
+end_wine_session
+start_xvfb
+echo "Xvfb on display $DISPLAY"
+mkdir -p "$work/xdg-config" "$work/xdg-cache"
+XDG_CONFIG_HOME="$work/xdg-config" XDG_CACHE_HOME="$work/xdg-cache" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+
+# The program starts in a folder that holds only the non-ASCII one, with the EDE file in it.
+start="$work/start"
+folder="$start/Ελληνικά 日本語 Jürgen"
+mkdir -p "$folder"
+cp "$data/hall_EDE.csv" "$folder/"
+trace="$work/trace.txt"
+readonly title='Korvaline CSV to Obrivo JSON'
+# How long a window that has just appeared or changed folder gets before it takes keys: wine's
+# dialogs give their controls the focus a moment after they show.
+readonly settle=1
+
+# A path as the program shows it: on wine's drive Z:, with "\".
+windows_path() {
+    local path="Z:$1"
+    echo "${path//\//\\}"
+}
+
+# Polls for a visible window named exactly $1, other than the main window, for up to $2 seconds;
+# prints its id.
+wait_for_window() {
+    local found="" _
+    for _ in $(seq $((${2:-20} * 10))); do
+        found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -vx "${window:-none}" | head -n 1) || true
+        [ -n "$found" ] && break
+        sleep 0.1
+    done
+    echo "$found"
+}
+
+# Polls until the window with id $1 is no longer visible.
+wait_until_gone() {
+    local _
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$1" || break
+        sleep 0.1
+    done
+    sleep 0.3
+}
+
+# Waits up to 10 s until $1 handlers have ended, as the trace tells.
+wait_for_handlers() {
+    local _
+    for _ in $(seq 100); do
+        [ "$(grep -c '^handler done$' "$trace" 2>/dev/null)" -ge "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "handler $1 did not end"
+}
+
+# The last value of a control in the trace.
+traced() {
+    grep "^$1=" "$trace" | tail -n 1 | cut -d= -f2-
+}
+
+echo "Start the program"
+window=""
+(cd "$start" && KORVALINE_TEST_TRACE="$trace" exec "$wine_run" "$wine_prefix" "$program") >>"$work/program.log" 2>&1 &
+app_pid=$!
+# A wine prefix's first session takes a while to set up.
+window=$(wait_for_window "$title" 120)
+[ -n "$window" ] || fail "the window did not appear"
+# Keys go to the active window: wait until the program's is, then give it time to put its focus.
+for _ in $(seq 300); do
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$window" ] && break
+    xdotool windowactivate "$window" 2>/dev/null || true
+    sleep 0.1
+done
+active=$(xdotool getactivewindow 2>/dev/null) || true
+[ "$active" = "$window" ] || fail "the window $window did not become active, $active is ($(xdotool getwindowname "$active" 2>&1))"
+sleep "$settle"
+
+echo "1. Cancel the file dialog"
+# "File to Import:" has the focus when the window opens.
+xdotool key space
+dialog=$(wait_for_window Open)
+[ -n "$dialog" ] || fail "the file dialog did not appear"
+sleep "$settle"
+xdotool key Escape
+wait_until_gone "$dialog"
+box=$(wait_for_window "$title")
+[ -n "$box" ] || fail "the message box did not appear"
+grep -qx "message box: No se ha seleccionado Fichero" "$trace" || fail "no message for the cancelled dialog"
+sleep "$settle"
+xdotool key Return
+wait_until_gone "$box"
+wait_for_handlers 2 # FormCreate, then the file choice
+[ "$(traced Edit1)" = 'C:\shared\Documents\example_EDE.csv' ] || fail "Edit1 changed: $(traced Edit1)"
+[ -z "$(traced Edit2)" ] || fail "Edit2 changed: $(traced Edit2)"
+
+echo "2. Choose the file in the non-ASCII folder and run"
+xdotool key space
+dialog=$(wait_for_window Open)
+[ -n "$dialog" ] || fail "the file dialog did not appear again"
+sleep "$settle"
+# The name field has the focus: go to the start folder by its (ASCII) path, then through the list
+# into the only folder there and onto the only file in it.
+xdotool type --delay 20 "$(windows_path "$start")"
+xdotool key Return
+sleep "$settle"
+xdotool key shift+Tab Home Return
+sleep "$settle"
+xdotool key Home Return
+wait_until_gone "$dialog"
+wait_for_handlers 3
+expected_input=$(windows_path "$folder/hall_EDE.csv")
+[ "$(traced Edit1)" = "$expected_input" ] || fail "Edit1 is $(traced Edit1), expected $expected_input"
+[[ "$(traced Edit2)" =~ ^"$(windows_path "$folder/")"conversion[0-9]{12}\.JSON$ ]] ||
+    fail "Edit2 is $(traced Edit2)"
+# From "File to Import:" back to "Run", the last control that takes the focus, and press it.
+xdotool key shift+Tab space
+output=""
+for _ in $(seq 100); do
+    output=$(find "$folder" -maxdepth 1 -name 'conversion*.JSON' | head -n 1)
+    [ -n "$output" ] && break
+    sleep 0.1
+done
+[ -n "$output" ] || fail "no document was saved"
+wait_for_handlers 4
+cmp "$data/hall_expected.JSON" "$output" || fail "the saved document differs: $(diff "$data/hall_expected.JSON" "$output")"
+[ "$(traced Edit2)" = "$(windows_path "$output")" ] || fail "Edit2 is $(traced Edit2), the document is $output"
+[ "$(traced Edit5)" = "AC:14:14:95:BA:C0" ] || fail "Edit5 is $(traced Edit5)"
+if [ -n "$cli" ]; then
+    "$wine_run" "$wine_prefix" "$cli" -o "$work/cli.JSON" "$folder/hall_EDE.csv" >"$work/cli.log" 2>&1 ||
+        fail "korvaline-ede2json.exe failed"
+    cmp "$work/cli.JSON" "$output" || fail "the window's document differs from korvaline-ede2json's"
+    echo "same document as korvaline-ede2json.exe"
+fi
+sleep 0.5
+if command -v import >/dev/null 2>&1; then
+    mkdir -p "$(dirname "$screenshot")"
+    import -window "$window" "$screenshot" 2>>"$work/import.log" || fail "no screenshot"
+    echo "screenshot: $screenshot"
+else
+    echo "no screenshot: ImageMagick's import is not installed"
+fi
+
+echo "3. A typed instance: the error box, OK goes on, Abort ends the program"
+# From "Run" on to ComboBox1 (Button2, Edit1, the four octets, Edit4, Edit5) and type into it.
+xdotool key --delay 50 Tab Tab Tab Tab Tab Tab Tab Tab Tab
+xdotool type --delay 20 "x"
+# Back to "Run" and press it.
+xdotool key --delay 50 shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
+xdotool key space
+box=$(wait_for_window Error)
+[ -n "$box" ] || fail "the error box did not appear"
+grep -qx "error box: Out of bounds." "$trace" || fail "the error box does not show \"Out of bounds.\""
+sleep "$settle"
+xdotool key Return # OK, the default button
+wait_until_gone "$box"
+wait_for_handlers 5
+kill -0 "$app_pid" 2>/dev/null || fail "the program ended after OK"
+[ "$(find "$folder" -maxdepth 1 -name 'conversion*.JSON' | wc -l)" = 1 ] || fail "a document was saved despite the error"
+cmp "$data/hall_expected.JSON" "$output" || fail "the saved document changed despite the error"
+# The focus is back on "Run".
+xdotool key space
+box=$(wait_for_window Error)
+[ -n "$box" ] || fail "the error box did not appear a second time"
+sleep "$settle"
+xdotool key Tab space # from OK to Abort, and press it
+for _ in $(seq 100); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$app_pid" 2>/dev/null && fail "the program still runs after Abort"
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+[ "$status" = 1 ] || fail "exit code $status after Abort, expected 1"
+
+echo "PASSED"

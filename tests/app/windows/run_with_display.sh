@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Runs a Windows test program that makes windows under wine, in an X server of its own:
+#   run_with_display.sh <wine prefix> <program> [arguments...]
+# Exits 77 (skipped) when Xvfb or wine is not installed.
+set -euo pipefail
+wine_prefix=$(realpath -m "$1")
+program=$2
+shift 2
+work=$(mktemp -d)
+source "$(dirname "$0")/wine-session.sh"
+require_tools Xvfb wine wineserver
+cleanup() {
+    end_wine_session
+    stop_xvfb
+    rm -rf "$work"
+}
+trap cleanup EXIT
+end_wine_session
+start_xvfb
+"$wine_run" "$wine_prefix" "$program" "$@"

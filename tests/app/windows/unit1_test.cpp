@@ -1,0 +1,818 @@
+// The native Windows window, created for real and driven with the messages that the keyboard, the
+// mouse and the message loop send; the modal dialogs and boxes are answered by a stand-in.
+
+#include "unit1.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "conversion_support.h"
+#include "selection.h"
+#include "test_support.h"
+#include "window_cases.h"
+
+namespace {
+
+using testsupport::PrintTo;
+
+using windowcases::kDefaultInput;
+
+// What the stand-in was asked, in order, and what it answers.
+class TFakePrompts : public TPrompts
+{
+public:
+    std::optional<std::string> RunFileDialog(HWND /*owner*/, const std::string& lastName) override
+    {
+        DialogStarts.push_back(lastName);
+        return NextFileName;
+    }
+    void RunMessageBox(HWND /*owner*/, const std::string& text) override { Boxes.push_back("message: " + text); }
+    TErrorAnswer RunErrorBox(HWND /*owner*/, const std::string& text) override
+    {
+        Boxes.push_back("error: " + text);
+        return ErrorAnswer;
+    }
+
+    std::optional<std::string> NextFileName;
+    TErrorAnswer ErrorAnswer = eaOk;
+    std::vector<std::string> DialogStarts;
+    std::vector<std::string> Boxes;
+};
+
+// The whole of a run's inputs as text, one field a line, for comparing settings at once.
+std::string SettingsText(const ConversionSettings& settings)
+{
+    std::ostringstream out;
+    out << "InputPath: " << settings.InputPath << "\nIpOctetTexts:";
+    for (const std::string& octet : settings.IpOctetTexts) {
+        out << " [" << octet << ']';
+    }
+    out << "\nPortText: " << settings.PortText << "\nInstance: " << settings.Instance.value_or("(none)")
+        << "\nDeviceCode: " << settings.DeviceCode << '\n';
+    for (const CategoryInfo& info : kCategories) {
+        out << info.Prefix << ": " << (settings.CategorySwitch[Index(info.Category)] ? "on" : "off") << ' ';
+        for (bool kind : settings.KindSwitches[Index(info.Category)]) {
+            out << (kind ? '1' : '0');
+        }
+        out << '\n';
+    }
+    return out.str();
+}
+
+std::string WindowText(HWND window)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return Utf8FromWide(text);
+}
+
+LONG_PTR Style(HWND window)
+{
+    return GetWindowLongPtrW(window, GWL_STYLE);
+}
+
+// Dispatches what the window's handlers posted, as the message loop would.
+void ProcessMessages()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return;
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+class Form1Test : public testing::Test
+{
+public:
+    TForm1 Form;
+
+    Form1Test()
+    {
+        SetPrompts(&Prompts);
+        Form.SetClock(testsupport::FixedClock);
+    }
+    ~Form1Test() override { SetPrompts(nullptr); }
+
+protected:
+    HWND Handle(std::string_view name) const { return Form.ControlHandle(name); }
+    std::string Text(std::string_view name) const { return WindowText(Handle(name)); }
+    void Click(std::string_view name) { SendMessageW(Handle(name), BM_CLICK, 0, 0); }
+    // Each character as the keyboard sends it to the focused control.
+    static void Type(HWND control, const std::wstring& text)
+    {
+        for (wchar_t character : text) {
+            SendMessageW(control, WM_CHAR, character, 1);
+        }
+    }
+    // The edit field of ComboBox1, with the caret at the end of its text.
+    HWND ComboField() const
+    {
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof(info);
+        GetComboBoxInfo(Handle("ComboBox1"), &info);
+        const int length = GetWindowTextLengthW(info.hwndItem);
+        SendMessageW(info.hwndItem, EM_SETSEL, static_cast<WPARAM>(length), length);
+        return info.hwndItem;
+    }
+    // Copies the hall fixture into the temporary folder and names it in Edit1.
+    std::string UseHallFile()
+    {
+        const std::string path =
+            Folder.Write("hall_EDE.csv", testsupport::ReadBytes(testsupport::FixturePath("hall_EDE.csv")));
+        Form.SetText("Edit1", path);
+        return path;
+    }
+
+    TFakePrompts Prompts;
+    testsupport::TempFolder Folder;
+};
+
+TEST_F(Form1Test, FreshStartShowsTheDefaults)
+{
+    EXPECT_EQ(WindowText(Form.Handle()), "Korvaline CSV to Obrivo JSON");
+    for (const TControlSpec& spec : kControls) {
+        SCOPED_TRACE(std::string(spec.Name));
+        const HWND control = Handle(spec.Name);
+        if (spec.Kind != ctPicture && spec.Kind != ctMemo) {
+            EXPECT_EQ(WindowText(control), spec.Text);
+        }
+        EXPECT_EQ(IsWindowEnabled(control) != FALSE, spec.Enabled);
+        if (spec.Kind == ctCheckBox) {
+            EXPECT_TRUE(Form.Checked(spec.Name));
+        }
+    }
+    for (const CategoryInfo& info : kCategories) {
+        for (int kind = 0; kind < static_cast<int>(kImportKindCount); ++kind) {
+            EXPECT_EQ(WindowText(Form.CheckItem(info.CheckGroupName, kind)), kImportKinds[kind].Caption);
+            EXPECT_TRUE(IsWindowEnabled(Form.CheckItem(info.CheckGroupName, kind)));
+        }
+    }
+    EXPECT_EQ(Text("Edit2"), "");
+    EXPECT_EQ(Text("Edit5"), "");
+    EXPECT_EQ(Text("Memo1"), "");
+    EXPECT_EQ(SendMessageW(Handle("ComboBox1"), CB_GETCOUNT, 0, 0), 2);
+    EXPECT_EQ(SendMessageW(Handle("ComboBox1"), CB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(SettingsText(SettingsFromControls(Form)), SettingsText(testsupport::WindowDefaults(kDefaultInput)));
+}
+
+TEST_F(Form1Test, ControlsHaveTheirModes)
+{
+    EXPECT_NE(Style(Handle("Edit5")) & ES_READONLY, 0);
+    EXPECT_EQ(Style(Handle("Edit1")) & ES_READONLY, 0);
+    for (const char* name : {"edip1", "edip2", "edip3", "edip4"}) {
+        EXPECT_NE(Style(Handle(name)) & ES_NUMBER, 0) << name;
+    }
+    EXPECT_EQ(Style(Handle("Edit4")) & ES_NUMBER, 0);
+    // A drop-down list with an editable field.
+    EXPECT_EQ(Style(Handle("ComboBox1")) & 3, CBS_DROPDOWN);
+    // Neither push button is the default one, so Enter presses neither.
+    for (const char* name : {"Button1", "Button2"}) {
+        EXPECT_EQ(Style(Handle(name)) & BS_TYPEMASK, BS_PUSHBUTTON) << name;
+    }
+    for (const CategoryInfo& info : kCategories) {
+        EXPECT_NE(Style(Handle(info.CheckBoxName)) & BS_LEFTTEXT, 0) << info.CheckBoxName;
+        EXPECT_EQ(Style(Handle(info.CheckGroupName)) & BS_TYPEMASK, BS_GROUPBOX) << info.CheckGroupName;
+    }
+    // Multi-line with word wrap: no horizontal scrolling.
+    const LONG_PTR memo = Style(Handle("Memo1"));
+    EXPECT_NE(memo & ES_MULTILINE, 0);
+    EXPECT_EQ(memo & (ES_AUTOHSCROLL | WS_HSCROLL), 0);
+    EXPECT_EQ(memo & ES_READONLY, 0);
+}
+
+TEST_F(Form1Test, CarriesItsBannerAndIcon)
+{
+    EXPECT_NE(FindResourceW(nullptr, L"BANNER", MAKEINTRESOURCEW(10)), nullptr);
+    EXPECT_NE(GetClassLongPtrW(Form.Handle(), GCLP_HICON), 0);
+    EXPECT_NE(GetClassLongPtrW(Form.Handle(), GCLP_HICONSM), 0);
+    // The icon's images: each size drawn in 32-bit colour (a width of 0 stands for 256).
+    HRSRC group = FindResourceW(nullptr, L"IDI_ICON1", MAKEINTRESOURCEW(14)); // RT_GROUP_ICON
+    ASSERT_NE(group, nullptr);
+    const auto* directory = static_cast<const BYTE*>(LockResource(LoadResource(nullptr, group)));
+    const int count = directory[4] | directory[5] << 8;
+    std::vector<int> sizes;
+    for (int entry = 0; entry < count; ++entry) {
+        const BYTE* image = directory + 6 + 14 * entry;
+        sizes.push_back(image[0] == 0 ? 256 : image[0]);
+        EXPECT_EQ(image[6] | image[7] << 8, 32) << "bits per pixel of " << sizes.back();
+    }
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_EQ(sizes, (std::vector<int>{16, 20, 24, 32, 40, 48, 128, 256}));
+}
+
+// Changes made to the controls as the user makes them, and the run inputs the window then hands
+// over.
+struct SettingsCase
+{
+    std::string Name;
+    std::function<void(Form1Test&)> Change;
+    std::string Expected;
+};
+
+class Form1SettingsTest : public Form1Test, public testing::WithParamInterface<SettingsCase>
+{
+public:
+    using Form1Test::ComboField;
+    using Form1Test::Handle;
+    using Form1Test::Type;
+    // The Down key in ComboBox1's field picks the next item.
+    void PickNextInstance() { SendMessageW(ComboField(), WM_KEYDOWN, VK_DOWN, 1); }
+    void SelectAllOfCombo() { SendMessageW(ComboField(), EM_SETSEL, 0, -1); }
+};
+
+TEST_P(Form1SettingsTest, TakesTheRunInputsFromTheControls)
+{
+    GetParam().Change(*this);
+    EXPECT_EQ(SettingsText(SettingsFromControls(Form)), GetParam().Expected);
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
+const std::string kDefaultSettings = SettingsText(testsupport::WindowDefaults(kDefaultInput));
+
+const SettingsCase kSettingsCases[] = {
+    {"TypedTexts",
+     [](Form1Test& test) {
+         auto& form = static_cast<Form1SettingsTest&>(test);
+         SetWindowTextW(form.Handle("Edit1"), L"D:\\data\\plant.csv");
+         SetWindowTextW(form.Handle("edip1"), L"300");
+         SetWindowTextW(form.Handle("edip4"), L"");
+         SetWindowTextW(form.Handle("Edit4"), L"bac");
+         SetWindowTextW(form.Handle("edcode"), L"Sal\u00f3n");
+     },
+     "InputPath: D:\\data\\plant.csv\n"
+     "IpOctetTexts: [300] [20] [20] []\n"
+     "PortText: bac\n"
+     "Instance: Bacnet_ip_wan\n"
+     "DeviceCode: Sal\xC3\xB3n\n"
+     "BROADCAST: on 000000001\n"
+     "DEVICE: on 000000001\n"
+     "GROUP: on 000000001\n"
+     "SCENE: on 000000001\n"},
+    {"TicksOfADisabledGroupStillCount",
+     [](Form1Test& test) {
+         auto& form = static_cast<Form1SettingsTest&>(test);
+         SendMessageW(form.Form.CheckItem("ckgimportgroups", 8), BM_CLICK, 0, 0);
+         SendMessageW(form.Form.CheckItem("ckgimportgroups", 2), BM_CLICK, 0, 0);
+         SendMessageW(form.Handle("ckgroups"), BM_CLICK, 0, 0);
+     },
+     Replaced(kDefaultSettings, "GROUP: on 000000001", "GROUP: off 001000000")},
+    {"PickedItem", [](Form1Test& test) { static_cast<Form1SettingsTest&>(test).PickNextInstance(); },
+     Replaced(kDefaultSettings, "Bacnet_ip_wan", "Bacnet_ip")},
+    {"TypedIntoTheComboLeavesNoInstance",
+     [](Form1Test& test) {
+         auto& form = static_cast<Form1SettingsTest&>(test);
+         Form1SettingsTest::Type(form.ComboField(), L"x");
+     },
+     Replaced(kDefaultSettings, "Bacnet_ip_wan", "(none)")},
+    {"TypedTheTextOfAnItemStillNone",
+     [](Form1Test& test) {
+         auto& form = static_cast<Form1SettingsTest&>(test);
+         const HWND field = form.ComboField();
+         form.SelectAllOfCombo();
+         Form1SettingsTest::Type(field, L"Bacnet_ip");
+     },
+     Replaced(kDefaultSettings, "Bacnet_ip_wan", "(none)")},
+    {"PickedAgainAfterTyping",
+     [](Form1Test& test) {
+         auto& form = static_cast<Form1SettingsTest&>(test);
+         Form1SettingsTest::Type(form.ComboField(), L"x");
+         // The typed text matches no item, so the list has none selected: Down picks the first
+         // item, and Down again the second.
+         form.PickNextInstance();
+         form.PickNextInstance();
+     },
+     Replaced(kDefaultSettings, "Bacnet_ip_wan", "Bacnet_ip")},
+};
+INSTANTIATE_TEST_SUITE_P(Controls, Form1SettingsTest, testing::ValuesIn(kSettingsCases), testsupport::RowName());
+
+// Whether the pixel at x, y of a shown control is white.
+bool IsWhite(HWND control, int x, int y)
+{
+    HDC dc = GetDC(control);
+    const COLORREF colour = GetPixel(dc, x, y);
+    ReleaseDC(control, dc);
+    return colour == RGB(255, 255, 255);
+}
+
+TEST_F(Form1Test, BannerKeepsItsProportionsFromTheTopLeftCorner)
+{
+    ShowWindow(Form.Handle(), SW_SHOW);
+    const HWND image = Handle("Image1");
+    // Twice as wide as the picture fits: the picture stays at the left, the right half is white.
+    // Small enough that the doubled sizes stay inside Panel1, which clips its picture.
+    const int height = 60;
+    const int fittedWidth = 1584 * height / 544;
+    SetWindowPos(image, nullptr, 0, 0, 2 * fittedWidth, height, SWP_NOMOVE | SWP_NOZORDER);
+    UpdateWindow(Form.Handle());
+    RedrawWindow(image, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_FALSE(IsWhite(image, fittedWidth / 2, height / 2));
+    EXPECT_TRUE(IsWhite(image, fittedWidth + fittedWidth / 2, height / 2));
+    // Twice as high: the picture stays at the top.
+    SetWindowPos(image, nullptr, 0, 0, fittedWidth, 2 * height, SWP_NOMOVE | SWP_NOZORDER);
+    RedrawWindow(image, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_FALSE(IsWhite(image, fittedWidth / 2, height / 2));
+    EXPECT_TRUE(IsWhite(image, fittedWidth / 2, height + height / 2));
+}
+
+TEST_F(Form1Test, ClosingTheWindowEndsTheLoopWithSuccess)
+{
+    SendMessageW(Form.Handle(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(Form.Handle()));
+    MSG quit{};
+    ASSERT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(quit.wParam, static_cast<WPARAM>(EXIT_SUCCESS));
+}
+
+struct CategoryCase
+{
+    std::string Name;
+    std::string_view CheckBox;
+    std::string_view CheckGroup;
+};
+
+class Form1CategoryTest : public Form1Test, public testing::WithParamInterface<CategoryCase>
+{
+};
+
+TEST_P(Form1CategoryTest, CheckBoxDisablesAndEnablesItsGroupKeepingTheTicks)
+{
+    const CategoryCase& row = GetParam();
+    Form.SetItemChecked(row.CheckGroup, 0, true);
+    Click(row.CheckBox);
+    EXPECT_FALSE(Form.Checked(row.CheckBox));
+    EXPECT_FALSE(IsWindowEnabled(Handle(row.CheckGroup)));
+    for (int kind = 0; kind < static_cast<int>(kImportKindCount); ++kind) {
+        EXPECT_FALSE(IsWindowEnabled(Form.CheckItem(row.CheckGroup, kind))) << kind;
+    }
+    // The run still reads the ticks of a disabled group.
+    const ConversionSettings off = SettingsFromControls(Form);
+    EXPECT_TRUE(Form.ItemChecked(row.CheckGroup, 0));
+    EXPECT_TRUE(Form.ItemChecked(row.CheckGroup, 8));
+    EXPECT_EQ(std::count(off.CategorySwitch.begin(), off.CategorySwitch.end(), false), 1);
+
+    Click(row.CheckBox);
+    EXPECT_TRUE(Form.Checked(row.CheckBox));
+    EXPECT_TRUE(IsWindowEnabled(Handle(row.CheckGroup)));
+    EXPECT_TRUE(IsWindowEnabled(Form.CheckItem(row.CheckGroup, 4)));
+    EXPECT_TRUE(Form.ItemChecked(row.CheckGroup, 0));
+    EXPECT_TRUE(Form.ItemChecked(row.CheckGroup, 8));
+    EXPECT_FALSE(Form.ItemChecked(row.CheckGroup, 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Categories, Form1CategoryTest,
+                         testing::Values(CategoryCase{"ckbroadcast", "ckbroadcast", "ckgimportbroadcast"},
+                                         CategoryCase{"ckdevices", "ckdevices", "ckgimportdevices"},
+                                         CategoryCase{"ckgroups", "ckgroups", "ckgimportgroups"},
+                                         CategoryCase{"ckscenes", "ckscenes", "ckgimportscenes"}),
+                         testsupport::RowName());
+
+// The name a control of the window is known by: its own, its check group's with the item index, or
+// that of the control it is part of (the field of a combo box).
+std::string ControlName(const TForm1& form, HWND window)
+{
+    for (const TControlSpec& spec : kControls) {
+        const HWND control = form.ControlHandle(spec.Name);
+        if (window == control || (spec.Kind == ctComboBox && GetParent(window) == control)) {
+            return std::string(spec.Name);
+        }
+        if (spec.Kind == ctCheckGroup) {
+            for (int index = 0; index < static_cast<int>(kImportKindCount); ++index) {
+                if (form.CheckItem(spec.Name, index) == window) {
+                    return std::string(spec.Name) + '[' + std::to_string(index) + ']';
+                }
+            }
+        }
+    }
+    return window == nullptr ? "(none)" : "(other)";
+}
+
+// A key as the message loop hands it to the window's dialog keys.
+void PressKey(HWND form, WPARAM key)
+{
+    MSG down{GetFocus(), WM_KEYDOWN, key, 1, 0, {}};
+    if (!IsDialogMessageW(form, &down)) {
+        TranslateMessage(&down);
+        DispatchMessageW(&down);
+    }
+    ProcessMessages();
+}
+
+TEST_F(Form1Test, TabGoesFromEdit1StraightToTheOctetsAndOnInLayoutOrder)
+{
+    std::vector<std::string> expected{"Button2", "Edit1", "edip1", "edip2",     "edip3",
+                                      "edip4",   "Edit4", "Edit5", "ComboBox1", "edcode"};
+    for (const char* category : {"broadcast", "devices", "groups", "scenes"}) {
+        expected.push_back(std::string("ck") + category);
+        for (int index = 0; index < 9; ++index) {
+            expected.push_back(std::string("ckgimport") + category + '[' + std::to_string(index) + ']');
+        }
+    }
+    expected.insert(expected.end(), {"Memo1", "Button1", "Button2"});
+
+    ShowWindow(Form.Handle(), SW_SHOW);
+    SetForegroundWindow(Form.Handle());
+    SetFocus(Handle("Button2"));
+    std::vector<std::string> visited{ControlName(Form, GetFocus())};
+    while (visited.size() < expected.size()) {
+        PressKey(Form.Handle(), VK_TAB);
+        visited.push_back(ControlName(Form, GetFocus()));
+    }
+    EXPECT_EQ(visited, expected);
+}
+
+TEST_F(Form1Test, EnterAndEscapePressNoButton)
+{
+    UseHallFile();
+    ShowWindow(Form.Handle(), SW_SHOW);
+    SetForegroundWindow(Form.Handle());
+    for (const char* focus : {"Button1", "Edit1", "edcode"}) {
+        SCOPED_TRACE(focus);
+        SetFocus(Handle(focus));
+        PressKey(Form.Handle(), VK_RETURN);
+        PressKey(Form.Handle(), VK_ESCAPE);
+        EXPECT_EQ(Text("Edit2"), "");
+        EXPECT_TRUE(Prompts.DialogStarts.empty());
+    }
+    // Space presses the focused button.
+    SetFocus(Handle("Button1"));
+    SendMessageW(Handle("Button1"), WM_KEYDOWN, VK_SPACE, 0);
+    SendMessageW(Handle("Button1"), WM_KEYUP, VK_SPACE, 0xC0000001);
+    EXPECT_EQ(Text("Edit2"), Folder.OutputPath());
+}
+
+// The digits-only octet boxes: what typing leaves in an emptied box.
+class Form1OctetTest : public Form1Test, public testing::WithParamInterface<windowcases::OctetCase>
+{
+};
+
+TEST_P(Form1OctetTest, KeepsOnlyTypedDigits)
+{
+    for (const char* name : {"edip1", "edip2", "edip3", "edip4"}) {
+        SCOPED_TRACE(name);
+        const HWND octet = Handle(name);
+        SendMessageW(octet, EM_SETSEL, 0, -1);
+        SendMessageW(octet, WM_CHAR, VK_BACK, 1);
+        EXPECT_EQ(WindowText(octet), "");
+        Type(octet, WideFromUtf8(GetParam().Typed));
+        EXPECT_EQ(WindowText(octet), GetParam().Expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Typing, Form1OctetTest, testing::ValuesIn(windowcases::kOctetCases), testsupport::RowName());
+
+// One press of "File to Import:": what the dialog answers and what the two edits show after it.
+class Form1FileChoiceTest : public Form1Test, public testing::WithParamInterface<windowcases::FileChoiceCase>
+{
+protected:
+    // A path of the table in the scratch folder, with the system's separators.
+    std::string InDir(std::string text) const
+    {
+        const std::string dir = Utf8FromWide(Folder.Path().wstring());
+        for (std::size_t at; (at = text.find("{dir}")) != std::string::npos;) {
+            text.replace(at, 5, dir);
+        }
+        std::replace(text.begin(), text.end(), '/', '\\');
+        return text;
+    }
+};
+
+TEST_P(Form1FileChoiceTest, ShowsTheChosenFileAndItsOutputPath)
+{
+    Folder.Write("plant.csv", "");
+    std::filesystem::create_directory(Folder.Path() / "folder.csv");
+    if (!GetParam().Edit1Before.empty()) {
+        Form.SetText("Edit1", InDir(GetParam().Edit1Before));
+    }
+    if (GetParam().Answer) {
+        Prompts.NextFileName = InDir(*GetParam().Answer);
+    }
+
+    Click("Button2");
+
+    EXPECT_EQ(Prompts.DialogStarts.size(), 1U);
+    EXPECT_EQ(Text("Edit1"), InDir(GetParam().Edit1After));
+    EXPECT_EQ(Text("Edit2"), InDir(GetParam().Edit2After));
+    const std::vector<std::string> noFileBox{"message: No se ha seleccionado Fichero"};
+    EXPECT_EQ(Prompts.Boxes, GetParam().NoFileMessage ? noFileBox : std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, Form1FileChoiceTest, testing::ValuesIn(windowcases::kFileChoiceCases),
+                         testsupport::RowName());
+
+const std::string kOutputName = testsupport::kFixedOutputName;
+
+TEST_F(Form1Test, FileDialogStartsFromTheNameChosenLast)
+{
+    const std::string plant = Folder.Write("plant.csv", "");
+    Prompts.NextFileName = plant;
+    Click("Button2");
+    Prompts.NextFileName.reset();
+    Click("Button2");
+    EXPECT_EQ(Prompts.DialogStarts, (std::vector<std::string>{"", plant}));
+}
+
+TEST_F(Form1Test, ChoosesAFileInAFolderWithANonAsciiName)
+{
+    const std::filesystem::path folder = Folder.Path() / L"\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac "
+                                                         L"\u65e5\u672c\u8a9e J\u00fcrgen";
+    std::filesystem::create_directory(folder);
+    testsupport::WriteBytes(folder / "hall_EDE.csv", testsupport::ReadBytes(testsupport::FixturePath("hall_EDE.csv")));
+    const std::string chosen = Utf8FromWide((folder / "hall_EDE.csv").wstring());
+    Prompts.NextFileName = chosen;
+    Click("Button2");
+    EXPECT_EQ(Text("Edit1"), chosen);
+    Click("Button1");
+    const std::string output = Utf8FromWide((folder / kOutputName).wstring());
+    EXPECT_EQ(Text("Edit2"), output);
+    EXPECT_EQ(testsupport::ReadBytes(folder / kOutputName), testsupport::HallDocument());
+}
+
+// The memo shows the document with CR LF line ends; the file keeps the document's LF.
+std::string WithCrLf(const std::string& text)
+{
+    std::string result;
+    for (char character : text) {
+        if (character == '\n') {
+            result += '\r';
+        }
+        result += character;
+    }
+    return result;
+}
+
+TEST_F(Form1Test, RunShowsPathMacAndDocumentAndSavesTheFile)
+{
+    UseHallFile();
+    Click("Button1");
+    EXPECT_EQ(Text("Edit2"), Folder.OutputPath());
+    EXPECT_EQ(Text("Edit5"), testsupport::kDefaultMac);
+    EXPECT_EQ(Text("Memo1"), WithCrLf(testsupport::HallDocument()));
+    EXPECT_EQ(testsupport::ReadBytes(Folder.Path() / kOutputName), testsupport::HallDocument());
+    EXPECT_TRUE(Prompts.Boxes.empty());
+}
+
+bool VerticalScrollBarShown(HWND window)
+{
+    SCROLLBARINFO bar{};
+    bar.cbSize = sizeof(bar);
+    GetScrollBarInfo(window, OBJID_VSCROLL, &bar);
+    return (bar.rgstate[0] & STATE_SYSTEM_INVISIBLE) == 0;
+}
+
+TEST_F(Form1Test, MemoShowsItsScrollBarOnlyWhenNeeded)
+{
+    EXPECT_FALSE(VerticalScrollBarShown(Handle("Memo1")));
+    Form.AppendDocument("{}");
+    EXPECT_FALSE(VerticalScrollBarShown(Handle("Memo1")));
+    UseHallFile();
+    Click("Button1");
+    EXPECT_TRUE(VerticalScrollBarShown(Handle("Memo1")));
+}
+
+TEST_F(Form1Test, TwoRunsLeaveTwoDocumentsInTheMemo)
+{
+    UseHallFile();
+    Click("Button1");
+    Click("Button1");
+    const std::string document = WithCrLf(testsupport::HallDocument());
+    EXPECT_EQ(Text("Memo1"), document + "\r\n" + document);
+}
+
+TEST_F(Form1Test, RunOfAMissingFileChangesNothing)
+{
+    Form.SetText("Edit2", "kept");
+    Form.SetText("Edit1", Utf8FromWide((Folder.Path() / "missing.csv").wstring()));
+    Click("Button1");
+    EXPECT_EQ(Text("Edit2"), "kept");
+    EXPECT_EQ(Text("Edit5"), "");
+    EXPECT_EQ(Text("Memo1"), "");
+    EXPECT_TRUE(Prompts.Boxes.empty());
+}
+
+TEST_F(Form1Test, TypedInstanceIsNoneAndPickingOneSelectsIt)
+{
+    Type(ComboField(), L"x");
+    EXPECT_EQ(Text("ComboBox1"), "Bacnet_ip_wanx");
+    EXPECT_EQ(SettingsFromControls(Form).Instance, std::nullopt);
+    // Picking an item from the list selects it again.
+    SendMessageW(Handle("ComboBox1"), CB_SETCURSEL, 1, 0);
+    SendMessageW(Form.Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(Handle("ComboBox1")), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(Handle("ComboBox1")));
+    EXPECT_EQ(SettingsFromControls(Form).Instance, std::optional<std::string>("Bacnet_ip"));
+}
+
+TEST_F(Form1Test, RunWithoutSelectedInstanceEndsInTheErrorBoxAndOkGoesOn)
+{
+    UseHallFile();
+    Type(ComboField(), L"x");
+    Click("Button1");
+    EXPECT_EQ(Prompts.Boxes, std::vector<std::string>{"error: Out of bounds."});
+    EXPECT_FALSE(Form.Aborted());
+    // What the run showed before the error stays; nothing was saved.
+    EXPECT_EQ(Text("Edit2"), Folder.OutputPath());
+    EXPECT_FALSE(std::filesystem::exists(Folder.Path() / kOutputName));
+    EXPECT_EQ(Text("Memo1"), "");
+
+    // The window stays usable: pick an item (the list has none selected after typing, so Down
+    // picks the first and Down again the second) and run again.
+    SendMessageW(ComboField(), WM_KEYDOWN, VK_DOWN, 1);
+    SendMessageW(ComboField(), WM_KEYDOWN, VK_DOWN, 1);
+    Click("Button1");
+    EXPECT_EQ(Prompts.Boxes.size(), 1U);
+    EXPECT_EQ(testsupport::ReadBytes(Folder.Path() / kOutputName), testsupport::HallDocument("Bacnet_ip"));
+}
+
+TEST_F(Form1Test, AbortInTheErrorBoxEndsTheProgramWithAFailureCode)
+{
+    UseHallFile();
+    Type(ComboField(), L"x");
+    Prompts.ErrorAnswer = eaAbort;
+    Click("Button1");
+    EXPECT_TRUE(Form.Aborted());
+    MSG quit{};
+    ASSERT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(quit.wParam, static_cast<WPARAM>(EXIT_FAILURE));
+}
+
+// Where a control lies in its parent's client area, in the window's pixels.
+RECT Place(HWND control)
+{
+    RECT place;
+    GetWindowRect(control, &place);
+    MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&place), 2);
+    return place;
+}
+
+std::string PlaceText(const RECT& place)
+{
+    std::ostringstream out;
+    out << place.left << ',' << place.top << ' ' << place.right - place.left << 'x' << place.bottom - place.top;
+    return out.str();
+}
+
+TEST_F(Form1Test, IsScaledFrom120PpiWithGroupBoxClientAreas)
+{
+    const double scale = Form.LayoutScale();
+    EXPECT_GE(scale, PpiFactor(Form.Dpi()));
+    RECT client;
+    GetClientRect(Form.Handle(), &client);
+    EXPECT_EQ(client.right, Scaled(kClientWidth, scale));
+    EXPECT_EQ(client.bottom, Scaled(kClientHeight, scale));
+    for (const TControlSpec& spec : kControls) {
+        if (spec.Kind == ctLabel || spec.Kind == ctComboBox) {
+            continue; // sized by their text and their list
+        }
+        TRect expected = Scaled(spec.Bounds, scale);
+        if (!spec.Parent.empty() && Control(spec.Parent).Kind == ctGroupBox) {
+            expected.Left += Scaled(2, scale);
+            expected.Top += Scaled(23, scale);
+        }
+        if (spec.Name == "Panel1") {
+            expected.Width = client.right + Scaled(960, scale) - Scaled(kClientWidth, scale);
+        }
+        const RECT want{expected.Left, expected.Top, expected.Right(), expected.Bottom()};
+        EXPECT_EQ(PlaceText(Place(Handle(spec.Name))), PlaceText(want)) << spec.Name;
+    }
+    // The nine items in the cells of the check group's client area.
+    const TSize groupClient = Scaled(kCheckGroupClientSize, scale);
+    for (int index = 0; index < 9; ++index) {
+        TRect cell = CheckItemCell(index, 9, groupClient, Scaled(kCheckGroupSpacing, scale));
+        const RECT want{cell.Left + Scaled(2, scale), cell.Top + Scaled(23, scale), cell.Right() + Scaled(2, scale),
+                        cell.Bottom() + Scaled(23, scale)};
+        EXPECT_EQ(PlaceText(Place(Form.CheckItem("ckgimportscenes", index))), PlaceText(want)) << index;
+    }
+}
+
+TEST_F(Form1Test, LabelsKeepTheirScaledCornerAndSeparatorsTheirFont)
+{
+    const double scale = Form.LayoutScale();
+    for (const TControlSpec& spec : kControls) {
+        if (spec.Kind != ctLabel) {
+            continue;
+        }
+        const RECT place = Place(Handle(spec.Name));
+        EXPECT_EQ(place.left, Scaled(spec.Bounds.Left, scale)) << spec.Name;
+        EXPECT_EQ(place.top, Scaled(spec.Bounds.Top, scale)) << spec.Name;
+        LOGFONTW font{};
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Handle(spec.Name), WM_GETFONT, 0, 0)), sizeof(font), &font);
+        if (spec.SeparatorFont) {
+            EXPECT_EQ(font.lfWeight, FW_BOLD) << spec.Name;
+            EXPECT_EQ(font.lfHeight, -Scaled(kSeparatorFontHeight, scale)) << spec.Name;
+        } else {
+            EXPECT_NE(font.lfWeight, FW_BOLD) << spec.Name;
+        }
+    }
+}
+
+// The width of a control's caption in its own font.
+int CaptionWidth(HWND control)
+{
+    const std::wstring text = WideFromUtf8(WindowText(control));
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return size.cx;
+}
+
+int Width(HWND control)
+{
+    RECT client;
+    GetClientRect(control, &client);
+    return client.right;
+}
+
+// The layout grows until the desktop's font fits: no caption is cut.
+TEST_F(Form1Test, EveryCaptionFitsItsRoomAtTheDesktopFont)
+{
+    const int tick = GetSystemMetricsForDpi(SM_CXMENUCHECK, Form.Dpi());
+    for (const CategoryInfo& info : kCategories) {
+        EXPECT_LE(CaptionWidth(Handle(info.CheckBoxName)) + tick, Width(Handle(info.CheckBoxName)))
+            << info.CheckBoxName;
+        for (int kind = 0; kind < static_cast<int>(kImportKindCount); ++kind) {
+            const HWND item = Form.CheckItem(info.CheckGroupName, kind);
+            EXPECT_LE(CaptionWidth(item) + tick, Width(item)) << info.CheckGroupName << '[' << kind << ']';
+        }
+    }
+    for (const char* button : {"Button1", "Button2"}) {
+        EXPECT_LT(CaptionWidth(Handle(button)), Width(Handle(button))) << button;
+    }
+    // Each label ends before the control it names.
+    for (const auto& [label, control] : std::vector<std::pair<const char*, const char*>>{{"Label1", "Edit2"},
+                                                                                         {"Label2", "edip1"},
+                                                                                         {"Label3", "Edit4"},
+                                                                                         {"Label5", "ComboBox1"},
+                                                                                         {"Label8", "edcode"}}) {
+        EXPECT_LE(Place(Handle(label)).right, Place(Handle(control)).left) << label;
+    }
+}
+
+// Every control by name with its place, one line each.
+std::vector<std::string> Layout(const TForm1& form)
+{
+    std::vector<std::string> lines;
+    for (const TControlSpec& spec : kControls) {
+        lines.push_back(std::string(spec.Name) + ' ' + PlaceText(Place(form.ControlHandle(spec.Name))));
+        if (spec.Kind == ctCheckGroup) {
+            for (int index = 0; index < 9; ++index) {
+                lines.push_back(std::to_string(index) + ' ' + PlaceText(Place(form.CheckItem(spec.Name, index))));
+            }
+        }
+    }
+    return lines;
+}
+
+TEST_F(Form1Test, WideningTheWindowWidensOnlyPanel1)
+{
+    std::vector<std::string> expected = Layout(Form);
+    RECT client;
+    GetClientRect(Form.Handle(), &client);
+    const RECT panel = Place(Handle("Panel1"));
+    expected.front() = "Panel1 " + PlaceText({0, 0, panel.right + 200, panel.bottom});
+
+    RECT frame;
+    GetWindowRect(Form.Handle(), &frame);
+    SetWindowPos(Form.Handle(), nullptr, 0, 0, frame.right - frame.left + 200, frame.bottom - frame.top + 100,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    RECT wider;
+    GetClientRect(Form.Handle(), &wider);
+    ASSERT_EQ(wider.right, client.right + 200);
+    EXPECT_EQ(Layout(Form), expected);
+}
+
+TEST_F(Form1Test, RescalesWhenTheMonitorsResolutionChanges)
+{
+    RECT frame;
+    GetWindowRect(Form.Handle(), &frame);
+    const UINT dpi = Form.Dpi() * 5 / 4;
+    SendMessageW(Form.Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&frame));
+    EXPECT_EQ(Form.Dpi(), dpi);
+    RECT client;
+    GetClientRect(Form.Handle(), &client);
+    EXPECT_EQ(client.right, Scaled(kClientWidth, Form.LayoutScale()));
+    EXPECT_EQ(PlaceText(Place(Handle("Button1"))),
+              PlaceText({Scaled(846, Form.LayoutScale()), Scaled(776, Form.LayoutScale()),
+                         Scaled(846, Form.LayoutScale()) + Scaled(94, Form.LayoutScale()),
+                         Scaled(776, Form.LayoutScale()) + Scaled(31, Form.LayoutScale())}));
+}
+
+} // namespace
