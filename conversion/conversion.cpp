@@ -42,12 +42,12 @@ void CheckOutputIsNotInput(const std::string& inputPath, const std::string& outp
 std::optional<std::string> BuildDocumentText(const ConversionSettings& settings, ConversionView& view)
 {
     // The working state; declared in this order so that leaving the scope, by any path, releases
-    // the document first, then the record, then the file's text with its lines.
+    // the document first, then the record, then the file's text. The lines are walked in the text
+    // and the document grows with what is written: a file of lines that are not used costs no more
+    // than its own bytes.
     const TEdeText text = ReadEdeText(settings.InputPath);
     EdeRecord record;
-    // The document is mostly a few times the size of the lines it comes from; the reserve is only
-    // address space until it is written.
-    TDocumentText document(4 * text.Size());
+    TDocumentText document;
 
     for (const std::string_view line : text.Lines()) {
         if (!line.starts_with("OBJECT")) {

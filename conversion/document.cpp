@@ -8,7 +8,6 @@
 
 #include "ede.h"
 #include "jsondoc.h"
-#include "largepages.h"
 #include "selection.h"
 
 namespace {
@@ -310,12 +309,7 @@ bool TryAddVariable(const ConversionSettings& settings, const EdeRecord& record,
     return true;
 }
 
-TDocumentText::TDocumentText(std::size_t sizeHint)
-{
-    FText.reserve(sizeHint);
-    AdviseLargePages(FText.data(), FText.capacity());
-    FText = "{\n";
-}
+TDocumentText::TDocumentText() : FText("{\n") {}
 
 void TDocumentText::ApplyDeviceLine(const EdeRecord& record, const ConversionSettings& settings, ConversionView& view)
 {

@@ -31,8 +31,7 @@ bool TryAddVariable(const ConversionSettings& settings, const EdeRecord& record,
 class TDocumentText
 {
 public:
-    // sizeHint: the expected size of the document, reserved up front.
-    explicit TDocumentText(std::size_t sizeHint);
+    TDocumentText();
 
     // As ApplyDeviceLine: shows the MAC text on the way and fails where it fails.
     void ApplyDeviceLine(const EdeRecord& record, const ConversionSettings& settings, ConversionView& view);

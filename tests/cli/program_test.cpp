@@ -23,7 +23,8 @@ constexpr char kHint[] = "Try 'korvaline-ede2json --help' for more information.\
 struct StatusCase
 {
     std::string Name;
-    std::vector<std::string> Arguments; // run in a folder holding hall_EDE.csv, store_EDE.csv and out/
+    std::vector<std::string> Arguments; // run in a folder holding hall_EDE.csv, store_EDE.csv, blank_EDE.csv
+                                        // and out/
     int Status;
     std::string Out; // "<hall>" stands for the hall document
     std::string Err;
@@ -39,6 +40,7 @@ TEST_P(ExitStatusTest, ReportsOnStandardOutputAndError)
     const TempFolder folder;
     WriteFile(folder, "hall_EDE.csv", kHallEde);
     WriteFile(folder, "store_EDE.csv", kNothingUsedEde);
+    WriteFile(folder, "blank_EDE.csv", "\n\n\r\n\r\n\r\r");
     fs::create_directory(folder.Path() / "out");
     fs::create_directory(folder.Path() / "folder_EDE.csv");
     const std::string hall = *WindowDocument(WindowDefaults(), (folder.Path() / "hall_EDE.csv").string());
@@ -94,6 +96,11 @@ const StatusCase kStatusCases[] = {
      3,
      "",
      "korvaline-ede2json: store_EDE.csv: no device line and no selected object line; nothing written\n"},
+    {"BlankLinesOnly",
+     {"--out-dir", "out", "blank_EDE.csv"},
+     3,
+     "",
+     "korvaline-ede2json: blank_EDE.csv: no device line and no selected object line; nothing written\n"},
     {"NothingUsedBesideAConvertedInput",
      {"--out-dir", "out", "store_EDE.csv", "hall_EDE.csv"},
      3,
