@@ -8,6 +8,7 @@
 
 #include "ede.h"
 #include "jsondoc.h"
+#include "largepages.h"
 #include "selection.h"
 
 namespace {
@@ -309,7 +310,7 @@ bool TryAddVariable(const ConversionSettings& settings, const EdeRecord& record,
     return true;
 }
 
-TDocumentText::TDocumentText() : FText("{\n") {}
+TDocumentText::TDocumentText(std::size_t pieceSize) : FPieceSize(pieceSize), FText("{\n") {}
 
 void TDocumentText::ApplyDeviceLine(const EdeRecord& record, const ConversionSettings& settings, ConversionView& view)
 {
@@ -362,6 +363,11 @@ void TDocumentText::AddVariable(const EdeRecord& record)
     FText += layout.Pieces.back();
     ++FVariables;
     ++FUsedLines;
+    if (FText.size() >= FPieceSize) {
+        FPieces.push_back(std::move(FText));
+        std::string().swap(FText);
+        FText.reserve(FPieceSize + FPieceSize / 8);
+    }
 }
 
 void TDocumentText::AppendDeviceMembers(std::string& out) const
@@ -383,8 +389,9 @@ std::string TDocumentText::Finish()
         // A later device line may have changed the values written before the variables.
         std::string members;
         AppendDeviceMembers(members);
-        if (FText.compare(FDeviceAt, FDeviceSize, members) != 0) {
-            FText.replace(FDeviceAt, FDeviceSize, members);
+        std::string& first = FPieces.empty() ? FText : FPieces.front();
+        if (first.compare(FDeviceAt, FDeviceSize, members) != 0) {
+            first.replace(FDeviceAt, FDeviceSize, members);
         }
     } else if (FDeviceSeen) {
         if (FVariables > 0) {
@@ -393,5 +400,22 @@ std::string TDocumentText::Finish()
         AppendDeviceMembers(FText);
     }
     FText += "\n}";
-    return std::move(FText);
+    if (FPieces.empty()) {
+        return std::move(FText);
+    }
+    std::size_t size = FText.size();
+    for (const std::string& piece : FPieces) {
+        size += piece.size();
+    }
+    std::string text;
+    text.reserve(size);
+    // A text of many megabytes asks for large pages before its first byte is written.
+    AdviseLargePages(text.data(), text.capacity());
+    for (std::string& piece : FPieces) {
+        text += piece;
+        std::string().swap(piece); // gives its buffer back, which assigning an empty text would keep
+    }
+    text += FText;
+    std::string().swap(FText);
+    return text;
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "settings.h"
 #include "view.h"
@@ -31,7 +32,8 @@ bool TryAddVariable(const ConversionSettings& settings, const EdeRecord& record,
 class TDocumentText
 {
 public:
-    TDocumentText();
+    // pieceSize: the size of the pieces the text is written in (see FPieces).
+    explicit TDocumentText(std::size_t pieceSize = kPieceSize);
 
     // As ApplyDeviceLine: shows the MAC text on the way and fails where it fails.
     void ApplyDeviceLine(const EdeRecord& record, const ConversionSettings& settings, ConversionView& view);
@@ -46,11 +48,19 @@ private:
     // The device members' text, as the root's first members or its last ones.
     void AppendDeviceMembers(std::string& out) const;
 
+    // The text is written in pieces of about FPieceSize bytes: FText is the one being written,
+    // FPieces those before it. Finish puts them together into one text of the exact size, giving each
+    // back as it is copied, so that no more than the document and one piece are held at once (a
+    // text grown by doubling would hold its old and its new buffer, up to twice the document). A
+    // piece is large enough that the C runtime gives its memory back to the system when it goes.
+    static constexpr std::size_t kPieceSize = std::size_t{64} << 20;
+    std::size_t FPieceSize;
+    std::vector<std::string> FPieces;
     std::string FText;
     std::size_t FUsedLines = 0;
     std::size_t FVariables = 0;
     bool FDeviceSeen = false;
-    // Where the device members stand in FText when they came before the first variable.
+    // Where the device members stand in the first piece when they came before the first variable.
     std::size_t FDeviceAt = std::string::npos;
     std::size_t FDeviceSize = 0;
     // The latest device line's members: names and values as JSON text.
