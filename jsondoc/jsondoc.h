@@ -73,7 +73,8 @@ bool NextToken(const char*& Cursor, const char* End, TJsonToken& Token);
 std::string JsonStringEncode(std::string_view S);
 
 // The bytes of a member name written as the string literal S (quotes included); empty when S is
-// no complete literal.
+// no complete literal. A "\u" escape gives its code in UTF-8; the escape of a high surrogate directly
+// followed by that of a low one gives the 4-byte character of the pair, a lone half its 3-byte form.
 std::string JsonStringDecode(std::string_view S);
 
 // Value of one hexadecimal digit, 0 to 15.
