@@ -41,30 +41,32 @@ void CheckOutputIsNotInput(const std::string& inputPath, const std::string& outp
 
 std::optional<std::string> BuildDocumentText(const ConversionSettings& settings, ConversionView& view)
 {
-    // The working state; declared in this order so that leaving the scope, by any path, releases
-    // the document first, then the record, then the file's text with its lines.
-    const TEdeText text = ReadEdeText(settings.InputPath);
-    EdeRecord record;
-    // The document is mostly a few times the size of the lines it comes from; the reserve is only
-    // address space until it is written.
-    TDocumentText document(4 * text.Size());
-
-    for (const std::string_view line : text.Lines()) {
-        if (!line.starts_with("OBJECT")) {
-            continue;
-        }
-        // Nothing after the description (field 5) is read, and a count of six still tells "at least
-        // five fields" and "a description" as the whole count would.
-        SplitEdeLine(line, record, 6);
-        switch (ClassifyObjectLine(settings, line, record)) {
-        case LineVerdict::lvDevice:
-            document.ApplyDeviceLine(record, settings, view);
-            break;
-        case LineVerdict::lvVariable:
-            document.AddVariable(record);
-            break;
-        default:
-            break;
+    // The working state: the file's text, the current record and the document. The lines are
+    // walked in the text and the document grows with what is written, so that a file of lines that
+    // are not used costs no more than its own bytes. The text and the record go, on every path,
+    // before the document's pieces are put together: the file and the whole document are never
+    // held twice.
+    TDocumentText document;
+    {
+        const TEdeText text = ReadEdeText(settings.InputPath);
+        EdeRecord record;
+        for (const std::string_view line : text.Lines()) {
+            if (!line.starts_with("OBJECT")) {
+                continue;
+            }
+            // Nothing after the description (field 5) is read, and a count of six still tells "at
+            // least five fields" and "a description" as the whole count would.
+            SplitEdeLine(line, record, 6);
+            switch (ClassifyObjectLine(settings, line, record)) {
+            case LineVerdict::lvDevice:
+                document.ApplyDeviceLine(record, settings, view);
+                break;
+            case LineVerdict::lvVariable:
+                document.AddVariable(record);
+                break;
+            default:
+                break;
+            }
         }
     }
     if (document.UsedLines() == 0) {

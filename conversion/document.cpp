@@ -261,10 +261,8 @@ bool TryAddVariable(const ConversionSettings& settings, const EdeRecord& record,
     return true;
 }
 
-TDocumentText::TDocumentText(std::size_t sizeHint) : FSink(FText), FWriter(FSink)
+TDocumentText::TDocumentText(std::size_t pieceSize) : FPieceSize(pieceSize), FSink(FText), FWriter(FSink)
 {
-    FText.reserve(sizeHint);
-    AdviseLargePages(FText.data(), FText.capacity());
     FWriter.BeginObject();
 }
 
@@ -319,6 +317,11 @@ void TDocumentText::AddVariable(const EdeRecord& record)
     FWriter.EndObject();
     ++FVariables;
     ++FUsedLines;
+    if (FText.size() >= FPieceSize) {
+        FPieces.push_back(std::move(FText));
+        std::string().swap(FText);
+        FText.reserve(FPieceSize + FPieceSize / 8);
+    }
 }
 
 void TDocumentText::WriteDeviceMembers(TWriter& writer) const
@@ -340,10 +343,28 @@ std::string TDocumentText::Finish()
         TJsonStringSink sink(members);
         TWriter writer(sink, FDevicePlace);
         WriteDeviceMembers(writer);
-        FText.replace(FDeviceAt, FDeviceSize, members);
+        std::string& first = FPieces.empty() ? FText : FPieces.front();
+        first.replace(FDeviceAt, FDeviceSize, members);
     } else if (FDeviceSeen && FDeviceAt == std::string::npos) {
         WriteDeviceMembers(FWriter);
     }
     FWriter.EndObject();
-    return std::move(FText);
+    if (FPieces.empty()) {
+        return std::move(FText);
+    }
+    std::size_t size = FText.size();
+    for (const std::string& piece : FPieces) {
+        size += piece.size();
+    }
+    std::string text;
+    text.reserve(size);
+    // A text of many megabytes asks for large pages before its first byte is written.
+    AdviseLargePages(text.data(), text.capacity());
+    for (std::string& piece : FPieces) {
+        text += piece;
+        std::string().swap(piece); // gives its buffer back, which assigning an empty text would keep
+    }
+    text += FText;
+    std::string().swap(FText);
+    return text;
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "jsondoc.h"
 #include "jsonwriter.h"
@@ -37,8 +38,8 @@ bool TryAddVariable(const ConversionSettings& settings, const EdeRecord& record,
 class TDocumentText
 {
 public:
-    // sizeHint: the expected size of the document, reserved up front.
-    explicit TDocumentText(std::size_t sizeHint);
+    // pieceSize: the size of the pieces the text is written in (see FPieces).
+    explicit TDocumentText(std::size_t pieceSize = kPieceSize);
     TDocumentText(const TDocumentText&) = delete;
     TDocumentText& operator=(const TDocumentText&) = delete;
 
@@ -64,6 +65,14 @@ private:
 
     void WriteDeviceMembers(TWriter& writer) const;
 
+    // The text is written in pieces of about FPieceSize bytes: FText is the one being written,
+    // FPieces those before it. Finish puts them together into one text of the exact size, giving each
+    // back as it is copied, so that no more than the document and one piece are held at once (a
+    // text grown by doubling would hold its old and its new buffer, up to twice the document). A
+    // piece is large enough that the C runtime gives its memory back to the system when it goes.
+    static constexpr std::size_t kPieceSize = std::size_t{64} << 20;
+    std::size_t FPieceSize;
+    std::vector<std::string> FPieces;
     std::string FText;
     TJsonStringSink FSink;
     TWriter FWriter;
@@ -73,7 +82,7 @@ private:
     bool FDeviceSeen = false;
     // Set when a device line came after the device members were written before the variables.
     bool FDeviceChanged = false;
-    // Where the device members stand in FText when they came before the first variable.
+    // Where the device members stand in the first piece when they came before the first variable.
     std::size_t FDeviceAt = std::string::npos;
     std::size_t FDeviceSize = 0;
     TWriter::TPlace FDevicePlace;

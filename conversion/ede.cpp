@@ -67,45 +67,13 @@ std::size_t Utf16ToUtf8(std::string_view bytes, bool bigEndian, std::unique_ptr<
     return static_cast<std::size_t>(out - text.get());
 }
 
-std::vector<std::string_view> SplitLines(std::string_view text)
+std::vector<std::string> Strings(const TEdeLines& lines)
 {
-    std::vector<std::string_view> lines;
-    // LF or CR LF breaks make the LF count the line count; files with CR breaks alone have no LF.
-    std::size_t breaks = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-    if (breaks == 0) {
-        breaks = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r'));
+    std::vector<std::string> strings;
+    for (const std::string_view line : lines) {
+        strings.emplace_back(line);
     }
-    lines.reserve(breaks + 1);
-
-    const char* const end = text.data() + text.size();
-    const char* start = text.data();
-    // The next LF is looked up once and kept while CR breaks come before it, so a file with CR
-    // breaks alone is not scanned to its end for every line.
-    const char* lf = nullptr;
-    while (start != end) {
-        if (lf == nullptr || lf < start) {
-            lf = static_cast<const char*>(std::memchr(start, '\n', static_cast<std::size_t>(end - start)));
-            if (lf == nullptr) {
-                lf = end;
-            }
-        }
-        const auto* cr = static_cast<const char*>(std::memchr(start, '\r', static_cast<std::size_t>(lf - start)));
-        const char* lineBreak = cr != nullptr ? cr : lf;
-        lines.emplace_back(start, static_cast<std::size_t>(lineBreak - start));
-        if (lineBreak == end) {
-            break;
-        }
-        start = lineBreak + 1;
-        if (lineBreak == cr && start != end && *start == '\n') { // CR LF: one break
-            ++start;
-        }
-    }
-    return lines;
-}
-
-std::vector<std::string> Strings(std::span<const std::string_view> views)
-{
-    return std::vector<std::string>(views.begin(), views.end());
+    return strings;
 }
 
 std::unique_ptr<char[]> Copy(std::string_view bytes)
@@ -127,20 +95,54 @@ struct FileCloser
 
 } // namespace
 
+TEdeLines::TIterator::TIterator(const char* start, const char* end) : FStart(start), FEnd(end)
+{
+    FindBreak();
+}
+
+void TEdeLines::TIterator::FindBreak()
+{
+    if (FStart == FEnd) {
+        FDone = true;
+        return;
+    }
+    if (FLf == nullptr || FLf < FStart) {
+        FLf = static_cast<const char*>(std::memchr(FStart, '\n', static_cast<std::size_t>(FEnd - FStart)));
+        if (FLf == nullptr) {
+            FLf = FEnd;
+        }
+    }
+    const auto* cr = static_cast<const char*>(std::memchr(FStart, '\r', static_cast<std::size_t>(FLf - FStart)));
+    FBreak = cr != nullptr ? cr : FLf;
+}
+
+TEdeLines::TIterator& TEdeLines::TIterator::operator++()
+{
+    if (FBreak == FEnd) {
+        FDone = true;
+        return *this;
+    }
+    FStart = FBreak + 1;
+    if (*FBreak == '\r' && FStart != FEnd && *FStart == '\n') { // CR LF: one break
+        ++FStart;
+    }
+    FindBreak();
+    return *this;
+}
+
 TEdeText::TEdeText(std::unique_ptr<char[]> bytes, std::size_t size)
 {
     std::string_view view(bytes.get(), size);
     if (view.starts_with("\xFF\xFE") || view.starts_with("\xFE\xFF")) {
-        FSize = Utf16ToUtf8(view.substr(2), view[0] == '\xFE', FText);
-        view = {FText.get(), FSize};
+        const std::size_t decoded = Utf16ToUtf8(view.substr(2), view[0] == '\xFE', FText);
+        FView = {FText.get(), decoded};
     } else {
         if (view.starts_with("\xEF\xBB\xBF")) {
             view.remove_prefix(3);
         }
         FText = std::move(bytes);
-        FSize = view.size();
+        FView = view;
     }
-    FLines = SplitLines(view);
 }
 
 EdeRecord::EdeRecord(const std::vector<std::string>& fields)

@@ -23,24 +23,64 @@ public:
 // A device line read while no instance is selected.
 inline constexpr std::string_view SOutOfBounds = "Out of bounds.";
 
-// The decoded text of an EDE file in one buffer, and its lines as views into it.
+// The lines of a decoded text in file order, without their break characters, found one at a time
+// as they are walked: no table of them is made, so that a run's memory does not grow with the
+// number of lines of its file. A line ends at a CR, an LF or a CR LF; a break at the very end adds
+// no empty line, and an empty text has no lines.
+class TEdeLines
+{
+public:
+    // Where the walk has ended.
+    struct TEnd
+    {
+    };
+
+    class TIterator
+    {
+    public:
+        TIterator(const char* start, const char* end);
+        std::string_view operator*() const { return {FStart, static_cast<std::size_t>(FBreak - FStart)}; }
+        TIterator& operator++();
+        bool operator==(TEnd) const { return FDone; }
+
+    private:
+        // Finds the break of the line that starts at FStart.
+        void FindBreak();
+
+        const char* FStart;
+        const char* FBreak = nullptr;
+        const char* FEnd;
+        // The next LF at or after FStart (or FEnd), kept while CR breaks come before it, so that a
+        // file with CR breaks alone is not scanned to its end for every line.
+        const char* FLf = nullptr;
+        bool FDone = false;
+    };
+
+    explicit TEdeLines(std::string_view text) : FText(text) {}
+    TIterator begin() const { return {FText.data(), FText.data() + FText.size()}; }
+    TEnd end() const { return {}; }
+
+private:
+    std::string_view FText;
+};
+
+// The decoded text of an EDE file in one buffer; its lines are views into it.
 class TEdeText
 {
 public:
     TEdeText() = default;
-    // Decodes bytes (taking them over when they need no conversion) and breaks them into lines.
+    // Decodes bytes (taking them over when they need no conversion).
     explicit TEdeText(std::unique_ptr<char[]> bytes, std::size_t size);
 
-    // The lines in file order, without their break characters.
-    std::span<const std::string_view> Lines() const { return FLines; }
+    TEdeLines Lines() const { return TEdeLines(FView); }
     // The size of the decoded text.
-    std::size_t Size() const { return FSize; }
+    std::size_t Size() const { return FView.size(); }
 
 private:
     // Owned on the heap, so that moving the text leaves the views where they point.
     std::unique_ptr<char[]> FText;
-    std::size_t FSize = 0;
-    std::vector<std::string_view> FLines;
+    // The decoded text in FText, without a byte-order mark.
+    std::string_view FView;
 };
 
 // One EDE line split into fields, addressed by zero-based position: 1 is the device object

@@ -24,6 +24,7 @@
 #else
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -183,10 +184,100 @@ void CopyPermissions(const std::string& Path, std::FILE* File)
     (void)File;
 #else
     struct stat info = {};
+    struct stat own = {};
     if (stat(Path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-        // Best effort: a file of another owner keeps the new file's default bits.
+        // Best effort: only root may give a file to another owner, and only a member to another
+        // group; what cannot be set stays the saver's. The bits come after, since a change of
+        // owner clears the set-user-ID and set-group-ID bits.
+        if (fstat(fileno(File), &own) == 0 && (own.st_uid != info.st_uid || own.st_gid != info.st_gid)) {
+            (void)fchown(fileno(File), info.st_uid, info.st_gid);
+        }
         (void)fchmod(fileno(File), info.st_mode & 07777);
     }
+#endif
+}
+
+int CheckWritable(const std::string& Path)
+{
+#ifdef _WIN32
+    const DWORD attributes = GetFileAttributesW(PathFromUtf8(Path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        return EACCES;
+    }
+    return 0;
+#else
+    // access() asks with the real user's rights, as a direct write by that user would meet them;
+    // root passes every mode, as its own writes do.
+    if (access(Path.c_str(), W_OK) == 0 || errno == ENOENT) {
+        return 0;
+    }
+    return errno;
+#endif
+}
+
+int LockOpenFile(std::FILE* File, int& Lock)
+{
+    Lock = -1;
+#ifdef _WIN32
+    (void)File;
+    return 0;
+#else
+    const int lock = fcntl(fileno(File), F_DUPFD_CLOEXEC, 0);
+    if (lock < 0) {
+        return errno;
+    }
+    if (flock(lock, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        close(lock);
+        // Another process locks it only to remove it as a leftover, in the moment between its
+        // creation and this lock.
+        return error == EWOULDBLOCK || error == EAGAIN ? EWOULDBLOCK : 0;
+    }
+    // It may have been removed just before the lock: then it is no longer the file of its name.
+    struct stat info = {};
+    if (fstat(lock, &info) == 0 && info.st_nlink == 0) {
+        close(lock);
+        return ENOENT;
+    }
+    Lock = lock;
+    return 0;
+#endif
+}
+
+void ReleaseFileLock(int Lock)
+{
+#ifndef _WIN32
+    if (Lock >= 0) {
+        close(Lock);
+    }
+#else
+    (void)Lock;
+#endif
+}
+
+bool RemoveAbandonedFile(const std::string& Path, std::uint32_t OwnerId)
+{
+#ifdef _WIN32
+    // A save under way holds its file open without delete sharing: the removal fails then.
+    return ProcessHasEnded(OwnerId) && RemoveFile(Path) == 0;
+#else
+    // A process id tells nothing of a saver in another PID namespace or on another machine; the
+    // lock that every saver holds while it writes does.
+    (void)OwnerId;
+    const int descriptor = open(Path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        return false;
+    }
+    bool removed = false;
+    struct stat held = {};
+    struct stat named = {};
+    if (fstat(descriptor, &held) == 0 && S_ISREG(held.st_mode) && flock(descriptor, LOCK_EX | LOCK_NB) == 0 &&
+        lstat(Path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+        removed = unlink(Path.c_str()) == 0;
+    }
+    close(descriptor);
+    return removed;
 #endif
 }
 

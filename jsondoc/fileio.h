@@ -39,8 +39,29 @@ std::FILE* OpenFileForWriting(const std::string& Path);
 // Flushes File and hands its bytes to the disk; 0, or the errno of the failure.
 int SyncFile(std::FILE* File);
 
-// Gives File the permission bits of the file at Path, when there is one (POSIX; nothing on Windows).
+// Gives File the owner, group and permission bits of the file at Path, when there is one, as far
+// as this process may set them: the owner only as root (POSIX; nothing on Windows).
 void CopyPermissions(const std::string& Path, std::FILE* File);
+
+// 0 when Path names no file or one that this user may write; otherwise the errno that a write
+// would meet (EACCES for a read-only file: its mode, or the read-only attribute on Windows).
+int CheckWritable(const std::string& Path);
+
+// Takes an exclusive lock on the open File, so that no other process takes the file for a leftover
+// while it is written, in whatever PID namespace or on whatever machine that process runs. The lock
+// is held through a descriptor of its own (Lock), so that it outlasts File's close, until
+// ReleaseFileLock. Returns 0, or the errno of a failure: EWOULDBLOCK when another process holds the
+// lock and ENOENT when the file was removed meanwhile (then another name is to be tried), any other
+// errno when no descriptor could be had. Where the file system has no such locks, Lock is -1 and
+// the file goes unlocked: no other process can lock it either, so none removes it. On Windows Lock
+// is -1 too: the open handle, without delete sharing, keeps the file from being removed.
+int LockOpenFile(std::FILE* File, int& Lock);
+void ReleaseFileLock(int Lock);
+
+// Removes the file at Path when the save that wrote it is no more: on POSIX when its lock can be
+// taken; on Windows when OwnerId, the process that made it, has ended and no handle holds the file.
+// True when it was removed.
+bool RemoveAbandonedFile(const std::string& Path, std::uint32_t OwnerId);
 
 // Renames From over To, replacing a file of that name in one step; 0, or the errno of the failure.
 // On Windows a target held open by another program (a spreadsheet, a virus scanner) is tried

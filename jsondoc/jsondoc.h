@@ -3,9 +3,9 @@
 // JsonDoc: a JSON document as a tree of TJsonNode.
 //
 // A value node keeps its value as finished JSON text (a string literal with its quotes and
-// escapes, a number as written, "true", "false", "null"); member names are kept raw and encoded
-// only when the text form is written. Children keep their insertion order, and adding a member
-// whose name is present reuses that member in its place.
+// escapes, a number as written, "true", "false", "null"); member names are kept unescaped and
+// escaped only when the text form is written. Children keep their insertion order, and adding a
+// member whose name is present (written alike) reuses that member in its place.
 
 #include <cstdint>
 #include <iosfwd>
@@ -73,7 +73,8 @@ bool NextToken(const char*& Cursor, const char* End, TJsonToken& Token);
 std::string JsonStringEncode(std::string_view S);
 
 // The bytes of a member name written as the string literal S (quotes included); empty when S is
-// no complete literal.
+// no complete literal. A "\u" escape gives its code in UTF-8; the escape of a high surrogate directly
+// followed by that of a low one gives the 4-byte character of the pair, a lone half its 3-byte form.
 std::string JsonStringDecode(std::string_view S);
 
 // Value of one hexadecimal digit, 0 to 15.
@@ -92,7 +93,9 @@ public:
 
     TJsonNode* Parent() const { return FParent; }
     TJsonNodeKind Kind() const { return FKind; }
-    // The raw member name, or an element's index as it was when the element was appended.
+    // The member name as the text form writes it (without its escapes: a byte outside UTF-8 given
+    // to Add or Force is held as its Windows-1252 character), or an element's index as it was when
+    // the element was appended.
     std::string Name() const;
     // Number of children; always 0 for a value node.
     std::size_t Count() const;
@@ -107,6 +110,8 @@ public:
     TJsonNode* Add();
 
     // The member of that name, or the element whose index the name gives; nullptr when none.
+    // Members are told apart by their names as the text form writes them: a byte outside UTF-8
+    // counts as its Windows-1252 character, so "caf\xE9" and "caf\xC3\xA9" name one member.
     TJsonNode* Child(std::string_view Name) const;
     // Finds or creates the descendant along a "/"-separated path ("/..." starts at the root).
     TJsonNode* Force(std::string_view Path);
@@ -185,6 +190,8 @@ private:
                         std::string_view Value);
     // The child named Segment, or a new empty object appended as Add would (Force's step).
     TJsonNode* ChildOrNew(TStore& Store, std::string_view Segment);
+    // The member of an object whose name is Name, given as WrittenName (encode.h) gives it.
+    TJsonNode* Member(std::string_view Name) const;
     // Appends a new child named Name (PlainName: its literal is its bytes between quotes); the node
     // is a container.
     TJsonNode* Append(TStore& Store, std::string_view Name, bool PlainName);

@@ -1,5 +1,6 @@
 #include "jsondoc.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -52,6 +53,20 @@ std::string_view DefaultValue(TJsonNodeKind Kind)
 }
 
 } // namespace
+
+std::string_view WrittenName(std::string_view Name, std::string& Storage, bool& Plain)
+{
+    Plain = IsPlainText(Name);
+    // Only a byte from 128 up can lie outside UTF-8; every other byte that the literal escapes
+    // reads back as itself.
+    if (Plain || std::none_of(Name.begin(), Name.end(), [](char C) { return static_cast<unsigned char>(C) >= 0x80; })) {
+        return Name;
+    }
+    // Rare (a name in a single-byte code page): the literal is made and read back.
+    Storage = JsonStringDecode(JsonStringEncode(Name));
+    Plain = IsPlainText(Storage);
+    return Storage;
+}
 
 TJsonNode::~TJsonNode()
 {
@@ -178,7 +193,11 @@ TJsonNode* TJsonNode::Add(TJsonNodeKind Kind, std::string_view Name, std::string
 {
     CheckTextSize(Name.size());
     CheckTextSize(Value.size());
-    return AddChild(Store(), Kind, Name, IsPlainText(Name), Value);
+    std::string written;
+    bool plain = false;
+    const std::string_view name = WrittenName(Name, written, plain);
+    CheckTextSize(name.size());
+    return AddChild(Store(), Kind, name, plain, Value);
 }
 
 TJsonNode* TJsonNode::AddChild(TStore& Store, TJsonNodeKind Kind, std::string_view Name, bool PlainName,
@@ -192,7 +211,7 @@ TJsonNode* TJsonNode::AddChild(TStore& Store, TJsonNodeKind Kind, std::string_vi
     if (FKind == nkArray) {
         child = AppendElement(Store);
     } else {
-        child = Child(Name);
+        child = Member(Name);
         if (child == nullptr) {
             child = Append(Store, Name, PlainName);
         }
@@ -228,14 +247,23 @@ TJsonNode* TJsonNode::AppendElement(TStore& Store)
 
 TJsonNode* TJsonNode::ChildOrNew(TStore& Store, std::string_view Segment)
 {
-    if (TJsonNode* child = Child(Segment)) {
-        return child;
+    if (FKind == nkArray) {
+        TJsonNode* element = Child(Segment);
+        return element != nullptr ? element : AppendElement(Store);
     }
-    // Add with the segment and an empty object, without looking for the member a second time.
-    if (FKind > nkArray) {
+    std::string written;
+    bool plain = false;
+    const std::string_view name = WrittenName(Segment, written, plain);
+    CheckTextSize(name.size());
+    if (FKind == nkObject) {
+        if (TJsonNode* member = Member(name)) {
+            return member;
+        }
+    } else {
+        // Add with the segment and an empty object, without looking for the member a second time.
         Reset(Store, Segment.empty() ? nkArray : nkObject);
     }
-    return FKind == nkArray ? AppendElement(Store) : Append(Store, Segment, IsPlainText(Segment));
+    return FKind == nkArray ? AppendElement(Store) : Append(Store, name, plain);
 }
 
 TJsonNode* TJsonNode::Add(std::string_view Name, TJsonNodeKind K)
@@ -261,6 +289,13 @@ TJsonNode* TJsonNode::Child(std::string_view Name) const
     if (FKind != nkObject) {
         return nullptr;
     }
+    std::string written;
+    bool plain = false;
+    return Member(WrittenName(Name, written, plain));
+}
+
+TJsonNode* TJsonNode::Member(std::string_view Name) const
+{
     for (std::uint32_t i = 0; i < FContentSize; ++i) {
         TJsonNode* child = FList.Items[i];
         if (child->FNameSize == Name.size() && child->NameView() == Name) {

@@ -206,7 +206,7 @@ bool ReadWord(const char*& C, const char* End, std::string_view Word)
 
 std::uint32_t UnicodeToSize(std::uint32_t Code)
 {
-    return Code < 0x80 ? 1 : Code < 0x800 ? 2 : 3;
+    return Code < 0x80 ? 1 : Code < 0x800 ? 2 : Code < 0x10000 ? 3 : 4;
 }
 
 char* UnicodeToString(std::uint32_t Code, char* Out)
@@ -216,8 +216,13 @@ char* UnicodeToString(std::uint32_t Code, char* Out)
     } else if (Code < 0x800) {
         *Out++ = static_cast<char>(0xC0 + (Code >> 6));
         *Out++ = static_cast<char>(0x80 + (Code & 0x3F));
-    } else {
+    } else if (Code < 0x10000) {
         *Out++ = static_cast<char>(0xE0 + (Code >> 12));
+        *Out++ = static_cast<char>(0x80 + ((Code >> 6) & 0x3F));
+        *Out++ = static_cast<char>(0x80 + (Code & 0x3F));
+    } else {
+        *Out++ = static_cast<char>(0xF0 + (Code >> 18));
+        *Out++ = static_cast<char>(0x80 + ((Code >> 12) & 0x3F));
         *Out++ = static_cast<char>(0x80 + ((Code >> 6) & 0x3F));
         *Out++ = static_cast<char>(0x80 + (Code & 0x3F));
     }
@@ -228,6 +233,25 @@ std::uint32_t CodeAt(const char* Digits)
 {
     return (HexToByte(Digits[0]) << 12) | (HexToByte(Digits[1]) << 8) | (HexToByte(Digits[2]) << 4) |
            HexToByte(Digits[3]);
+}
+
+// The code of the "\u" escape whose four digits start at Digits; when it is a high surrogate and
+// the escape of a low surrogate follows at once, the character the pair stands for, and Size grows
+// by the six bytes of the second escape. A lone half stays a code of its own.
+std::uint32_t CharacterAt(const char* Digits, const char* End, std::size_t& Size)
+{
+    const std::uint32_t code = CodeAt(Digits);
+    const char* const next = Digits + 4;
+    if (code < 0xD800 || code > 0xDBFF || End - next < 6 || next[0] != '\\' || next[1] != 'u' ||
+        !FourHexDigits(next + 2, End)) {
+        return code;
+    }
+    const std::uint32_t low = CodeAt(next + 2);
+    if (low < 0xDC00 || low > 0xDFFF) {
+        return code;
+    }
+    Size += 6;
+    return 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
 }
 
 std::string_view TokenText(const TJsonToken& Token)
@@ -480,8 +504,9 @@ std::string JsonStringDecode(std::string_view S)
                 if (!FourHexDigits(close + 1, end)) {
                     return {};
                 }
-                length += UnicodeToSize(CodeAt(close + 1));
-                close += 5;
+                std::size_t escape = 5;
+                length += UnicodeToSize(CharacterAt(close + 1, end, escape));
+                close += escape;
                 continue;
             }
         }
@@ -519,11 +544,13 @@ std::string JsonStringDecode(std::string_view S)
         case 'v':
             *out++ = '\v';
             break;
-        case 'u':
-            // Each escape stands alone: the halves of a surrogate pair give two 3-byte forms.
-            out = UnicodeToString(CodeAt(p + 1), out);
-            p += 4;
+        case 'u': {
+            // The escapes of a surrogate pair give one 4-byte character, a lone half its 3-byte form.
+            std::size_t escape = 4;
+            out = UnicodeToString(CharacterAt(p + 1, close, escape), out);
+            p += escape;
             break;
+        }
         default:
             *out++ = *p;
             break;
@@ -666,19 +693,23 @@ void TJsonNode::ParseObject(TParse& Parse, TJsonNode* Node)
             bool plain = IsPlainAsciiName(raw.data(), raw.size(), Parse.End);
             const bool escaped = !plain && std::memchr(raw.data(), '\\', raw.size()) != nullptr;
             const std::string decoded = escaped ? JsonStringDecode(literal) : std::string();
-            const std::string_view name = escaped ? std::string_view(decoded) : raw;
-            CheckTextSize(name.size());
+            std::string_view name = escaped ? std::string_view(decoded) : raw;
+            // A name is held as it is written, so that two spellings written alike (a byte of a
+            // single-byte code page and its UTF-8 character) are one member.
+            std::string written;
             if (!plain) {
-                plain = IsPlainText(name);
+                name = WrittenName(name, written, plain);
             }
+            CheckTextSize(name.size());
             // A name already present is found by a scan in small objects and through the index in
             // large ones, so that reading an object takes time linear in its members. A name of up
             // to 8 bytes lies in place in its node, zero-filled: one comparison of 8 bytes.
             TJsonNode* member = nullptr;
             const auto size = static_cast<std::uint32_t>(name.size());
             const bool inPlace = size <= sizeof(TData::Bytes);
-            // A decoded name is not in the text: End is its own end.
-            const std::uint64_t key = inPlace ? ShortNameKey(name, escaped ? name.data() + name.size() : Parse.End) : 0;
+            // A decoded or rewritten name is not in the text: End is its own end.
+            const std::uint64_t key =
+                inPlace ? ShortNameKey(name, name.data() != raw.data() ? name.data() + name.size() : Parse.End) : 0;
             const std::size_t count = Parse.Children.size() - base;
             if (count < kIndexFrom) {
                 if (inPlace) {

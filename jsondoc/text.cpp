@@ -9,9 +9,13 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <random>
+#include <system_error>
+#include <unordered_set>
 #include <vector>
 
 #include "encode.h"
@@ -489,22 +493,43 @@ std::string FolderOf(const std::string& FileName)
     return separator == std::string::npos ? std::string() : FileName.substr(0, separator + 1);
 }
 
-// Removes the temporary files in Folder whose saves were killed: their process has ended. A
-// file of a process that lives, or whose state cannot be known, stays.
+// Whether Folder is yet to be looked through for leftovers by this process. Each folder is looked
+// through once, at its first save, so that a batch of saves into one folder takes time linear in
+// their number; a save killed later leaves its file for the next process.
+bool FirstSaveInto(const std::string& Folder)
+{
+    static std::mutex mutex;
+    static std::unordered_set<std::string> folders;
+    std::error_code error;
+    std::string key = Utf8FromPath(std::filesystem::absolute(PathFromUtf8(Folder.empty() ? "." : Folder), error));
+    if (error) {
+        key = Folder;
+    }
+    const std::lock_guard<std::mutex> lock(mutex);
+    return folders.insert(std::move(key)).second;
+}
+
+// Removes the temporary files in Folder whose saves are no more (RemoveAbandonedFile). A file of a
+// save under way, or whose state cannot be known, stays; so does one named for this process,
+// which may be another thread's.
 void RemoveLeftovers(const std::string& Folder)
 {
+    if (!FirstSaveInto(Folder)) {
+        return;
+    }
     const std::uint32_t self = CurrentProcessId();
     for (const std::string& name : FilesInFolder(Folder)) {
         const std::uint32_t owner = TemporaryOwner(name);
-        if (owner != 0 && owner != self && ProcessHasEnded(owner)) {
-            RemoveFile(Folder + name);
+        if (owner != 0 && owner != self) {
+            RemoveAbandonedFile(Folder + name, owner);
         }
     }
 }
 
-// The temporary file of one save, created exclusively in the target's folder. However the save
-// ends (a failed write, an exception from the text form, bad_alloc included) the file is closed,
-// and it is removed unless it was renamed over the target.
+// The temporary file of one save, created exclusively in the target's folder and locked until the
+// save ends, so that no other saver takes it for a leftover. However the save ends (a failed write,
+// an exception from the text form, bad_alloc included) the file is closed, and it is removed
+// unless it was renamed over the target.
 class TTemporaryFile
 {
 public:
@@ -516,8 +541,20 @@ public:
             FName = Folder + TemporaryName(self, random());
             errno = 0;
             FFile = CreateNewFile(FName);
-            const int error = errno;
-            if (FFile == nullptr && (error != EEXIST || attempt == 8)) {
+            int error = errno;
+            if (FFile != nullptr) {
+                error = LockOpenFile(FFile, FLock);
+                if (error != 0) {
+                    // Another saver took the new file for a leftover before it was locked (it
+                    // removes it), or no descriptor was left for the lock.
+                    std::fclose(FFile);
+                    FFile = nullptr;
+                    if (error != EWOULDBLOCK && error != ENOENT) {
+                        RemoveFile(FName);
+                    }
+                }
+            }
+            if (FFile == nullptr && ((error != EEXIST && error != EWOULDBLOCK && error != ENOENT) || attempt == 8)) {
                 throw EFileError(FileMessage("create", FileName, OsErrorText(error)));
             }
         }
@@ -530,6 +567,7 @@ public:
         if (!FRenamed) {
             RemoveFile(FName);
         }
+        ReleaseFileLock(FLock);
     }
     TTemporaryFile(const TTemporaryFile&) = delete;
     TTemporaryFile& operator=(const TTemporaryFile&) = delete;
@@ -556,15 +594,20 @@ public:
 private:
     std::string FName;
     std::FILE* FFile = nullptr;
+    int FLock = -1;
     bool FRenamed = false;
 };
 
 // Writes what Write puts into a sink to a temporary file in FileName's folder and renames it over
 // FileName only when every byte was written and reached the disk; on failure the temporary file
-// goes and an earlier FileName stays as it was. The new file keeps the permission bits of the one
-// it replaces.
+// goes and an earlier FileName stays as it was. The new file keeps the permission bits, and where
+// the saver may set them the owner and group, of the one it replaces.
 template <class TWrite> void SaveAllOrNothing(const std::string& FileName, TWrite&& Write)
 {
+    // A file that the user may not write is not replaced either: its protection holds.
+    if (const int refused = CheckWritable(FileName)) {
+        throw EFileError(FileMessage("create", FileName, OsErrorText(refused)));
+    }
     const std::string folder = FolderOf(FileName);
     RemoveLeftovers(folder);
     TTemporaryFile temporary(FileName, folder);

@@ -6,9 +6,17 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "jsonwriter.h"
+
+// The bytes by which a member is told apart from the others of its object: its name as the text
+// form writes it, without the escapes, so that two names that are written alike are one name.
+// Valid UTF-8 stays as it is and a byte outside UTF-8 becomes its Windows-1252 character in UTF-8,
+// as JsonStringEncode writes them. Gives Name itself when it needs no change, else the bytes put
+// into Storage; Plain tells whether the result's literal is its bytes between quotes.
+std::string_view WrittenName(std::string_view Name, std::string& Storage, bool& Plain);
 
 // Copies Size bytes to Out and returns the end. Names, values and indents are mostly a few bytes
 // long, where a call of memcpy costs more than the copy: up to 32 bytes are moved by two fixed-size

@@ -25,7 +25,8 @@ constexpr char kStoreNothingUsed[] = "korvaline-ede2json: store_EDE.csv: no devi
 struct StatusCase
 {
     std::string Name;
-    std::vector<std::string> Arguments; // run in a folder holding hall_EDE.csv, store_EDE.csv and out/
+    std::vector<std::string> Arguments; // run in a folder holding hall_EDE.csv, store_EDE.csv, blank_EDE.csv
+                                        // and out/
     int Status;
     std::string Out; // "<hall>" stands for the hall document
     std::string Err;
@@ -42,6 +43,7 @@ TEST_P(ExitStatusTest, ReportsOnStandardOutputAndError)
     const TempFolder folder;
     WriteFile(folder, "hall_EDE.csv", kHallEde);
     WriteFile(folder, "store_EDE.csv", kNothingUsedEde);
+    WriteFile(folder, "blank_EDE.csv", "\n\n\r\n\r\n\r\r");
     fs::create_directory(folder.Path() / "out");
     fs::create_directory(folder.Path() / "folder_EDE.csv");
     const std::string hall = *WindowDocument(WindowDefaults(), (folder.Path() / "hall_EDE.csv").string());
@@ -109,6 +111,11 @@ const StatusCase kStatusCases[] = {
      "korvaline-ede2json: missing_EDE.csv: Unable to open file \"missing_EDE.csv\": " + OsErrorText(ENOENT) + "\n",
      {"out/hall_EDE.json"}},
     {"NothingUsed", {"--out-dir", "out", "store_EDE.csv"}, 3, "", kStoreNothingUsed},
+    {"BlankLinesOnly",
+     {"--out-dir", "out", "blank_EDE.csv"},
+     3,
+     "",
+     "korvaline-ede2json: blank_EDE.csv: no line begins with OBJECT; nothing written\n"},
     {"NothingUsedBesideAConvertedInput",
      {"--out-dir", "out", "store_EDE.csv", "hall_EDE.csv"},
      3,

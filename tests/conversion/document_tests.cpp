@@ -73,6 +73,39 @@ TEST_P(DocumentTextTest, GivesTheTreesText)
     EXPECT_EQ(view.Calls, treeView.Calls);
 }
 
+// The text written in pieces of one variable each, put together at the end, with a later device
+// line's values replaced in the first piece: the same bytes.
+TEST_P(DocumentTextTest, GivesTheSameTextInPieces)
+{
+    const TempFolder folder;
+    ConversionSettings settings = WindowDefaults(folder.Write("site_EDE.csv", GetParam().Ede));
+    if (GetParam().Adjust) {
+        GetParam().Adjust(settings);
+    }
+    RecordingView view;
+    const std::optional<std::string> expected = BuildDocumentText(settings, view);
+
+    TDocumentText document(1);
+    EdeRecord record;
+    for (const std::string& line : ReadEdeLines(settings.InputPath)) {
+        if (!line.starts_with("OBJECT")) {
+            continue;
+        }
+        SplitEdeLine(line, record);
+        switch (ClassifyObjectLine(settings, line, record)) {
+        case LineVerdict::lvDevice:
+            document.ApplyDeviceLine(record, settings, view);
+            break;
+        case LineVerdict::lvVariable:
+            document.AddVariable(record);
+            break;
+        default:
+            break;
+        }
+    }
+    EXPECT_EQ(document.UsedLines() > 0 ? std::optional<std::string>(document.Finish()) : std::nullopt, expected);
+}
+
 void EveryKind(ConversionSettings& settings)
 {
     for (auto& kinds : settings.KindSwitches) {

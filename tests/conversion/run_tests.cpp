@@ -326,6 +326,7 @@ enum class Obstacle {
     InstanceNone,            // no list entry selected while the file holds a device line
     OutputFolderReadOnly,    // no file can be created beside the input
     OutputNameTakenByFolder, // a folder has the output file's name
+    OutputFileReadOnly,      // an earlier output file that the user may not write
 };
 
 struct FailureCase
@@ -351,12 +352,14 @@ std::string Replaced(std::string Text, std::string_view Placeholder, const std::
 TEST_P(FailureTest, EndsTheRunAfterTheCallsMadeSoFar)
 {
     const FailureCase& Case = GetParam();
-    const bool NeedsNonRoot =
-        Case.Blocker == Obstacle::InputUnreadable || Case.Blocker == Obstacle::OutputFolderReadOnly;
+    const bool NeedsNonRoot = Case.Blocker == Obstacle::InputUnreadable ||
+                              Case.Blocker == Obstacle::OutputFolderReadOnly ||
+                              Case.Blocker == Obstacle::OutputFileReadOnly;
     if (NeedsNonRoot && IsRoot())
-        GTEST_SKIP() << "running as root, which reads and writes whatever the rights say";
+        GTEST_SKIP() << "running as root, which reads and writes whatever the rights say (the library's "
+                        "FileTest.ReadOnlyTargetIsRefused saves as \"nobody\")";
 #if defined(_WIN32)
-    if (NeedsNonRoot)
+    if (NeedsNonRoot && Case.Blocker != Obstacle::OutputFileReadOnly)
         GTEST_SKIP() << "taking rights away sets only the read-only attribute on Windows, which stops neither "
                         "reading a file nor creating one in a folder";
     if (Case.Blocker == Obstacle::NoDescriptorLeft)
@@ -383,6 +386,12 @@ TEST_P(FailureTest, EndsTheRunAfterTheCallsMadeSoFar)
         break;
     case Obstacle::OutputNameTakenByFolder:
         fs::create_directory(Folder.OutputPath());
+        NamesAfter.insert(std::string(kFixedOutputName));
+        break;
+    case Obstacle::OutputFileReadOnly:
+        WriteBytes(Folder.OutputPath(), "earlier document");
+        fs::permissions(Folder.OutputPath(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
         NamesAfter.insert(std::string(kFixedOutputName));
         break;
     case Obstacle::NoDescriptorLeft:
@@ -431,6 +440,10 @@ TEST_P(FailureTest, EndsTheRunAfterTheCallsMadeSoFar)
     if (Case.Blocker == Obstacle::OutputNameTakenByFolder) {
         EXPECT_TRUE(fs::is_empty(Folder.OutputPath()));
     }
+    if (Case.Blocker == Obstacle::OutputFileReadOnly) {
+        EXPECT_EQ(ReadBytes(Folder.OutputPath()), "earlier document");
+        fs::permissions(Folder.OutputPath(), fs::perms::owner_write, fs::perm_options::add);
+    }
 }
 
 // Replacing a folder by a file: POSIX names the folder, Windows only refuses access.
@@ -450,6 +463,8 @@ const FailureCase kFailures[] = {
      "EFileError: Unable to create file \"$OUT\": Permission denied", "PMD"},
     {"OutputNameTakenByFolder", Obstacle::OutputNameTakenByFolder,
      "EFileError: Unable to create file \"$OUT\": "s + kFolderInTheWayText, "PMD"},
+    {"ReadOnlyOutputFileKept", Obstacle::OutputFileReadOnly,
+     "EFileError: Unable to create file \"$OUT\": Permission denied", "PMD"},
 };
 INSTANTIATE_TEST_SUITE_P(Table, FailureTest, testing::ValuesIn(kFailures), RowName());
 

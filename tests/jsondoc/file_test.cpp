@@ -5,6 +5,9 @@
 #include "jsondoc.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +17,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -128,7 +134,27 @@ std::uint32_t EndedProcessId()
     return static_cast<std::uint32_t>(child);
 }
 
-TEST_F(FileTest, SaveRemovesOnlyLeftoversOfEndedProcesses)
+// Holds an exclusive lock on a file, as a save under way holds one on its temporary file. A lock
+// taken through another open of the file stops a lock of this process as one of another would.
+class HeldLock
+{
+public:
+    explicit HeldLock(const std::string& Path) : FDescriptor(open(Path.c_str(), O_RDONLY | O_CLOEXEC))
+    {
+        EXPECT_EQ(flock(FDescriptor, LOCK_EX | LOCK_NB), 0) << Path;
+    }
+    ~HeldLock() { close(FDescriptor); }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+
+private:
+    int FDescriptor;
+};
+
+// A leftover is a temporary file whose lock can be taken: its save was killed. A process id tells
+// nothing of a saver in another PID namespace (a container sharing the folder) or on another
+// machine, so a locked file stays whatever its name says, and an unlocked one goes.
+TEST_F(FileTest, SaveRemovesOnlyLeftoversOfEndedSaves)
 {
     const std::uint32_t ended = EndedProcessId();
     struct Entry
@@ -136,24 +162,34 @@ TEST_F(FileTest, SaveRemovesOnlyLeftoversOfEndedProcesses)
         const char* Why;
         std::string Name;
         bool Kept;
+        bool Locked = false;
         bool Folder = false;
     };
     const std::string leftover = TemporaryNameOf(ended);
     const std::vector<Entry> entries = {
         {"an ended process's temporary file", leftover, false},
-        {"a living process's temporary file", TemporaryNameOf(static_cast<std::uint32_t>(getppid())), true},
-        {"this process's temporary file", TemporaryNameOf(CurrentProcessId()), true},
+        {"an unlocked file named for a living process (its id taken again)",
+         TemporaryNameOf(static_cast<std::uint32_t>(getppid())), false},
+        {"a save under way in another PID namespace: an id unknown here, locked", TemporaryNameOf(EndedProcessId()),
+         true, true},
+        {"a save under way of a living process, locked", TemporaryNameOf(static_cast<std::uint32_t>(getppid()) + 1),
+         true, true},
+        {"this process's temporary file, perhaps another thread's", TemporaryNameOf(CurrentProcessId()), true},
         {"one byte longer", leftover + "a", true},
         {"upper-case digits", leftover.substr(0, 15) + "A", true},
         {"another prefix", ".kw" + leftover.substr(3), true},
-        {"a folder, no file", TemporaryNameOf(EndedProcessId()), true, true},
+        {"a folder, no file", TemporaryNameOf(EndedProcessId()), true, false, true},
     };
     std::vector<std::string> kept = {"out.JSON"};
+    std::vector<std::unique_ptr<HeldLock>> locks;
     for (const Entry& entry : entries) {
         if (entry.Folder) {
             fs::create_directory(FDir / entry.Name);
         } else {
             Write(PathOf(entry.Name), "partial");
+        }
+        if (entry.Locked) {
+            locks.push_back(std::make_unique<HeldLock>(PathOf(entry.Name)));
         }
         if (entry.Kept) {
             kept.push_back(entry.Name);
@@ -165,6 +201,13 @@ TEST_F(FileTest, SaveRemovesOnlyLeftoversOfEndedProcesses)
 
     EXPECT_EQ(Entries(FDir), kept);
     EXPECT_EQ(Read(PathOf("out.JSON")), FDoc.GetValue());
+
+    // A folder is looked through once per process, at its first save: a batch of saves into it
+    // takes time linear in their number. A save killed later leaves its file for the next process.
+    Write(PathOf(leftover), "partial");
+    kept.insert(std::lower_bound(kept.begin(), kept.end(), leftover), leftover);
+    FDoc.SaveToFile(PathOf("out.JSON"));
+    EXPECT_EQ(Entries(FDir), kept);
 }
 
 TEST_F(FileTest, ReplacedFileKeepsItsPermissionBits)
@@ -182,11 +225,133 @@ TEST_F(FileTest, ReplacedFileKeepsItsPermissionBits)
     }
 }
 
+// The user id of "nobody", or none.
+std::optional<uid_t> NobodyId()
+{
+    const passwd* nobody = getpwnam("nobody");
+    if (nobody == nullptr) {
+        return std::nullopt;
+    }
+    return nobody->pw_uid;
+}
+
+// Runs Body in a child process as a user without root's rights ("nobody" when this process is
+// root, so that the rights of files count as they do for any user) and gives what it printed.
+// Folder is made that user's, so that only the rights of its files stand in the way.
+std::string RunWithoutRoot(const fs::path& Folder, const std::function<std::string()>& Body)
+{
+    const std::optional<uid_t> nobody = NobodyId();
+    int pipe[2] = {-1, -1};
+    if (::pipe(pipe) != 0) {
+        return "no pipe";
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipe[0]);
+        std::string report;
+        if (geteuid() == 0) {
+            for (const auto& entry : fs::recursive_directory_iterator(Folder)) {
+                (void)lchown(entry.path().c_str(), *nobody, *nobody);
+            }
+            if (chown(Folder.c_str(), *nobody, *nobody) != 0 || setgid(*nobody) != 0 || setuid(*nobody) != 0) {
+                report = "could not become nobody";
+            }
+        }
+        if (report.empty()) {
+            report = Body();
+        }
+        (void)!write(pipe[1], report.data(), report.size());
+        _exit(0);
+    }
+    close(pipe[1]);
+    std::string report;
+    char buffer[4096];
+    for (ssize_t got = 0; (got = read(pipe[0], buffer, sizeof buffer)) > 0;) {
+        report.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(pipe[0]);
+    waitpid(child, nullptr, 0);
+    return report;
+}
+
+// A target that the user may not write is not replaced behind its back through the folder (which
+// the user may write): the save is refused as a direct write would be, and the file stays whole.
+TEST_F(FileTest, ReadOnlyTargetIsRefused)
+{
+    if (geteuid() == 0 && !NobodyId()) {
+        GTEST_SKIP() << "running as root, and there is no user \"nobody\" to save as";
+    }
+    const std::string readOnly = PathOf("read-only.JSON");
+    const std::string writable = PathOf("writable.JSON");
+    Write(readOnly, "earlier");
+    Write(writable, "earlier");
+    ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
+    ASSERT_EQ(chmod(writable.c_str(), 0644), 0);
+
+    const std::string report = RunWithoutRoot(FDir, [&] {
+        std::string outcome;
+        try {
+            FDoc.SaveToFile(readOnly);
+            outcome = "replaced";
+        } catch (const EFileError& error) {
+            outcome = error.what();
+        }
+        FDoc.SaveToFile(writable);
+        return outcome;
+    });
+
+    EXPECT_EQ(report, "Unable to create file \"" + readOnly + "\": " + OsErrorText(EACCES));
+    EXPECT_EQ(Read(readOnly), "earlier");
+    EXPECT_EQ(Read(writable), FDoc.GetValue());
+    EXPECT_EQ(Entries(FDir), (std::vector<std::string>{"read-only.JSON", "writable.JSON"}));
+}
+
+// Root replacing another user's file gives the new file that user and group, with the old bits
+// (the set-group-ID bit, which a change of owner clears, included).
+TEST_F(FileTest, ReplacedFileKeepsItsOwnerAndGroup)
+{
+    const std::optional<uid_t> nobody = NobodyId();
+    if (geteuid() != 0 || !nobody) {
+        GTEST_SKIP() << "giving a file to another user needs root and a user \"nobody\"";
+    }
+    for (const mode_t mode : {0600, 02750, 0444}) {
+        SCOPED_TRACE(mode);
+        const std::string target = PathOf("theirs.JSON");
+        Write(target, "earlier");
+        ASSERT_EQ(chown(target.c_str(), *nobody, *nobody + 1), 0);
+        ASSERT_EQ(chmod(target.c_str(), mode), 0);
+        FDoc.SaveToFile(target);
+        struct stat info = {};
+        ASSERT_EQ(stat(target.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, *nobody);
+        EXPECT_EQ(info.st_gid, *nobody + 1);
+        EXPECT_EQ(info.st_mode & 07777, mode);
+        EXPECT_EQ(Read(target), FDoc.GetValue());
+    }
+}
+
 #else
 
-TEST_F(FileTest, SaveRemovesOnlyLeftoversOfEndedProcesses)
+TEST_F(FileTest, SaveRemovesOnlyLeftoversOfEndedSaves)
 {
-    GTEST_SKIP() << "needs fork to make a process that has ended";
+    GTEST_SKIP() << "needs fork to make a process that has ended, and flock to hold a save's lock";
+}
+
+TEST_F(FileTest, ReadOnlyTargetIsRefused)
+{
+    const std::string readOnly = PathOf("read-only.JSON");
+    Write(readOnly, "earlier");
+    fs::permissions(PathFromUtf8(readOnly), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    EXPECT_THAT([&] { FDoc.SaveToFile(readOnly); },
+                ThrowsWith<EFileError>("Unable to create file \"" + readOnly + "\": " + OsErrorText(EACCES)));
+    EXPECT_EQ(Read(readOnly), "earlier");
+    fs::permissions(PathFromUtf8(readOnly), fs::perms::owner_write, fs::perm_options::add);
+}
+
+TEST_F(FileTest, ReplacedFileKeepsItsOwnerAndGroup)
+{
+    GTEST_SKIP() << "Windows files have no POSIX owner and group";
 }
 
 TEST_F(FileTest, ReplacedFileKeepsItsPermissionBits)

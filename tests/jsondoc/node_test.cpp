@@ -144,6 +144,23 @@ const BuildCase kAdders[] = {
      "{\n"
      "\t\"l\": [ ]\n"
      "}"},
+    // A member is its name as written: a byte of a single-byte code page and its UTF-8 character
+    // (0x81, which Windows-1252 leaves undefined, as U+0081) would be written alike, so they name
+    // one member, held and printed in UTF-8.
+    {"NamesWrittenAlikeAreOneMember",
+     [](TJsonNode& r) {
+         TJsonNode* cafe = r.Add(nkNumber, "caf\xE9", "1");
+         r.Add(nkNumber, "\x81", "2");
+         EXPECT_EQ(r.Add(nkNumber, "caf\xC3\xA9", "3"), cafe);
+         EXPECT_EQ(r.Add(nkNumber, "\xC2\x81", "4"), r.Child("\x81"));
+         EXPECT_EQ(r.Child("caf\xE9"), cafe);
+         EXPECT_EQ(cafe->Name(), "caf\xC3\xA9");
+         EXPECT_EQ(r.Count(), 2u);
+     },
+     "{\n"
+     "\t\"caf\xC3\xA9\": 3,\n"
+     "\t\"\xC2\x81\": 4\n"
+     "}"},
     {"StringOverObjectMemberKeepsPlace",
      [](TJsonNode& r) {
          r.Add("first", nkNull);
@@ -264,6 +281,17 @@ const BuildCase kForce[] = {
      "\t\"n\": [\n"
      "\t\t{ }\n"
      "\t]\n"
+     "}"},
+    {"SegmentsWrittenAlikeAreOneMember",
+     [](TJsonNode& r) {
+         TJsonNode* x = r.Force("caf\xE9/\x80x");
+         EXPECT_EQ(r.Force("caf\xC3\xA9/\xE2\x82\xACx"), x);
+         EXPECT_EQ(r.Child("caf\xC3\xA9")->Child("\x80x"), x);
+     },
+     "{\n"
+     "\t\"caf\xC3\xA9\": {\n"
+     "\t\t\"\xE2\x82\xACx\": { }\n"
+     "\t}\n"
      "}"},
     {"PathEndsAtZeroByte", [](TJsonNode& r) { EXPECT_EQ(r.Force("a\0b"s), r.Force("a")); },
      "{\n"

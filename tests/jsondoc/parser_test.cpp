@@ -80,6 +80,18 @@ const RootCase kRootAccepted[] = {
     {"MemberNameDecoded", R"({"a\u0041":1})", "{\n\t\"aA\": 1\n}"},
     {"MemberNameWithZeroCode", R"({"a\u0000b":1})", "{\n\t\"a\\u0000b\": 1\n}"},
     {"MemberNameWithVerticalTab", R"({"\v":1})", "{\n\t\"\\u000B\": 1\n}"},
+    // One member for every name written alike, however it was spelled: a byte of a single-byte
+    // code page and its UTF-8 character, an escaped surrogate pair and its 4-byte character.
+    {"NamesWrittenAlikeAreOneMember", "{\"caf\xE9\":1,\"b\":2,\"caf\xC3\xA9\":3}",
+     "{\n\t\"caf\xC3\xA9\": 3,\n\t\"b\": 2\n}"},
+    {"FuzzedNamesWrittenAlike",
+     "{\"t\x87\x8f\x9a\x99\x9e\xee\x93\x82\":\"\",\"t\x87\x8f\x9a\x99\xc5\xbe\xee\x93\x82\":[]}",
+     "{\n\t\"t\xE2\x80\xA1\xC2\x8F\xC5\xA1\xE2\x84\xA2\xC5\xBE\xEE\x93\x82\": [ ]\n}"},
+    {"SurrogatePairInNameIsOneCharacter", R"({"\ud83d\ude00":1})", "{\n\t\"\xF0\x9F\x98\x80\": 1\n}"},
+    {"SurrogatePairAndItsCharacterAreOneMember", "{\"\\ud83d\\ude00\":1,\"\xF0\x9F\x98\x80\":2}",
+     "{\n\t\"\xF0\x9F\x98\x80\": 2\n}"},
+    {"LoneSurrogateInNameWrittenByItsBytes", R"({"\ud83d":1})", "{\n\t\"\xC3\xAD\xC2\xA0\xC2\xBD\": 1\n}"},
+    {"SurrogatePairInValueKeptAsWritten", R"(["\ud83d\ude00"])", "[\n\t\"\\ud83d\\ude00\"\n]"},
 };
 INSTANTIATE_TEST_SUITE_P(Accepted, RootParseTest, testing::ValuesIn(kRootAccepted), RowName());
 
@@ -359,7 +371,11 @@ const DecodeCase kNames[] = {
     {"TwoByteForm", R"("\u00e9")", "\xC3\xA9"},
     {"UpperHexDigits", R"("\u00E9")", "\xC3\xA9"},
     {"ThreeByteForm", R"("\u20ac")", "\xE2\x82\xAC"},
-    {"SurrogatesConvertedSeparately", R"("\ud83d\ude00")", "\xED\xA0\xBD\xED\xB8\x80"},
+    {"SurrogatePairGivesOneCharacter", R"("\ud83d\ude00")", "\xF0\x9F\x98\x80"},
+    {"SurrogatePairUpperHexBetweenText", R"("a\uD83D\uDE00b")",
+     "a\xF0\x9F\x98\x80"
+     "b"},
+    {"SurrogatePairEnds", R"("\ud800\udc00\udbff\udfff")", "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF"},
     {"FormBoundaries", R"("\u007f\u0080\u07ff\u0800\uffff")", "\x7f\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF"},
     {"ZeroCode", R"("a\u0000b")", "a\0b"s},
     {"ShortEscapes", R"("\b\f\n\r\t\v")", "\b\f\n\r\t\v"},
@@ -387,6 +403,20 @@ const DecodeCase kIncomplete[] = {
     {"StopsAtClosingQuote", R"("ab"cd")", "ab"},
 };
 INSTANTIATE_TEST_SUITE_P(Incomplete, JsonStringDecodeTest, testing::ValuesIn(kIncomplete), RowName());
+
+// A surrogate escape that is not the high half directly followed by the escape of a low half stays
+// a 3-byte form of its own (which the tree then holds as its Windows-1252 reading, as it writes it).
+const DecodeCase kLoneSurrogates[] = {
+    {"LoneHigh", R"("\ud83d")", "\xED\xA0\xBD"},
+    {"LoneLow", R"("\ude00")", "\xED\xB8\x80"},
+    {"LowBeforeHigh", R"("\ude00\ud83d")", "\xED\xB8\x80\xED\xA0\xBD"},
+    {"HighBeforeOtherEscape", R"("\ud83d\u0041\ud83d\n")",
+     "\xED\xA0\xBD"
+     "A\xED\xA0\xBD\n"},
+    {"HighBeforeRawLowBytes", "\"\\ud83d\xED\xB8\x80\"", "\xED\xA0\xBD\xED\xB8\x80"},
+    {"TwoHighsThenLow", R"("\ud83d\ud83d\ude00")", "\xED\xA0\xBD\xF0\x9F\x98\x80"},
+};
+INSTANTIATE_TEST_SUITE_P(LoneSurrogates, JsonStringDecodeTest, testing::ValuesIn(kLoneSurrogates), RowName());
 
 TEST(HexToByteTest, EveryDigit)
 {

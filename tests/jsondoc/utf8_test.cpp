@@ -101,7 +101,7 @@ TEST(Utf8ParseTest, ValuesKeepTheirBytesNamesAreWrittenAsUtf8)
     root.Parse("{\"Caf\xE9\": \"Caf\xE9\", \"\\u00e9\\ud83d\\ude00\": 1}");
     EXPECT_EQ(root.Child("Caf\xE9")->GetValue(), "\"Caf\xE9\"");
     EXPECT_EQ(root.GetValue(), "{\n\t\"Caf\xC3\xA9\": \"Caf\xE9\",\n"
-                               "\t\"\xC3\xA9\xC3\xAD\xC2\xA0\xC2\xBD\xC3\xAD\xC2\xB8\xE2\x82\xAC\": 1\n}");
+                               "\t\"\xC3\xA9\xF0\x9F\x98\x80\": 1\n}");
 }
 
 } // namespace

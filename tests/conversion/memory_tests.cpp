@@ -1,0 +1,130 @@
+// A run's memory follows what the file uses, not how many lines it has: the lines are walked in the
+// file's text and the document grows with what is written. Shown under a lowered limit of address
+// space, in a child process of its own, on a file of blank lines: any table of its lines, even of a
+// few bytes per line, or a reserve of the document sized by the input, would overrun the limit.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <new>
+#include <optional>
+#include <string>
+
+#if !defined(_WIN32)
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include "conversion.h"
+#include "conversion_support.h"
+
+using namespace testsupport;
+
+namespace {
+
+// The input: 32 MiB of line breaks, over 16 million lines (a 1 GiB file made small).
+constexpr std::size_t kInputSize = std::size_t{32} << 20;
+// The run may use this much beyond the address space the process had before it, in parts of the
+// input's size: the file's own bytes and a fifth for everything else.
+constexpr double kAllowedPerInputByte = 1.2;
+
+struct MemoryCase
+{
+    std::string Name;
+    std::string Break;  // repeated to fill the file
+    std::string Middle; // put in the middle of the file
+    bool Used;          // whether the run makes a document
+};
+
+class RunMemoryTest : public testing::TestWithParam<MemoryCase>
+{
+};
+
+// How the child's run ended.
+enum ChildOutcome { coNothingUsed = 10, coDocument, coOutOfMemory, coOtherError, coNoLimit };
+
+#if !defined(_WIN32)
+// The address space of this process now, in bytes.
+std::optional<std::size_t> AddressSpace()
+{
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr) {
+        return std::nullopt;
+    }
+    unsigned long pages = 0;
+    const bool read = std::fscanf(statm, "%lu", &pages) == 1;
+    std::fclose(statm);
+    if (!read) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(pages) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+#endif
+
+TEST_P(RunMemoryTest, StaysWithinTheInputsSize)
+{
+#if defined(_WIN32)
+    GTEST_SKIP() << "needs fork and a limit of address space";
+#elif defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit would allow";
+#else
+    const MemoryCase& row = GetParam();
+    const TempFolder folder;
+    std::string input;
+    {
+        std::string text;
+        text.reserve(kInputSize);
+        while (text.size() + row.Break.size() <= kInputSize / 2) {
+            text += row.Break;
+        }
+        text += row.Middle;
+        while (text.size() + row.Break.size() <= kInputSize) {
+            text += row.Break;
+        }
+        input = folder.Write("blank_EDE.csv", text);
+    }
+    ConversionSettings settings = WindowDefaults(input);
+
+    const pid_t child = fork();
+    if (child == 0) {
+        const std::optional<std::size_t> before = AddressSpace();
+        if (!before) {
+            _exit(coNoLimit);
+        }
+        rlimit limit{};
+        getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = static_cast<rlim_t>(*before + kAllowedPerInputByte * kInputSize);
+        if (setrlimit(RLIMIT_AS, &limit) != 0) {
+            _exit(coNoLimit);
+        }
+        try {
+            RecordingView view;
+            _exit(BuildDocumentText(settings, view) ? coDocument : coNothingUsed);
+        } catch (const std::bad_alloc&) {
+            _exit(coOutOfMemory);
+        } catch (...) {
+            _exit(coOtherError);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the run ended by signal " << WTERMSIG(status);
+    if (WEXITSTATUS(status) == coNoLimit) {
+        GTEST_SKIP() << "the address space could not be read or limited";
+    }
+    EXPECT_EQ(WEXITSTATUS(status), row.Used ? coDocument : coNothingUsed)
+        << "(" << coOutOfMemory << ": out of memory, " << coOtherError << ": another error)";
+#endif
+}
+
+const MemoryCase kMemoryCases[] = {
+    {"LfBlankLines", "\n", "", false},
+    {"CrLfBlankLines", "\r\n", "", false},
+    {"CrBlankLines", "\r", "", false},
+    {"UnusedObjectLinesAmongBlankLines", "\n", "OBJECT_ANALOG_VALUE:1;1;Device 1 Hue;2;1;x\n", false},
+    {"DeviceLineAmongBlankLines", "\r\n", "OBJECT_DEVICE:7;7;Gateway;8;7;Hall\r\n", true},
+};
+INSTANTIATE_TEST_SUITE_P(Files, RunMemoryTest, testing::ValuesIn(kMemoryCases), RowName());
+
+} // namespace
