@@ -34,6 +34,7 @@
 #include "conversion_support.h"
 #include "memo.h"
 #include "selection.h"
+#include "window_cases.h"
 
 namespace {
 
@@ -455,14 +456,7 @@ TEST_F(Form1Test, TabGoesFromEdit1StraightToTheOctetsAndOnInLayoutOrder)
 }
 
 // The digits-only octet boxes: what typing leaves in an emptied box.
-struct OctetCase
-{
-    std::string Name;
-    QString Typed;
-    QString Expected;
-};
-
-class Form1OctetTest : public Form1Test, public testing::WithParamInterface<OctetCase>
+class Form1OctetTest : public Form1Test, public testing::WithParamInterface<windowcases::OctetCase>
 {
 };
 
@@ -481,32 +475,15 @@ TEST_P(Form1OctetTest, KeepsOnlyTypedDigits)
         Octet->selectAll();
         QTest::keyClick(Octet, Qt::Key_Backspace);
         EXPECT_EQ(Octet->text(), QString());
-        TypeText(Octet, GetParam().Typed);
-        EXPECT_EQ(Octet->text(), GetParam().Expected);
+        TypeText(Octet, QString::fromStdString(GetParam().Typed));
+        EXPECT_EQ(Octet->text(), QString::fromStdString(GetParam().Expected));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Typing, Form1OctetTest,
-    testing::Values(OctetCase{"Digits", QStringLiteral("192"), QStringLiteral("192")},
-                    OctetCase{"NoLimitOnDigits", QStringLiteral("0123456"), QStringLiteral("0123456")},
-                    OctetCase{"Letters", QStringLiteral("a1B2x"), QStringLiteral("12")},
-                    OctetCase{"BlanksSignsPoints", QStringLiteral(" -1+.2 "), QStringLiteral("12")},
-                    OctetCase{"NonAsciiDigits", QStringLiteral("\u0661\u00b2"), QString()}),
-    testsupport::RowName());
+INSTANTIATE_TEST_SUITE_P(Typing, Form1OctetTest, testing::ValuesIn(windowcases::kOctetCases), testsupport::RowName());
 
 // One press of "File to Import:": what the dialog answers and what the two edits show after it.
-struct FileChoiceCase
-{
-    std::string Name;
-    QString Edit1Before;           // empty: the default text
-    std::optional<QString> Answer; // "{dir}" stands for the temporary folder; none: cancelled
-    QString Edit1After;
-    QString Edit2After;
-    std::vector<TShownBox> Boxes;
-};
-
-class Form1FileChoiceTest : public Form1Test, public testing::WithParamInterface<FileChoiceCase>
+class Form1FileChoiceTest : public Form1Test, public testing::WithParamInterface<windowcases::FileChoiceCase>
 {
 protected:
     QString InDir(QString Text) const { return Text.replace(QStringLiteral("{dir}"), Dir.path()); }
@@ -514,14 +491,17 @@ protected:
     QString ShownInDir(const QString& Text) const { return QDir::toNativeSeparators(InDir(Text)); }
 };
 
+const TShownBox kNoFileBox{QMessageBox::NoIcon, QStringLiteral("Korvaline CSV to Obrivo JSON"),
+                           QStringLiteral("No se ha seleccionado Fichero"), QString(), QMessageBox::Ok};
+
 TEST_P(Form1FileChoiceTest, ShowsTheChosenFileAndItsOutputPath)
 {
     QFile(Dir.filePath(QStringLiteral("plant.csv"))).open(QIODevice::WriteOnly);
     QDir(Dir.path()).mkdir(QStringLiteral("folder.csv"));
-    if (!GetParam().Edit1Before.isEmpty())
-        Control<QLineEdit>("Edit1")->setText(InDir(GetParam().Edit1Before));
+    if (!GetParam().Edit1Before.empty())
+        Control<QLineEdit>("Edit1")->setText(InDir(QString::fromStdString(GetParam().Edit1Before)));
     if (GetParam().Answer)
-        Prompts.NextFileName = InDir(*GetParam().Answer);
+        Prompts.NextFileName = InDir(QString::fromStdString(*GetParam().Answer));
 
     QTest::mouseClick(Control<QPushButton>("Button2"), Qt::LeftButton);
 
@@ -531,30 +511,13 @@ TEST_P(Form1FileChoiceTest, ShowsTheChosenFileAndItsOutputPath)
     EXPECT_EQ(Dialog.AcceptMode, QFileDialog::AcceptOpen);
     EXPECT_EQ(Dialog.ViewMode, QFileDialog::Detail);
     EXPECT_EQ(Dialog.SelectedNameFilter, QStringLiteral("All files (*)"));
-    EXPECT_EQ(Text("Edit1"), ShownInDir(GetParam().Edit1After));
-    EXPECT_EQ(Text("Edit2"), ShownInDir(GetParam().Edit2After));
-    EXPECT_EQ(Prompts.Boxes, GetParam().Boxes);
+    EXPECT_EQ(Text("Edit1"), ShownInDir(QString::fromStdString(GetParam().Edit1After)));
+    EXPECT_EQ(Text("Edit2"), ShownInDir(QString::fromStdString(GetParam().Edit2After)));
+    EXPECT_EQ(Prompts.Boxes, GetParam().NoFileMessage ? std::vector<TShownBox>{kNoFileBox} : std::vector<TShownBox>{});
 }
 
-const TShownBox kNoFileBox{QMessageBox::NoIcon, QStringLiteral("Korvaline CSV to Obrivo JSON"),
-                           QStringLiteral("No se ha seleccionado Fichero"), QString(), QMessageBox::Ok};
-
-INSTANTIATE_TEST_SUITE_P(
-    Answers, Form1FileChoiceTest,
-    testing::Values(
-        FileChoiceCase{"ExistingFile", {}, "{dir}/plant.csv", "{dir}/plant.csv", "{dir}/" + kOutputName, {}},
-        FileChoiceCase{"MissingNameKeepsEdit1",
-                       {},
-                       "{dir}/missing.csv",
-                       kDefaultInput,
-                       "C:\\shared\\Documents\\" + kOutputName,
-                       {}},
-        FileChoiceCase{
-            "FolderKeepsEdit1", {}, "{dir}/folder.csv", kDefaultInput, "C:\\shared\\Documents\\" + kOutputName, {}},
-        FileChoiceCase{"Edit1WithoutFolder", "plant.csv", "{dir}/missing.csv", "plant.csv", kOutputName, {}},
-        FileChoiceCase{"Edit1WithDrive", "C:plant.csv", "{dir}/missing.csv", "C:plant.csv", "C:" + kOutputName, {}},
-        FileChoiceCase{"CancelShowsTheMessage", {}, std::nullopt, kDefaultInput, QString(), {kNoFileBox}}),
-    testsupport::RowName());
+INSTANTIATE_TEST_SUITE_P(Answers, Form1FileChoiceTest, testing::ValuesIn(windowcases::kFileChoiceCases),
+                         testsupport::RowName());
 
 // Each press makes a dialog of its own, gone (with its name completer's popup) once the choice is
 // made; the next one starts in the folder where the last one ended.
