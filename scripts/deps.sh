@@ -1,5 +1,7 @@
-# Installs the Debian packages that the build needs when any is missing. Sourced by scripts/run and
-# scripts/test, which pass the package names they need.
+# What the scripts share: the Debian packages each of them (and each step of scripts/test) needs,
+# their installer, and the record of checks that scripts/test counts. Sourced by the scripts.
+
+# Installs the packages given that are missing, in one apt-get call.
 korvaline_install_packages() {
     local missing=()
     local pkg
@@ -7,6 +9,8 @@ korvaline_install_packages() {
         dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
+    # A package named by two steps is installed once.
+    mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
     echo "Installing missing packages: ${missing[*]}"
     local sudo=""
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
@@ -17,11 +21,39 @@ korvaline_install_packages() {
 # What every build needs: the compiler, CMake, Qt 6 Widgets with its platform plugins.
 KORVALINE_BUILD_PACKAGES=(g++ cmake make qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core)
 
+# The formatting check (scripts/check-format).
+KORVALINE_FORMAT_PACKAGES=(clang-format git)
+
+# The test suites on Linux (the dev and asan steps): GoogleTest; the window's end-to-end test (a
+# virtual X server, xdotool, a window manager); the fonts of the window's font tables.
+KORVALINE_SUITE_PACKAGES=(libgtest-dev libgmock-dev xvfb xauth xdotool openbox
+    fonts-dejavu-core fonts-noto-core fonts-cantarell fonts-liberation2)
+
+# The benchmarks, which the dev step builds so that they keep compiling.
+KORVALINE_BENCH_PACKAGES=(libbenchmark-dev rapidjson-dev nlohmann-json3-dev)
+
+# The fuzz targets (scripts/fuzz): clang with its libFuzzer runtime. No Qt: the window is not built.
+KORVALINE_FUZZ_PACKAGES=(cmake make clang libclang-rt-14-dev)
+
+# The portable step: the JSON library's and the engine's suites only, without Qt.
+KORVALINE_PORTABLE_PACKAGES=(g++ cmake make libgtest-dev libgmock-dev)
+
 # The Windows build (scripts/test-windows): mingw-w64's compiler, GoogleTest's sources and wine; for
 # the native window's tests an X server, a window manager, xdotool, and ImageMagick for the
 # screenshot.
 KORVALINE_WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix googletest wine wine64 xvfb xauth xdotool openbox
     imagemagick)
 
-# The Debian package and its checks (scripts/test-package).
-KORVALINE_PACKAGE_PACKAGES=(dpkg-dev file desktop-file-utils appstream lintian)
+# The Debian package and its checks (scripts/test-package), on top of a build.
+KORVALINE_PACKAGE_PACKAGES=(dpkg-dev file desktop-file-utils appstream lintian xvfb xauth xdotool)
+
+# A check of a script's own (not a test of a GoogleTest suite) that passed or failed. scripts/test
+# sets KORVALINE_RESULTS to a file per step and counts these in its closing line.
+korvaline_passed() {
+    echo "ok: $*"
+    [ -z "${KORVALINE_RESULTS:-}" ] || echo "passed $*" >>"$KORVALINE_RESULTS"
+}
+korvaline_failed() {
+    echo "FAILED: $*" >&2
+    [ -z "${KORVALINE_RESULTS:-}" ] || echo "failed $*" >>"$KORVALINE_RESULTS"
+}
