@@ -134,6 +134,21 @@ std::uint32_t EndedProcessId()
     return static_cast<std::uint32_t>(child);
 }
 
+// Ids of ended processes, each different from the others and from those of taken: a system may hand
+// out an ended process's id again at once.
+std::vector<std::uint32_t> EndedProcessIds(std::size_t count, const std::vector<std::uint32_t>& taken)
+{
+    std::vector<std::uint32_t> ids;
+    while (ids.size() < count) {
+        const std::uint32_t id = EndedProcessId();
+        if (std::find(ids.begin(), ids.end(), id) == ids.end() &&
+            std::find(taken.begin(), taken.end(), id) == taken.end()) {
+            ids.push_back(id);
+        }
+    }
+    return ids;
+}
+
 // Holds an exclusive lock on a file, as a save under way holds one on its temporary file. A lock
 // taken through another open of the file stops a lock of this process as one of another would.
 class HeldLock
@@ -156,7 +171,9 @@ private:
 // machine, so a locked file stays whatever its name says, and an unlocked one goes.
 TEST_F(FileTest, SaveRemovesOnlyLeftoversOfEndedSaves)
 {
-    const std::uint32_t ended = EndedProcessId();
+    const auto living = static_cast<std::uint32_t>(getppid());
+    const std::vector<std::uint32_t> endedIds = EndedProcessIds(3, {living, living + 1, CurrentProcessId()});
+    const std::uint32_t ended = endedIds[0];
     struct Entry
     {
         const char* Why;
@@ -168,17 +185,15 @@ TEST_F(FileTest, SaveRemovesOnlyLeftoversOfEndedSaves)
     const std::string leftover = TemporaryNameOf(ended);
     const std::vector<Entry> entries = {
         {"an ended process's temporary file", leftover, false},
-        {"an unlocked file named for a living process (its id taken again)",
-         TemporaryNameOf(static_cast<std::uint32_t>(getppid())), false},
-        {"a save under way in another PID namespace: an id unknown here, locked", TemporaryNameOf(EndedProcessId()),
-         true, true},
-        {"a save under way of a living process, locked", TemporaryNameOf(static_cast<std::uint32_t>(getppid()) + 1),
-         true, true},
+        {"an unlocked file named for a living process (its id taken again)", TemporaryNameOf(living), false},
+        {"a save under way in another PID namespace: an id unknown here, locked", TemporaryNameOf(endedIds[1]), true,
+         true},
+        {"a save under way of a living process, locked", TemporaryNameOf(living + 1), true, true},
         {"this process's temporary file, perhaps another thread's", TemporaryNameOf(CurrentProcessId()), true},
         {"one byte longer", leftover + "a", true},
         {"upper-case digits", leftover.substr(0, 15) + "A", true},
         {"another prefix", ".kw" + leftover.substr(3), true},
-        {"a folder, no file", TemporaryNameOf(EndedProcessId()), true, false, true},
+        {"a folder, no file", TemporaryNameOf(endedIds[2]), true, false, true},
     };
     std::vector<std::string> kept = {"out.JSON"};
     std::vector<std::unique_ptr<HeldLock>> locks;
