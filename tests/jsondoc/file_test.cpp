@@ -139,7 +139,7 @@ std::uint32_t EndedProcessId()
 std::vector<std::uint32_t> EndedProcessIds(std::size_t count, const std::vector<std::uint32_t>& taken)
 {
     std::vector<std::uint32_t> ids;
-    while (ids.size() < count) {
+    for (int tries = 0; ids.size() < count && tries < 10000; ++tries) {
         const std::uint32_t id = EndedProcessId();
         if (std::find(ids.begin(), ids.end(), id) == ids.end() &&
             std::find(taken.begin(), taken.end(), id) == taken.end()) {
@@ -173,6 +173,9 @@ TEST_F(FileTest, SaveRemovesOnlyLeftoversOfEndedSaves)
 {
     const auto living = static_cast<std::uint32_t>(getppid());
     const std::vector<std::uint32_t> endedIds = EndedProcessIds(3, {living, living + 1, CurrentProcessId()});
+    if (endedIds.size() < 3) {
+        GTEST_SKIP() << "the system gave no three distinct ids of ended processes";
+    }
     const std::uint32_t ended = endedIds[0];
     struct Entry
     {
