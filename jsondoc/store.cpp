@@ -195,5 +195,4 @@ void TJsonNode::TStore::Reset()
         ReleaseBlockMemory(block, size);
     }
     FBytes = TArea{};
-    FNodes = TArea{};
 }

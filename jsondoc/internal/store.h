@@ -80,17 +80,18 @@ public:
             ReleaseLarge(Memory, Size);
         }
     }
-    // Room for one node. Nodes have blocks of their own, where they lie side by side on cache
-    // lines of their own: the text form walks them in order.
+    // Room for one node. Nodes are cut from the same blocks as the texts, in the order of the
+    // parse: a node lies beside its name and value, and a tree fills one run of blocks, whose last
+    // is the only one partly used.
     void* AllocateNode()
     {
         TFree* free = FFreeNodes;
         if (free == nullptr) {
-            if (static_cast<std::size_t>(FNodes.End - FNodes.Next) < NodeSize) {
-                NewBlock(FNodes, NodeSize);
+            if (static_cast<std::size_t>(FBytes.End - FBytes.Next) < NodeSize) {
+                NewBlock(FBytes, NodeSize);
             }
-            void* memory = FNodes.Next;
-            FNodes.Next += NodeSize;
+            void* memory = FBytes.Next;
+            FBytes.Next += NodeSize;
             StoreUnpoison(memory, sizeof(TJsonNode));
             return memory;
         }
@@ -185,7 +186,6 @@ private:
     TFree* FFree[ClassCount] = {};
     TFree* FFreeNodes = nullptr;
     TArea FBytes;
-    TArea FNodes;
     TBlock* FBlocks = nullptr; // newest first
     THeapPiece* FHeapPieces = nullptr;
 };
