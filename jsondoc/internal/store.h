@@ -33,8 +33,10 @@ inline constexpr std::size_t kStoreBlockSize = std::size_t{1} << 23;
 
 // Blocks (and long texts) from this size up are mapped from the system's page allocator instead
 // of the heap: the heap keeps what it is given back once a big free has raised its thresholds, the
-// page allocator takes it back at once.
-inline constexpr std::size_t kStorePagesFrom = std::size_t{1} << 16;
+// page allocator takes it back at once. Below it, where the heap serves requests by default, the
+// first blocks of a tree take memory that the heap already holds (the freed buffers of reading the
+// file, say) instead of fresh pages that fault one by one; they add up to less than this size.
+inline constexpr std::size_t kStorePagesFrom = std::size_t{1} << 17;
 
 // Marks memory that must not be read or written (freed or not yet handed out) for the address
 // sanitizer, and takes the mark off; nothing without it.
