@@ -12,6 +12,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "encode.h"
 #include "jsondoc.h"
@@ -214,6 +215,29 @@ inline char* TJsonNode::NewText(TStore& Store, TData& Data, std::size_t Size)
     }
     Data.Text = static_cast<char*>(Store.Allocate(Size));
     return Data.Text;
+}
+
+inline char* TJsonNode::NewName(TStore& Store, std::size_t Size)
+{
+    if (Size < kLongName) {
+        FNameSize = static_cast<std::uint16_t>(Size);
+        return NewText(Store, FName, Size);
+    }
+    const std::uint64_t size = Size;
+    auto* memory = static_cast<char*>(Store.Allocate(sizeof size + Size));
+    std::memcpy(memory, &size, sizeof size);
+    FName.Text = memory + sizeof size;
+    FNameSize = kLongName;
+    return FName.Text;
+}
+
+inline void TJsonNode::ReleaseName(TStore& Store)
+{
+    if (FNameSize == kLongName) {
+        Store.Release(FName.Text - sizeof(std::uint64_t), sizeof(std::uint64_t) + LongNameSize());
+    } else {
+        ReleaseText(Store, FName, FNameSize);
+    }
 }
 
 inline void TJsonNode::Reset(TStore& Store, TJsonNodeKind Kind)
