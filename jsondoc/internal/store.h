@@ -34,10 +34,12 @@ inline constexpr std::size_t kStoreBlockSize = std::size_t{1} << 23;
 
 // Blocks (and long texts) from this size up are mapped from the system's page allocator instead
 // of the heap: the heap keeps what it is given back once a big free has raised its thresholds, the
-// page allocator takes it back at once. Below it, where the heap serves requests by default, the
-// first blocks of a tree take memory that the heap already holds (the freed buffers of reading the
-// file, say) instead of fresh pages that fault one by one; they add up to less than this size.
-inline constexpr std::size_t kStorePagesFrom = std::size_t{1} << 17;
+// page allocator takes it back at once. The smaller blocks, those of 4 to 256 KiB that a tree
+// starts with (508 KiB together), come from the heap: they take memory that the heap already holds
+// (the freed buffers of reading the file, or of an earlier tree) instead of fresh pages that fault
+// one by one, which costs more than parsing a document of 100 KB. So what the heap may keep of a
+// released tree stays below this size; every larger block goes back to the system at once.
+inline constexpr std::size_t kStorePagesFrom = std::size_t{1} << 19;
 
 // Marks memory that must not be read or written (freed or not yet handed out) for the address
 // sanitizer, and takes the mark off; nothing without it.
