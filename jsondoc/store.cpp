@@ -195,4 +195,5 @@ void TJsonNode::TStore::Reset()
         ReleaseBlockMemory(block, size);
     }
     FBytes = TArea{};
+    FNodes = TArea{};
 }

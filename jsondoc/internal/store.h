@@ -35,10 +35,11 @@ inline constexpr std::size_t kStoreBlockSize = std::size_t{1} << 23;
 // Blocks (and long texts) from this size up are mapped from the system's page allocator instead
 // of the heap: the heap keeps what it is given back once a big free has raised its thresholds, the
 // page allocator takes it back at once. The smaller blocks, those of 4 to 256 KiB that a tree
-// starts with (508 KiB together), come from the heap: they take memory that the heap already holds
-// (the freed buffers of reading the file, or of an earlier tree) instead of fresh pages that fault
-// one by one, which costs more than parsing a document of 100 KB. So what the heap may keep of a
-// released tree stays below this size; every larger block goes back to the system at once.
+// starts with (508 KiB for its nodes and as much for its texts), come from the heap: they take
+// memory that the heap already holds (the freed buffers of reading the file, or of an earlier
+// tree) instead of fresh pages that fault one by one, which costs more than parsing a document of
+// 100 KB. So what the heap may keep of a released tree stays below 1 MiB; every larger block goes
+// back to the system at once.
 inline constexpr std::size_t kStorePagesFrom = std::size_t{1} << 19;
 
 // Marks memory that must not be read or written (freed or not yet handed out) for the address
@@ -85,18 +86,17 @@ public:
             ReleaseLarge(Memory, Size);
         }
     }
-    // Room for one node. Nodes are cut from the same blocks as the texts, in the order of the
-    // parse: a node lies beside its name and value, and a tree fills one run of blocks, whose last
-    // is the only one partly used.
+    // Room for one node. Nodes have blocks of their own, where they lie side by side on cache
+    // lines of their own: the text form walks them in order.
     void* AllocateNode()
     {
         TFree* free = FFreeNodes;
         if (free == nullptr) {
-            if (static_cast<std::size_t>(FBytes.End - FBytes.Next) < NodeSize) {
-                NewBlock(FBytes, NodeSize);
+            if (static_cast<std::size_t>(FNodes.End - FNodes.Next) < NodeSize) {
+                NewBlock(FNodes, NodeSize);
             }
-            void* memory = FBytes.Next;
-            FBytes.Next += NodeSize;
+            void* memory = FNodes.Next;
+            FNodes.Next += NodeSize;
             StoreUnpoison(memory, sizeof(TJsonNode));
             return memory;
         }
@@ -191,6 +191,7 @@ private:
     TFree* FFree[ClassCount] = {};
     TFree* FFreeNodes = nullptr;
     TArea FBytes;
+    TArea FNodes;
     TBlock* FBlocks = nullptr; // newest first
     THeapPiece* FHeapPieces = nullptr;
 };
