@@ -8,6 +8,7 @@
 // member whose name is present (written alike) reuses that member in its place.
 
 #include <cstdint>
+#include <cstring>
 #include <iosfwd>
 #include <stdexcept>
 #include <string>
@@ -143,9 +144,11 @@ public:
 
     [[noreturn]] void Error(std::string_view Msg = {});
 
-    // The nesting counter of a parse running on this node (FStack): the objects and arrays open
-    // at this moment, 0 before and after every parse, whether it succeeded or failed.
-    std::int32_t StackDepth() const { return FStack; }
+    // The nesting counter of a parse running on this node: the objects and arrays open at this
+    // moment, 0 before and after every parse, whether it succeeded or failed. A parse keeps the
+    // counter in its own state (TParse) and runs to its end before its node can be looked at, so
+    // a node holds no field for it: outside a parse it is always 0.
+    std::int32_t StackDepth() const { return 0; }
 
 private:
     // The tree's memory (store.h): made by the root on first use, used by all its nodes, released
@@ -167,7 +170,20 @@ private:
     {
         return {Size <= sizeof Data.Bytes ? Data.Bytes : Data.Text, Size};
     }
-    std::string_view NameView() const { return View(FName, FNameSize); }
+    // Names of this many bytes and more keep their size in the 8 bytes before their text, and
+    // FNameSize holds this mark: a node keeps the size of the others in 16 bits.
+    static constexpr std::uint16_t kLongName = 0xFFFF;
+    std::size_t NameSize() const { return FNameSize != kLongName ? FNameSize : LongNameSize(); }
+    std::size_t LongNameSize() const
+    {
+        std::uint64_t size = 0;
+        std::memcpy(&size, FName.Text - sizeof size, sizeof size);
+        return static_cast<std::size_t>(size);
+    }
+    std::string_view NameView() const
+    {
+        return FNameSize != kLongName ? View(FName, FNameSize) : std::string_view(FName.Text, LongNameSize());
+    }
     std::string_view ValueView() const { return View(FValue, FContentSize); }
     // The number of children of a container.
     std::uint32_t ChildCount() const { return FKind <= nkArray ? FContentSize : 0; }
@@ -178,6 +194,10 @@ private:
     // Gives Data room for Size bytes (in place or in the store) and returns where they go.
     static char* NewText(TStore& Store, TData& Data, std::size_t Size);
     static void ReleaseText(TStore& Store, const TData& Data, std::uint32_t Size);
+    // Gives the name room for Size bytes, sets its size and returns where the bytes go; the node
+    // has no name yet.
+    char* NewName(TStore& Store, std::size_t Size);
+    void ReleaseName(TStore& Store);
     // Releases the children (a container) or the value (a value kind).
     void ReleaseContent(TStore& Store);
     // Makes the node an empty node of Kind.
@@ -204,8 +224,9 @@ private:
     // is a member of an object and so prints its name. It walks the tree with a stack of its own:
     // any depth formats.
     template <class TSink> void FormatTo(TSink& Sink, std::string_view Indent, bool Named) const;
-    // The state of one parse (parser.cpp): the store, the cursor, and the children read so far of
-    // the objects and arrays open, which each gets as one list when it closes.
+    // The state of one parse (parser.cpp): the store, the cursor, the nesting counter, and the
+    // children read so far of the objects and arrays open, which each gets as one list when it
+    // closes.
     struct TParse;
     void ParseObject(TParse& Parse, TJsonNode* Node);
     void ParseArray(TParse& Parse, TJsonNode* Node);
@@ -222,10 +243,11 @@ private:
         TData FValue;                  // a value kind's JSON text
         TData FList{.Items = nullptr}; // a container's children
     };
-    std::uint32_t FNameSize = 0;
     std::uint32_t FContentSize = 0; // the bytes of FValue, or the number of children in FList
-    std::int32_t FStack = 0;
+    // The size of the name, the kind and the name's two marks share 32 bits: a node is 40 bytes,
+    // and a tree of millions of them fills that many fewer fresh pages.
+    std::uint16_t FNameSize = 0; // the bytes of FName, or kLongName
     TJsonNodeKind FKind = nkObject;
-    bool FPlainName = true;  // IsPlainText of the name: its literal is its bytes between quotes
-    bool FIndexName = false; // an array element, named by FName.Index
+    bool FPlainName : 1 = true;  // IsPlainText of the name: its literal is its bytes between quotes
+    bool FIndexName : 1 = false; // an array element, named by FName.Index
 };

@@ -54,6 +54,9 @@ std::string_view DefaultValue(TJsonNodeKind Kind)
 
 } // namespace
 
+// The node's layout is what a big tree's memory is made of: keep it at 40 bytes.
+static_assert(sizeof(void*) != 8 || sizeof(TJsonNode) == 40);
+
 std::string_view WrittenName(std::string_view Name, std::string& Storage, bool& Plain)
 {
     Plain = IsPlainText(Name);
@@ -119,8 +122,7 @@ TJsonNode* TJsonNode::Append(TStore& Store, std::string_view Name, bool PlainNam
 {
     auto* child = new (Store.AllocateNode()) TJsonNode;
     child->FParent = this;
-    PutBytes(NewText(Store, child->FName, Name.size()), Name.data(), Name.size());
-    child->FNameSize = static_cast<std::uint32_t>(Name.size());
+    PutBytes(child->NewName(Store, Name.size()), Name.data(), Name.size());
     child->FPlainName = PlainName;
 
     // The list grows by doubling; its capacity follows from the count (ListCapacity).
@@ -154,7 +156,7 @@ void TJsonNode::Discard(TStore& Store, TJsonNode* Child)
         if (node->FKind > nkArray) {
             ReleaseText(Store, node->FValue, node->FContentSize);
         }
-        ReleaseText(Store, node->FName, node->FNameSize);
+        node->ReleaseName(Store);
         Store.ReleaseNode(node);
         for (;;) {
             if (open.empty()) {
@@ -168,7 +170,7 @@ void TJsonNode::Discard(TStore& Store, TJsonNode* Child)
             TJsonNode* const done = container;
             open.pop_back();
             Store.Release(done->FList.Items, ListCapacity(done->FContentSize) * sizeof(TJsonNode*));
-            ReleaseText(Store, done->FName, done->FNameSize);
+            done->ReleaseName(Store);
             Store.ReleaseNode(done);
         }
     }
@@ -298,7 +300,7 @@ TJsonNode* TJsonNode::Member(std::string_view Name) const
 {
     for (std::uint32_t i = 0; i < FContentSize; ++i) {
         TJsonNode* child = FList.Items[i];
-        if (child->FNameSize == Name.size() && child->NameView() == Name) {
+        if (child->NameSize() == Name.size() && child->NameView() == Name) {
             return child;
         }
     }
@@ -402,6 +404,5 @@ void TJsonNode::SetAsNumber(double Value)
 
 void TJsonNode::Error(std::string_view Msg)
 {
-    FStack = 0;
     throw EJsonException(std::string(Msg.empty() ? SParsingError : Msg));
 }

@@ -567,6 +567,9 @@ struct TJsonNode::TParse
     // The children read so far of every object and array open, innermost last. A container's
     // children get a list of their own only when it closes: no list grows by copying.
     std::vector<TJsonNode*> Children;
+    // The nesting counter: the objects and arrays open. A failure ends the parse and the counter
+    // with it, so every parse starts again from 0.
+    std::int32_t Depth = 0;
 };
 
 // Inlined into the readers: one call less for every value.
@@ -611,7 +614,7 @@ void TJsonNode::Parse(std::string_view Json)
 {
     // The tokenizer stops at a zero byte as at the end: the text ends at its first zero byte.
     Clear();
-    TParse parse{Store(), Json.data(), Json.data() + Json.size(), {}};
+    TParse parse{Store(), Json.data(), Json.data() + Json.size(), {}, 0};
     TJsonToken token;
 
     if (FParent == nullptr) {
@@ -666,7 +669,7 @@ void TJsonNode::TakeChildren(TParse& Parse, TJsonNode* Node, std::size_t Base)
 
 void TJsonNode::ParseObject(TParse& Parse, TJsonNode* Node)
 {
-    if (++FStack > MaxNesting) {
+    if (++Parse.Depth > MaxNesting) {
         Error();
     }
     // Node is empty when its reading starts; its members are gathered in Parse.Children from
@@ -725,7 +728,7 @@ void TJsonNode::ParseObject(TParse& Parse, TJsonNode* Node)
                 } else {
                     for (std::size_t i = base; i < base + count; ++i) {
                         TJsonNode* const present = Parse.Children[i];
-                        if (present->FNameSize == size && std::memcmp(present->FName.Text, name.data(), size) == 0) {
+                        if (present->NameSize() == size && std::memcmp(present->FName.Text, name.data(), size) == 0) {
                             member = present;
                             break;
                         }
@@ -756,11 +759,10 @@ void TJsonNode::ParseObject(TParse& Parse, TJsonNode* Node)
                 member->FParent = Node;
                 if (inPlace) {
                     std::memcpy(member->FName.Bytes, &key, sizeof key);
+                    member->FNameSize = static_cast<std::uint16_t>(size);
                 } else {
-                    member->FName.Text = static_cast<char*>(Parse.Store.Allocate(size));
-                    PutBytes(member->FName.Text, name.data(), size);
+                    PutBytes(member->NewName(Parse.Store, size), name.data(), size);
                 }
-                member->FNameSize = size;
                 member->FPlainName = plain;
                 Parse.Children.push_back(member);
                 if (!index.Empty()) {
@@ -783,12 +785,12 @@ void TJsonNode::ParseObject(TParse& Parse, TJsonNode* Node)
         throw;
     }
     TakeChildren(Parse, Node, base);
-    --FStack;
+    --Parse.Depth;
 }
 
 void TJsonNode::ParseArray(TParse& Parse, TJsonNode* Node)
 {
-    if (++FStack > MaxNesting) {
+    if (++Parse.Depth > MaxNesting) {
         Error();
     }
     const std::size_t base = Parse.Children.size();
@@ -829,5 +831,5 @@ void TJsonNode::ParseArray(TParse& Parse, TJsonNode* Node)
         throw;
     }
     TakeChildren(Parse, Node, base);
-    --FStack;
+    --Parse.Depth;
 }

@@ -12,6 +12,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "encode.h"
 #include "jsondoc.h"
@@ -33,8 +34,13 @@ inline constexpr std::size_t kStoreBlockSize = std::size_t{1} << 23;
 
 // Blocks (and long texts) from this size up are mapped from the system's page allocator instead
 // of the heap: the heap keeps what it is given back once a big free has raised its thresholds, the
-// page allocator takes it back at once.
-inline constexpr std::size_t kStorePagesFrom = std::size_t{1} << 16;
+// page allocator takes it back at once. The smaller blocks, those of 4 to 256 KiB that a tree
+// starts with (508 KiB for its nodes and as much for its texts), come from the heap: they take
+// memory that the heap already holds (the freed buffers of reading the file, or of an earlier
+// tree) instead of fresh pages that fault one by one, which costs more than parsing a document of
+// 100 KB. So what the heap may keep of a released tree stays below 1 MiB; every larger block goes
+// back to the system at once.
+inline constexpr std::size_t kStorePagesFrom = std::size_t{1} << 19;
 
 // Marks memory that must not be read or written (freed or not yet handed out) for the address
 // sanitizer, and takes the mark off; nothing without it.
@@ -212,6 +218,29 @@ inline char* TJsonNode::NewText(TStore& Store, TData& Data, std::size_t Size)
     }
     Data.Text = static_cast<char*>(Store.Allocate(Size));
     return Data.Text;
+}
+
+inline char* TJsonNode::NewName(TStore& Store, std::size_t Size)
+{
+    if (Size < kLongName) {
+        FNameSize = static_cast<std::uint16_t>(Size);
+        return NewText(Store, FName, Size);
+    }
+    const std::uint64_t size = Size;
+    auto* memory = static_cast<char*>(Store.Allocate(sizeof size + Size));
+    std::memcpy(memory, &size, sizeof size);
+    FName.Text = memory + sizeof size;
+    FNameSize = kLongName;
+    return FName.Text;
+}
+
+inline void TJsonNode::ReleaseName(TStore& Store)
+{
+    if (FNameSize == kLongName) {
+        Store.Release(FName.Text - sizeof(std::uint64_t), sizeof(std::uint64_t) + LongNameSize());
+    } else {
+        ReleaseText(Store, FName, FNameSize);
+    }
 }
 
 inline void TJsonNode::Reset(TStore& Store, TJsonNodeKind Kind)

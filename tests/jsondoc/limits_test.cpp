@@ -107,6 +107,42 @@ TEST(LargeObjectTest, RepeatedNamesKeepTheirPlace)
     EXPECT_EQ(root.GetValue(), expected);
 }
 
+// Names around the size from which a node keeps a name's size beside its bytes (64 KiB): each
+// is found, reused, printed and released like a short one, whether built or parsed.
+class LongNameTest : public testing::TestWithParam<std::size_t>
+{
+};
+
+TEST_P(LongNameTest, FoundReusedPrintedAndReleased)
+{
+    // The last two bytes come from an escape: the name takes the decoding path.
+    const std::string name = std::string(GetParam() - 2, 'n') + "\xC3\x83";
+    const std::string literal = "\"" + std::string(GetParam() - 2, 'n') + "\\u00c3\"";
+    const std::string expected = "{\n\t" + JsonStringEncode(name) + ": 3,\n\t\"b\": 2\n}";
+
+    TJsonNode parsed;
+    parsed.Parse("{" + literal + ":1,\"b\":2," + literal + ":[{\"x\":1}]," + literal + ":3}");
+    EXPECT_EQ(parsed.Count(), 2u);
+    ASSERT_NE(parsed.Child(name), nullptr);
+    EXPECT_EQ(parsed.Child(name)->Name(), name);
+    EXPECT_EQ(parsed.GetValue(), expected);
+
+    TJsonNode built;
+    built.Force(name)->SetAsString("first");
+    built.Force("b")->SetAsNumber(2);
+    built.Add(nkNumber, name, "3");
+    EXPECT_EQ(built.GetValue(), expected);
+    EXPECT_EQ(built.Child(name)->Name(), name);
+    EXPECT_EQ(built.Child(name.substr(1)), nullptr);
+
+    // Released member by member, then whole.
+    built.Child(name)->Force(name)->SetAsBoolean(true);
+    built.GetAsArray();
+    EXPECT_EQ(built.GetValue(), "[ ]");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LongNameTest, testing::Values(65534, 65535, 65536, 200000));
+
 #ifndef _WIN32
 
 // Files beyond the size limit fail with EFBIG instead of killing the process with SIGXFSZ.
