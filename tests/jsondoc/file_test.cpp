@@ -172,8 +172,11 @@ private:
 TEST_F(FileTest, SaveRemovesOnlyLeftoversOfEndedSaves)
 {
     const auto living = static_cast<std::uint32_t>(getppid());
-    const std::vector<std::uint32_t> endedIds = EndedProcessIds(3, {living, living + 1, CurrentProcessId()});
-    if (endedIds.size() < 3) {
+    // The first process lives as long as the system: the id of a living process other than this one
+    // and its parent.
+    const std::uint32_t init = 1;
+    const std::vector<std::uint32_t> endedIds = EndedProcessIds(3, {living, init, CurrentProcessId()});
+    if (endedIds.size() < 3 || CurrentProcessId() == init) {
         GTEST_SKIP() << "the system gave no three distinct ids of ended processes";
     }
     const std::uint32_t ended = endedIds[0];
@@ -191,7 +194,7 @@ TEST_F(FileTest, SaveRemovesOnlyLeftoversOfEndedSaves)
         {"an unlocked file named for a living process (its id taken again)", TemporaryNameOf(living), false},
         {"a save under way in another PID namespace: an id unknown here, locked", TemporaryNameOf(endedIds[1]), true,
          true},
-        {"a save under way of a living process, locked", TemporaryNameOf(living + 1), true, true},
+        {"a save under way of a living process, locked", TemporaryNameOf(init), true, true},
         {"this process's temporary file, perhaps another thread's", TemporaryNameOf(CurrentProcessId()), true},
         {"one byte longer", leftover + "a", true},
         {"upper-case digits", leftover.substr(0, 15) + "A", true},
