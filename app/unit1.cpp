@@ -66,10 +66,10 @@ QRect ToQRect(const TRect& rect)
 
 // A control's bounds in its parent's outer bounds, at 120 ppi: a group box's children are placed
 // in its client area.
-TRect OuterBounds(const TControlSpec& spec)
+TRect OuterBounds(const TControlInfo& layout)
 {
-    TRect bounds = spec.Bounds;
-    if (!spec.Parent.empty() && Control(spec.Parent).Kind == ctGroupBox) {
+    TRect bounds = layout.Bounds;
+    if (!layout.Parent.empty() && Control(layout.Parent).Kind == ctGroupBox) {
         bounds.Left += kGroupClientLeft;
         bounds.Top += kGroupClientTop;
     }
@@ -78,7 +78,7 @@ TRect OuterBounds(const TControlSpec& spec)
 
 // From a check group's outer edges to its cells, at 120 ppi: the frame, the caption's band and the
 // spacing around the cells.
-QMargins CheckItemMargins(const TControlSpec& group)
+QMargins CheckItemMargins(const TControlInfo& group)
 {
     const int right = group.Bounds.Width - kCheckGroupClientSize.Width - kGroupClientLeft;
     const int bottom = group.Bounds.Height - kCheckGroupClientSize.Height - kGroupClientTop;
@@ -246,11 +246,11 @@ void TForm1::CreateControls()
     // included, is accepted.
     const QRegularExpression digits(QStringLiteral("[0-9]*"));
 
-    for (const TControlSpec& spec : kControls) {
-        QWidget* parent = spec.Parent.empty() ? this : Find<QWidget>(spec.Parent);
-        const QString text = FromView(spec.Text);
+    for (const TControlInfo& layout : kControls) {
+        QWidget* parent = layout.Parent.empty() ? this : Find<QWidget>(layout.Parent);
+        const QString text = FromView(layout.Text);
         QWidget* control = nullptr;
-        switch (spec.Kind) {
+        switch (layout.Kind) {
         case ctPanel: {
             auto* panel = new QLabel(text, parent);
             QPalette palette = panel->palette();
@@ -272,8 +272,8 @@ void TForm1::CreateControls()
         }
         case ctEdit: {
             auto* edit = new QLineEdit(text, parent);
-            edit->setReadOnly(spec.ReadOnly);
-            if (spec.DigitsOnly) {
+            edit->setReadOnly(layout.ReadOnly);
+            if (layout.DigitsOnly) {
                 edit->setValidator(new QRegularExpressionValidator(digits, edit));
             }
             control = edit;
@@ -281,7 +281,7 @@ void TForm1::CreateControls()
         }
         case ctLabel: {
             auto* label = new QLabel(text, parent);
-            if (spec.SeparatorFont) {
+            if (layout.SeparatorFont) {
                 QFont separator = label->font();
                 separator.setBold(true);
                 label->setFont(separator);
@@ -309,7 +309,7 @@ void TForm1::CreateControls()
             auto* box = new QCheckBox(text, parent);
             // The caption stands left of the tick box.
             box->setLayoutDirection(Qt::RightToLeft);
-            box->setChecked(spec.Checked);
+            box->setChecked(layout.Checked);
             control = box;
             break;
         }
@@ -330,9 +330,9 @@ void TForm1::CreateControls()
             break;
         }
         }
-        control->setObjectName(FromView(spec.Name));
-        control->setEnabled(spec.Enabled);
-        FControls.emplace(spec.Name, control);
+        control->setObjectName(FromView(layout.Name));
+        control->setEnabled(layout.Enabled);
+        FControls.emplace(layout.Name, control);
     }
 
     Panel1 = Find<QLabel>("Panel1");
@@ -397,13 +397,13 @@ void TForm1::ConnectHandlers()
 void TForm1::PlaceControls(double layoutFactor)
 {
     const double factor = FPpiFactor * layoutFactor;
-    for (const TControlSpec& spec : kControls) {
-        QWidget* control = Find<QWidget>(spec.Name);
-        control->setGeometry(ToQRect(Scaled(OuterBounds(spec), factor)));
-        if (spec.Kind == ctCheckGroup) {
-            Find<TCheckGroup>(spec.Name)->SetItemMargins(ScaledMargins(CheckItemMargins(spec), factor));
+    for (const TControlInfo& layout : kControls) {
+        QWidget* control = Find<QWidget>(layout.Name);
+        control->setGeometry(ToQRect(Scaled(OuterBounds(layout), factor)));
+        if (layout.Kind == ctCheckGroup) {
+            Find<TCheckGroup>(layout.Name)->SetItemMargins(ScaledMargins(CheckItemMargins(layout), factor));
         }
-        if (spec.SeparatorFont) {
+        if (layout.SeparatorFont) {
             // Its height, 15 points (25 pixels at 120 ppi), is a length of the layout as well.
             QFont separator = control->font();
             separator.setPointSizeF(kSeparatorFontPoints * layoutFactor);
@@ -413,9 +413,9 @@ void TForm1::PlaceControls(double layoutFactor)
     const TSize client = Scaled(TSize{kClientWidth, kClientHeight}, factor);
     resize(client.Width, client.Height);
     FRightAnchored.clear();
-    for (const TControlSpec& spec : kControls) {
-        if (spec.Parent.empty() && (spec.Anchors & akRight) != 0) {
-            QWidget* control = Find<QWidget>(spec.Name);
+    for (const TControlInfo& layout : kControls) {
+        if (layout.Parent.empty() && (layout.Anchors & akRight) != 0) {
+            QWidget* control = Find<QWidget>(layout.Name);
             FRightAnchored.emplace_back(control, control->geometry().right() + 1 - client.Width);
         }
     }
@@ -446,7 +446,7 @@ std::vector<TForm1::TTextRoom> TForm1::TextRooms() const
         const auto* box = Find<QCheckBox>(category.CheckBoxName);
         add(box, box->text(), CheckBoxTextRoom(*box), box->width(), Control(category.CheckBoxName).Bounds.Width);
         const auto* group = Find<TCheckGroup>(category.CheckGroupName);
-        const TControlSpec& groupSpec = Control(category.CheckGroupName);
+        const TControlInfo& groupSpec = Control(category.CheckGroupName);
         add(group, group->title() + QLatin1Char(' '), GroupBoxTextRoom(*group), group->width(), groupSpec.Bounds.Width);
         const QMargins margins = CheckItemMargins(groupSpec);
         const int cellWidth = groupSpec.Bounds.Width - margins.left() - margins.right();
@@ -547,7 +547,7 @@ void TForm1::SetTabOrder()
             }
             continue;
         }
-        for (const TControlSpec& child : kControls) {
+        for (const TControlInfo& child : kControls) {
             if (child.Parent != name) {
                 continue;
             }

@@ -28,9 +28,9 @@ bool TextsFit(const std::vector<TTextNeed>& needs, double layoutFactor)
 
 } // namespace
 
-const TControlSpec& Control(std::string_view name)
+const TControlInfo& Control(std::string_view name)
 {
-    for (const TControlSpec& control : kControls) {
+    for (const TControlInfo& control : kControls) {
         if (control.Name == name) {
             return control;
         }

@@ -62,7 +62,7 @@ enum TControlKind {
 // The edges of its parent that a control keeps its distance to; left and top unless said.
 enum TAnchor : unsigned { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
 
-struct TControlSpec
+struct TControlInfo
 {
     std::string_view Name;
     TControlKind Kind;
@@ -78,7 +78,7 @@ struct TControlSpec
 };
 
 // Every control of the window, parents before their children, from top to bottom.
-inline constexpr TControlSpec kControls[] = {
+inline constexpr TControlInfo kControls[] = {
     {"Panel1", ctPanel, "", {0, 0, 960, 152}, "Panel1", akLeft | akTop | akRight},
     {"Image1", ctPicture, "Panel1", {248, 0, 424, 145}, ""},
     {"Button2", ctButton, "", {10, 163, 120, 31}, "File to Import:"},
@@ -128,7 +128,7 @@ inline constexpr TControlSpec kControls[] = {
 inline constexpr std::size_t kControlCount = std::size(kControls);
 
 // The control named so; fails with std::logic_error for a name the layout does not have.
-const TControlSpec& Control(std::string_view name);
+const TControlInfo& Control(std::string_view name);
 
 // ComboBox1's items, in this order; item 0 is selected when the window opens.
 inline constexpr std::string_view kInstanceItems[] = {"Bacnet_ip_wan", "Bacnet_ip"};

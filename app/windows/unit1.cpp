@@ -509,13 +509,13 @@ TForm1::~TForm1()
 void TForm1::CreateControls()
 {
     int id = kFirstControlId;
-    for (const TControlSpec& spec : kControls) {
-        const HWND parent = spec.Parent.empty() ? FHandle : Find(spec.Parent).Handle;
-        const std::wstring text = WideFromUtf8(spec.Text);
+    for (const TControlInfo& layout : kControls) {
+        const HWND parent = layout.Parent.empty() ? FHandle : Find(layout.Parent).Handle;
+        const std::wstring text = WideFromUtf8(layout.Text);
         DWORD style = WS_CHILD | WS_VISIBLE;
         DWORD exStyle = 0;
         const wchar_t* windowClass = L"STATIC";
-        switch (spec.Kind) {
+        switch (layout.Kind) {
         case ctPanel:
             windowClass = kPanelClass;
             style |= WS_CLIPCHILDREN;
@@ -531,8 +531,8 @@ void TForm1::CreateControls()
             windowClass = L"EDIT";
             style |= WS_TABSTOP | ES_AUTOHSCROLL;
             exStyle |= WS_EX_CLIENTEDGE;
-            style |= spec.ReadOnly ? ES_READONLY : 0;
-            style |= spec.DigitsOnly ? ES_NUMBER : 0;
+            style |= layout.ReadOnly ? ES_READONLY : 0;
+            style |= layout.DigitsOnly ? ES_NUMBER : 0;
             break;
         case ctLabel:
             style |= SS_LEFT | SS_NOPREFIX;
@@ -558,21 +558,21 @@ void TForm1::CreateControls()
             exStyle |= WS_EX_CLIENTEDGE;
             break;
         }
-        style |= spec.Enabled ? 0 : WS_DISABLED;
+        style |= layout.Enabled ? 0 : WS_DISABLED;
         TControl control;
-        control.Spec = &spec;
+        control.Layout = &layout;
         control.Handle = CreateWindowExW(exStyle, windowClass, text.c_str(), style, 0, 0, 0, 0, parent,
                                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), Instance(), nullptr);
         if (control.Handle == nullptr) {
             ThrowLastError("CreateWindowExW");
         }
-        if (IsGroupBoxKind(spec.Kind)) {
+        if (IsGroupBoxKind(layout.Kind)) {
             SetWindowSubclass(control.Handle, GroupBoxProc, 0, 0);
         }
-        if (spec.Kind == ctCheckBox) {
-            SendMessageW(control.Handle, BM_SETCHECK, spec.Checked ? BST_CHECKED : BST_UNCHECKED, 0);
+        if (layout.Kind == ctCheckBox) {
+            SendMessageW(control.Handle, BM_SETCHECK, layout.Checked ? BST_CHECKED : BST_UNCHECKED, 0);
         }
-        if (spec.Kind == ctCheckGroup) {
+        if (layout.Kind == ctCheckGroup) {
             for (const ImportKindInfo& kind : kImportKinds) {
                 HWND item =
                     CreateWindowExW(0, L"BUTTON", WideFromUtf8(kind.Caption).c_str(),
@@ -584,18 +584,18 @@ void TForm1::CreateControls()
                 control.Items.push_back(item);
             }
         }
-        if (spec.Kind == ctComboBox) {
+        if (layout.Kind == ctComboBox) {
             for (std::string_view item : kInstanceItems) {
                 SendMessageW(control.Handle, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromUtf8(item).c_str()));
             }
             SendMessageW(control.Handle, CB_SETCURSEL, kInitialInstanceIndex, 0);
         }
-        if (spec.Kind == ctMemo) {
+        if (layout.Kind == ctMemo) {
             // No limit but memory: documents of many megabytes are appended.
             SendMessageW(control.Handle, EM_SETLIMITTEXT, 0, 0);
             ShowScrollBar(control.Handle, SB_VERT, FALSE);
         }
-        FControls.emplace(spec.Name, std::move(control));
+        FControls.emplace(layout.Name, std::move(control));
     }
     // The keyboard focus follows the order of the window's children: put them in the tab order.
     HWND previous = HWND_TOP;
@@ -672,31 +672,32 @@ void TForm1::FitToDesktopFont()
         auto add = [&](std::string_view text, int width, double chrome) {
             needs.push_back({TextWidth(dc, font, text), width * monitor, chrome});
         };
-        for (const TControlSpec& spec : kControls) {
-            switch (spec.Kind) {
+        for (const TControlInfo& layout : kControls) {
+            switch (layout.Kind) {
             case ctLabel:
-                if (!spec.SeparatorFont) {
+                if (!layout.SeparatorFont) {
                     // A label's room reaches to the control right of it in its row.
-                    int room = spec.Bounds.Width;
-                    for (const TControlSpec& other : kControls) {
-                        const bool sameRow = other.Parent == spec.Parent && other.Bounds.Top < spec.Bounds.Bottom() &&
-                                             spec.Bounds.Top < other.Bounds.Bottom();
-                        if (sameRow && other.Bounds.Left > spec.Bounds.Left &&
-                            (room == spec.Bounds.Width || other.Bounds.Left - spec.Bounds.Left < room)) {
-                            room = other.Bounds.Left - spec.Bounds.Left;
+                    int room = layout.Bounds.Width;
+                    for (const TControlInfo& other : kControls) {
+                        const bool sameRow = other.Parent == layout.Parent &&
+                                             other.Bounds.Top < layout.Bounds.Bottom() &&
+                                             layout.Bounds.Top < other.Bounds.Bottom();
+                        if (sameRow && other.Bounds.Left > layout.Bounds.Left &&
+                            (room == layout.Bounds.Width || other.Bounds.Left - layout.Bounds.Left < room)) {
+                            room = other.Bounds.Left - layout.Bounds.Left;
                         }
                     }
-                    add(spec.Text, room, 0);
+                    add(layout.Text, room, 0);
                 }
                 break;
             case ctButton:
-                add(spec.Text, spec.Bounds.Width, buttonChrome);
+                add(layout.Text, layout.Bounds.Width, buttonChrome);
                 break;
             case ctCheckBox:
-                add(spec.Text, spec.Bounds.Width, checkBox);
+                add(layout.Text, layout.Bounds.Width, checkBox);
                 break;
             case ctCheckGroup: {
-                add(spec.Text, spec.Bounds.Width, 4 * edge);
+                add(layout.Text, layout.Bounds.Width, 4 * edge);
                 for (int index = 0; index < static_cast<int>(kImportKindCount); ++index) {
                     const TRect cell = CheckItemCell(index, static_cast<int>(kImportKindCount), kCheckGroupClientSize,
                                                      kCheckGroupSpacing);
@@ -706,12 +707,12 @@ void TForm1::FitToDesktopFont()
             }
             case ctComboBox:
                 for (std::string_view item : kInstanceItems) {
-                    add(item, spec.Bounds.Width, comboChrome);
+                    add(item, layout.Bounds.Width, comboChrome);
                 }
                 break;
             case ctEdit:
-                if (spec.Name == "edcode") {
-                    add(spec.Text, spec.Bounds.Width, editChrome);
+                if (layout.Name == "edcode") {
+                    add(layout.Text, layout.Bounds.Width, editChrome);
                 }
                 break;
             default:
@@ -751,7 +752,7 @@ void TForm1::UpdateFonts()
     separator.lfWeight = FW_BOLD;
     FSeparatorFont = CreateFontIndirectW(&separator);
     for (const auto& [name, control] : FControls) {
-        const HFONT font = control.Spec->SeparatorFont ? FSeparatorFont : FFont;
+        const HFONT font = control.Layout->SeparatorFont ? FSeparatorFont : FFont;
         SendMessageW(control.Handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
         for (HWND item : control.Items) {
             SendMessageW(item, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
@@ -769,22 +770,22 @@ void TForm1::LayoutControls()
     GetClientRect(FHandle, &client);
     HDC dc = GetDC(FHandle);
     for (const auto& [name, control] : FControls) {
-        const TControlSpec& spec = *control.Spec;
-        TRect place = Scaled(spec.Bounds, scale);
-        if (!spec.Parent.empty() && IsGroupBoxKind(::Control(spec.Parent).Kind)) {
+        const TControlInfo& layout = *control.Layout;
+        TRect place = Scaled(layout.Bounds, scale);
+        if (!layout.Parent.empty() && IsGroupBoxKind(::Control(layout.Parent).Kind)) {
             place.Left += Scaled(kGroupBoxClientOrigin.x, scale);
             place.Top += Scaled(kGroupBoxClientOrigin.y, scale);
         }
-        if ((spec.Anchors & akRight) != 0 && spec.Parent.empty()) {
+        if ((layout.Anchors & akRight) != 0 && layout.Parent.empty()) {
             // Its right edge keeps its distance to the client area's right edge.
             place.Width += client.right - Scaled(kClientWidth, scale);
         }
-        if (spec.Kind == ctLabel) {
+        if (layout.Kind == ctLabel) {
             // Labels take the size of their text.
             HDC labelDc = dc;
-            const HFONT font = spec.SeparatorFont ? FSeparatorFont : FFont;
+            const HFONT font = layout.SeparatorFont ? FSeparatorFont : FFont;
             HGDIOBJ old = SelectObject(labelDc, font);
-            const std::wstring text = WideFromUtf8(spec.Text);
+            const std::wstring text = WideFromUtf8(layout.Text);
             SIZE size{};
             GetTextExtentPoint32W(labelDc, text.c_str(), static_cast<int>(text.size()), &size);
             SelectObject(labelDc, old);
@@ -792,15 +793,15 @@ void TForm1::LayoutControls()
             place.Height = size.cy;
         }
         // A drop-down list's height is that of the edit field and the list below it.
-        const int height = spec.Kind == ctComboBox ? place.Height * 8 : place.Height;
+        const int height = layout.Kind == ctComboBox ? place.Height * 8 : place.Height;
         SetWindowPos(control.Handle, nullptr, place.Left, place.Top, place.Width, height,
                      SWP_NOZORDER | SWP_NOACTIVATE);
-        if (spec.Kind == ctComboBox) {
+        if (layout.Kind == ctComboBox) {
             // The edit field's height: the control's, less its frame.
             SendMessageW(control.Handle, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
                          place.Height - 2 * GetSystemMetricsForDpi(SM_CYEDGE, FDpi) - 2);
         }
-        if (spec.Kind == ctCheckGroup) {
+        if (layout.Kind == ctCheckGroup) {
             const TSize groupClient = Scaled(kCheckGroupClientSize, scale);
             for (std::size_t index = 0; index < control.Items.size(); ++index) {
                 const TRect cell = CheckItemCell(static_cast<int>(index), static_cast<int>(control.Items.size()),

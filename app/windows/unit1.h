@@ -90,7 +90,7 @@ public:
 private:
     struct TControl
     {
-        const TControlSpec* Spec = nullptr;
+        const TControlInfo* Layout = nullptr;
         HWND Handle = nullptr;
         std::vector<HWND> Items; // a check group's check items, by ImportKind index
     };

@@ -252,24 +252,24 @@ TEST_F(Form1Test, HoldsEveryControlOfTheDescription)
                                                        {"Memo1", Form.Memo1},
                                                        {"Button1", Form.Button1}};
     ASSERT_EQ(Members.size(), kControlCount);
-    for (const TControlSpec& Spec : kControls) {
-        SCOPED_TRACE(std::string(Spec.Name));
-        QWidget* Control = FindControl(Form, std::string(Spec.Name));
-        EXPECT_EQ(Members.at(Spec.Name), Control);
-        const QString Parent = Spec.Parent.empty() ? Form.objectName() : QString::fromUtf8(Spec.Parent);
+    for (const TControlInfo& Layout : kControls) {
+        SCOPED_TRACE(std::string(Layout.Name));
+        QWidget* Control = FindControl(Form, std::string(Layout.Name));
+        EXPECT_EQ(Members.at(Layout.Name), Control);
+        const QString Parent = Layout.Parent.empty() ? Form.objectName() : QString::fromUtf8(Layout.Parent);
         EXPECT_EQ(Control->parentWidget()->objectName(), Parent);
-        EXPECT_EQ(Control->isEnabled(), Spec.Enabled);
-        const QString Text = QString::fromUtf8(Spec.Text);
+        EXPECT_EQ(Control->isEnabled(), Layout.Enabled);
+        const QString Text = QString::fromUtf8(Layout.Text);
         if (auto* Edit = qobject_cast<QLineEdit*>(Control)) {
             EXPECT_EQ(Edit->text(), Text);
-            EXPECT_EQ(Edit->isReadOnly(), Spec.ReadOnly);
-            EXPECT_EQ(Edit->validator() != nullptr, Spec.DigitsOnly);
+            EXPECT_EQ(Edit->isReadOnly(), Layout.ReadOnly);
+            EXPECT_EQ(Edit->validator() != nullptr, Layout.DigitsOnly);
         } else if (auto* Label = qobject_cast<QLabel*>(Control)) {
             EXPECT_EQ(Label->text(), Text);
-            EXPECT_EQ(Label->font().bold(), Spec.SeparatorFont);
+            EXPECT_EQ(Label->font().bold(), Layout.SeparatorFont);
         } else if (auto* Button = qobject_cast<QAbstractButton*>(Control)) {
             EXPECT_EQ(Button->text(), Text);
-            EXPECT_EQ(Button->isChecked(), Spec.Checked);
+            EXPECT_EQ(Button->isChecked(), Layout.Checked);
         } else if (auto* Group = qobject_cast<QGroupBox*>(Control)) {
             EXPECT_EQ(Group->title(), Text);
         } else if (auto* Combo = qobject_cast<QComboBox*>(Control)) {

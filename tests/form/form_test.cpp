@@ -18,7 +18,7 @@ using testsupport::PrintTo;
 TEST(FormLayoutTest, EveryControlHasOneNameAndItsParentComesFirst)
 {
     std::set<std::string_view> seen;
-    for (const TControlSpec& control : kControls) {
+    for (const TControlInfo& control : kControls) {
         EXPECT_TRUE(seen.insert(control.Name).second) << control.Name;
         if (!control.Parent.empty()) {
             EXPECT_TRUE(seen.contains(control.Parent)) << control.Name << " before " << control.Parent;
@@ -40,7 +40,7 @@ TEST(FormLayoutTest, EditModesAndSeparatorsAreTheLayouts)
 {
     std::set<std::string_view> digitsOnly;
     std::set<std::string_view> separators;
-    for (const TControlSpec& control : kControls) {
+    for (const TControlInfo& control : kControls) {
         if (control.DigitsOnly) {
             digitsOnly.insert(control.Name);
         }
@@ -72,7 +72,7 @@ TEST(FormLayoutTest, CheckItemsFillThreeColumnsRowByRowInsideTheSpacing)
 
 TEST(FormLayoutTest, GroupClientAreasLieInsideTheFrameBelowTheCaptionBand)
 {
-    for (const TControlSpec& control : kControls) {
+    for (const TControlInfo& control : kControls) {
         if (control.Kind != ctGroupBox && control.Kind != ctCheckGroup) {
             continue;
         }
@@ -161,7 +161,7 @@ class TPlainForm : public TFormControls
 public:
     TPlainForm()
     {
-        for (const TControlSpec& control : kControls) {
+        for (const TControlInfo& control : kControls) {
             if (control.Kind == ctEdit) {
                 FTexts[std::string(control.Name)] = std::string(control.Text);
             }

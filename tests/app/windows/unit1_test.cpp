@@ -142,15 +142,15 @@ protected:
 TEST_F(Form1Test, FreshStartShowsTheDefaults)
 {
     EXPECT_EQ(WindowText(Form.Handle()), "Korvaline CSV to Obrivo JSON");
-    for (const TControlSpec& spec : kControls) {
-        SCOPED_TRACE(std::string(spec.Name));
-        const HWND control = Handle(spec.Name);
-        if (spec.Kind != ctPicture && spec.Kind != ctMemo) {
-            EXPECT_EQ(WindowText(control), spec.Text);
+    for (const TControlInfo& layout : kControls) {
+        SCOPED_TRACE(std::string(layout.Name));
+        const HWND control = Handle(layout.Name);
+        if (layout.Kind != ctPicture && layout.Kind != ctMemo) {
+            EXPECT_EQ(WindowText(control), layout.Text);
         }
-        EXPECT_EQ(IsWindowEnabled(control) != FALSE, spec.Enabled);
-        if (spec.Kind == ctCheckBox) {
-            EXPECT_TRUE(Form.Checked(spec.Name));
+        EXPECT_EQ(IsWindowEnabled(control) != FALSE, layout.Enabled);
+        if (layout.Kind == ctCheckBox) {
+            EXPECT_TRUE(Form.Checked(layout.Name));
         }
     }
     for (const CategoryInfo& info : kCategories) {
@@ -387,15 +387,15 @@ INSTANTIATE_TEST_SUITE_P(Categories, Form1CategoryTest,
 // that of the control it is part of (the field of a combo box).
 std::string ControlName(const TForm1& form, HWND window)
 {
-    for (const TControlSpec& spec : kControls) {
-        const HWND control = form.ControlHandle(spec.Name);
-        if (window == control || (spec.Kind == ctComboBox && GetParent(window) == control)) {
-            return std::string(spec.Name);
+    for (const TControlInfo& layout : kControls) {
+        const HWND control = form.ControlHandle(layout.Name);
+        if (window == control || (layout.Kind == ctComboBox && GetParent(window) == control)) {
+            return std::string(layout.Name);
         }
-        if (spec.Kind == ctCheckGroup) {
+        if (layout.Kind == ctCheckGroup) {
             for (int index = 0; index < static_cast<int>(kImportKindCount); ++index) {
-                if (form.CheckItem(spec.Name, index) == window) {
-                    return std::string(spec.Name) + '[' + std::to_string(index) + ']';
+                if (form.CheckItem(layout.Name, index) == window) {
+                    return std::string(layout.Name) + '[' + std::to_string(index) + ']';
                 }
             }
         }
@@ -675,20 +675,20 @@ TEST_F(Form1Test, IsScaledFrom120PpiWithGroupBoxClientAreas)
     GetClientRect(Form.Handle(), &client);
     EXPECT_EQ(client.right, Scaled(kClientWidth, scale));
     EXPECT_EQ(client.bottom, Scaled(kClientHeight, scale));
-    for (const TControlSpec& spec : kControls) {
-        if (spec.Kind == ctLabel || spec.Kind == ctComboBox) {
+    for (const TControlInfo& layout : kControls) {
+        if (layout.Kind == ctLabel || layout.Kind == ctComboBox) {
             continue; // sized by their text and their list
         }
-        TRect expected = Scaled(spec.Bounds, scale);
-        if (!spec.Parent.empty() && Control(spec.Parent).Kind == ctGroupBox) {
+        TRect expected = Scaled(layout.Bounds, scale);
+        if (!layout.Parent.empty() && Control(layout.Parent).Kind == ctGroupBox) {
             expected.Left += Scaled(2, scale);
             expected.Top += Scaled(23, scale);
         }
-        if (spec.Name == "Panel1") {
+        if (layout.Name == "Panel1") {
             expected.Width = client.right + Scaled(960, scale) - Scaled(kClientWidth, scale);
         }
         const RECT want{expected.Left, expected.Top, expected.Right(), expected.Bottom()};
-        EXPECT_EQ(PlaceText(Place(Handle(spec.Name))), PlaceText(want)) << spec.Name;
+        EXPECT_EQ(PlaceText(Place(Handle(layout.Name))), PlaceText(want)) << layout.Name;
     }
     // The nine items in the cells of the check group's client area.
     const TSize groupClient = Scaled(kCheckGroupClientSize, scale);
@@ -703,20 +703,20 @@ TEST_F(Form1Test, IsScaledFrom120PpiWithGroupBoxClientAreas)
 TEST_F(Form1Test, LabelsKeepTheirScaledCornerAndSeparatorsTheirFont)
 {
     const double scale = Form.LayoutScale();
-    for (const TControlSpec& spec : kControls) {
-        if (spec.Kind != ctLabel) {
+    for (const TControlInfo& layout : kControls) {
+        if (layout.Kind != ctLabel) {
             continue;
         }
-        const RECT place = Place(Handle(spec.Name));
-        EXPECT_EQ(place.left, Scaled(spec.Bounds.Left, scale)) << spec.Name;
-        EXPECT_EQ(place.top, Scaled(spec.Bounds.Top, scale)) << spec.Name;
+        const RECT place = Place(Handle(layout.Name));
+        EXPECT_EQ(place.left, Scaled(layout.Bounds.Left, scale)) << layout.Name;
+        EXPECT_EQ(place.top, Scaled(layout.Bounds.Top, scale)) << layout.Name;
         LOGFONTW font{};
-        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Handle(spec.Name), WM_GETFONT, 0, 0)), sizeof(font), &font);
-        if (spec.SeparatorFont) {
-            EXPECT_EQ(font.lfWeight, FW_BOLD) << spec.Name;
-            EXPECT_EQ(font.lfHeight, -Scaled(kSeparatorFontHeight, scale)) << spec.Name;
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Handle(layout.Name), WM_GETFONT, 0, 0)), sizeof(font), &font);
+        if (layout.SeparatorFont) {
+            EXPECT_EQ(font.lfWeight, FW_BOLD) << layout.Name;
+            EXPECT_EQ(font.lfHeight, -Scaled(kSeparatorFontHeight, scale)) << layout.Name;
         } else {
-            EXPECT_NE(font.lfWeight, FW_BOLD) << spec.Name;
+            EXPECT_NE(font.lfWeight, FW_BOLD) << layout.Name;
         }
     }
 }
@@ -770,11 +770,11 @@ TEST_F(Form1Test, EveryCaptionFitsItsRoomAtTheDesktopFont)
 std::vector<std::string> Layout(const TForm1& form)
 {
     std::vector<std::string> lines;
-    for (const TControlSpec& spec : kControls) {
-        lines.push_back(std::string(spec.Name) + ' ' + PlaceText(Place(form.ControlHandle(spec.Name))));
-        if (spec.Kind == ctCheckGroup) {
+    for (const TControlInfo& layout : kControls) {
+        lines.push_back(std::string(layout.Name) + ' ' + PlaceText(Place(form.ControlHandle(layout.Name))));
+        if (layout.Kind == ctCheckGroup) {
             for (int index = 0; index < 9; ++index) {
-                lines.push_back(std::to_string(index) + ' ' + PlaceText(Place(form.CheckItem(spec.Name, index))));
+                lines.push_back(std::to_string(index) + ' ' + PlaceText(Place(form.CheckItem(layout.Name, index))));
             }
         }
     }
