@@ -23,6 +23,24 @@ constexpr std::size_t kLargePageSize = std::size_t{2} << 20;
 // The largest block of 4 KiB pages; the next ones are large pages.
 constexpr std::size_t kSmallBlocksUpTo = std::size_t{256} << 10;
 
+// Asks the system for every page of Memory's Size bytes at once. A store fills its blocks from the
+// start to the end within moments, and one request for all the pages of a block costs about half
+// of what their faults one by one cost (0.5 against 0.9 microseconds a page on a virtual machine):
+// in a fresh process, that is a sixth of the parse of a document of 100 KB or 1 MB. Pages already
+// there (memory the heap had before) stay as they are. Linux 5.14 and later; elsewhere, and on an
+// older kernel, which refuses the request, the pages come as they are touched.
+void PopulatePages([[maybe_unused]] void* Memory, [[maybe_unused]] std::size_t Size)
+{
+#if defined(MADV_POPULATE_WRITE)
+    const auto from = reinterpret_cast<std::uintptr_t>(Memory);
+    const std::uintptr_t begin = (from + kPageSize - 1) & ~(std::uintptr_t{kPageSize} - 1);
+    const std::uintptr_t end = (from + Size) & ~(std::uintptr_t{kPageSize} - 1);
+    if (end > begin) {
+        (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+    }
+#endif
+}
+
 // Size bytes (a multiple of the page size) of fresh, zeroed memory from the system's page
 // allocator; a big block starts on a large page, so that all of it can lie in large pages.
 // Throws std::bad_alloc when the system has none.
@@ -54,7 +72,10 @@ void* MapPages(std::size_t Size)
             ::munmap(reinterpret_cast<void*>(tail), end - tail);
         }
         memory = reinterpret_cast<void*>(aligned);
+        // Its large pages come one fault per 2 MiB as the block fills; a tree may end early in it.
         AdviseLargePages(memory, Size);
+    } else {
+        PopulatePages(memory, Size);
     }
     return memory;
 #endif
@@ -78,7 +99,9 @@ constexpr std::size_t WholePages(std::size_t Size)
 void* AllocateBlockMemory(std::size_t Size)
 {
     if (Size < kStorePagesFrom) {
-        return ::operator new (Size, std::align_val_t{64});
+        void* memory = ::operator new (Size, std::align_val_t{64});
+        PopulatePages(memory, Size);
+        return memory;
     }
     return MapPages(Size);
 }
