@@ -23,6 +23,7 @@
 #include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 #include "bench_data.h"
 #include "jsondoc.h"
@@ -207,20 +208,29 @@ double ChildCpuSeconds(const char* Library, const std::string& File)
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// The one parse of a fresh process, as a program that reads one file and parses it: each iteration
-// runs json_parse_once twice, once only reading the document's file and once reading and parsing it
-// (and releasing the tree, and ending), and its time is the difference of their CPU times.
-void ParseCold(benchmark::State& State, const char* Library, std::size_t Bytes)
+// The one parse of a fresh process, as a program that reads one file and parses it: a pair of
+// json_parse_once runs, once only reading the document's file and once reading and parsing it (and
+// releasing the tree, and ending), gives the difference of their CPU times. An iteration runs
+// Processes pairs and takes the median of their differences: a process's CPU time swings by some
+// 50 microseconds with the machine, more than the whole parse of a small document, and a mean
+// would follow the few pairs that met a busy moment.
+void ParseCold(benchmark::State& State, const char* Library, std::size_t Bytes, int Processes)
 {
     const std::string file = ColdFiles().FileOf(Bytes);
+    std::vector<double> differences(static_cast<std::size_t>(Processes));
     for (auto _ : State) {
-        const double reading = ChildCpuSeconds("read", file);
-        const double parsing = ChildCpuSeconds(Library, file);
-        if (reading < 0 || parsing < 0) {
-            State.SkipWithError("json_parse_once failed");
-            break;
+        for (double& difference : differences) {
+            const double reading = ChildCpuSeconds("read", file);
+            const double parsing = ChildCpuSeconds(Library, file);
+            if (reading < 0 || parsing < 0) {
+                State.SkipWithError("json_parse_once failed");
+                return;
+            }
+            difference = parsing - reading;
         }
-        State.SetIterationTime(std::max(parsing - reading, 1e-9));
+        const auto middle = differences.begin() + static_cast<std::ptrdiff_t>(differences.size() / 2);
+        std::nth_element(differences.begin(), middle, differences.end());
+        State.SetIterationTime(std::max(*middle, 1e-9));
     }
     SetSize(State, Document(Bytes));
 }
@@ -335,7 +345,7 @@ void RegisterParses(const TDocument& Document)
     const std::string cold = "Cold/" + Document.Name + "/";
     // Fresh processes per repetition: many for the small documents, whose parse is a small part of
     // a process's time; fewer for the big ones, which take a second each.
-    const int processes = bytes != SmallObjectsBytes && bytes <= 1 * MB ? 30 : 8;
+    const int processes = bytes == SmallObjectsBytes || bytes > 1 * MB ? 9 : bytes > 100 * KB ? 31 : 101;
     for (const char* library : {"jsondoc", "rapidjson", "simdjson"}) {
 #ifndef KORVALINE_BENCH_SIMDJSON
         if (std::string_view(library) == "simdjson") {
@@ -345,9 +355,9 @@ void RegisterParses(const TDocument& Document)
         const std::string name = cold + (std::string_view(library) == "jsondoc"     ? "JsonDoc"
                                          : std::string_view(library) == "rapidjson" ? "RapidJSONDefault"
                                                                                     : "simdjson");
-        benchmark::RegisterBenchmark(name.c_str(), ParseCold, library, bytes)
+        benchmark::RegisterBenchmark(name.c_str(), ParseCold, library, bytes, processes)
             ->UseManualTime()
-            ->Iterations(processes)
+            ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
     }
 }

@@ -23,23 +23,29 @@ constexpr std::size_t kLargePageSize = std::size_t{2} << 20;
 // The largest block of 4 KiB pages; the next ones are large pages.
 constexpr std::size_t kSmallBlocksUpTo = std::size_t{256} << 10;
 
-// Asks the system for every page of Memory's Size bytes at once. A store fills its blocks from the
-// start to the end within moments, and one request for all the pages of a block costs about half
-// of what their faults one by one cost (0.5 against 0.9 microseconds a page on a virtual machine):
-// in a fresh process, that is a sixth of the parse of a document of 100 KB or 1 MB. Pages already
-// there (memory the heap had before) stay as they are. Linux 5.14 and later; elsewhere, and on an
-// older kernel, which refuses the request, the pages come as they are touched.
+// Asks the system for the pages of Memory's Size bytes at once. A store fills its blocks from the
+// start to the end within moments, and one request for 16 pages costs about half of what their
+// faults one by one cost (0.5 against 0.9 microseconds a page on a virtual machine): in a fresh
+// process, that is a sixth of the parse of a document of 100 KB or 1 MB. Pages already there
+// (memory the heap had before) stay as they are. Linux 5.14 and later; elsewhere, and on an older
+// kernel, which refuses the request, the pages come as they are touched.
 void PopulatePages([[maybe_unused]] void* Memory, [[maybe_unused]] std::size_t Size)
 {
 #if defined(MADV_POPULATE_WRITE)
+    // The pages that hold any of the bytes: those at the edges may be shared with other memory of
+    // the heap, which is no harm, as asking for a page changes none of its bytes.
     const auto from = reinterpret_cast<std::uintptr_t>(Memory);
-    const std::uintptr_t begin = (from + kPageSize - 1) & ~(std::uintptr_t{kPageSize} - 1);
-    const std::uintptr_t end = (from + Size) & ~(std::uintptr_t{kPageSize} - 1);
+    const std::uintptr_t begin = from & ~(std::uintptr_t{kPageSize} - 1);
+    const std::uintptr_t end = (from + Size + kPageSize - 1) & ~(std::uintptr_t{kPageSize} - 1);
     if (end > begin) {
         (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
     }
 #endif
 }
+
+// The pages a block's area asks for at a time: a tree that ends early in a block has asked for at
+// most this much that it does not use.
+constexpr std::size_t kPopulateStep = std::size_t{64} << 10;
 
 // Size bytes (a multiple of the page size) of fresh, zeroed memory from the system's page
 // allocator; a big block starts on a large page, so that all of it can lie in large pages.
@@ -72,10 +78,7 @@ void* MapPages(std::size_t Size)
             ::munmap(reinterpret_cast<void*>(tail), end - tail);
         }
         memory = reinterpret_cast<void*>(aligned);
-        // Its large pages come one fault per 2 MiB as the block fills; a tree may end early in it.
         AdviseLargePages(memory, Size);
-    } else {
-        PopulatePages(memory, Size);
     }
     return memory;
 #endif
@@ -99,9 +102,7 @@ constexpr std::size_t WholePages(std::size_t Size)
 void* AllocateBlockMemory(std::size_t Size)
 {
     if (Size < kStorePagesFrom) {
-        void* memory = ::operator new (Size, std::align_val_t{64});
-        PopulatePages(memory, Size);
-        return memory;
+        return ::operator new (Size, std::align_val_t{64});
     }
     return MapPages(Size);
 }
@@ -128,6 +129,9 @@ void* TJsonNode::TStore::AllocateLarge(std::size_t Size)
     if (gross > PooledLimit) {
         const std::size_t size = WholePages(sizeof(THeapPiece) + Size);
         auto* piece = static_cast<THeapPiece*>(AllocateBlockMemory(size));
+        if (size < kLargePageSize) {
+            PopulatePages(piece, size); // filled at once by the caller
+        }
         piece->Previous = nullptr;
         piece->Next = FHeapPieces;
         piece->Size = size;
@@ -172,6 +176,25 @@ void TJsonNode::TStore::ReleaseLarge(void* Memory, std::size_t Size)
     Give(FFree[sizeClass], Memory, rounded);
 }
 
+void TJsonNode::TStore::MakeRoom(TArea& Area, std::size_t Rounded)
+{
+    if (static_cast<std::size_t>(Area.BlockEnd - Area.Next) < Rounded) {
+        NewBlock(Area, Rounded);
+        return;
+    }
+    if (!Area.Populated) {
+        // Large pages come one fault per 2 MiB as they are touched; the few pages of a small block
+        // cost less touched one by one than asked for.
+        Area.End = Area.BlockEnd;
+        return;
+    }
+    // The block's next pages are asked for at once.
+    const std::size_t wanted = Rounded + kPopulateStep;
+    char* const end = static_cast<std::size_t>(Area.BlockEnd - Area.Next) > wanted ? Area.Next + wanted : Area.BlockEnd;
+    PopulatePages(Area.End, static_cast<std::size_t>(end - Area.End));
+    Area.End = end;
+}
+
 void TJsonNode::TStore::NewBlock(TArea& Area, std::size_t Rounded)
 {
     // Blocks grow up to LargestBlockSize. The large blocks of a big tree are large pages (MapPages):
@@ -190,8 +213,11 @@ void TJsonNode::TStore::NewBlock(TArea& Area, std::size_t Rounded)
     block->Next = FBlocks;
     FBlocks = block;
     Area.Next = reinterpret_cast<char*>(block + 1);
-    Area.End = reinterpret_cast<char*>(block) + block->Size;
-    StorePoison(Area.Next, static_cast<std::size_t>(Area.End - Area.Next));
+    Area.End = Area.Next;
+    Area.Populated = size >= kPopulateStep && size < kLargePageSize;
+    Area.BlockEnd = reinterpret_cast<char*>(block) + block->Size;
+    StorePoison(Area.Next, static_cast<std::size_t>(Area.BlockEnd - Area.Next));
+    MakeRoom(Area, Rounded);
 }
 
 void TJsonNode::TStore::FreeHeapPieces()

@@ -93,7 +93,7 @@ public:
         TFree* free = FFreeNodes;
         if (free == nullptr) {
             if (static_cast<std::size_t>(FNodes.End - FNodes.Next) < NodeSize) {
-                NewBlock(FNodes, NodeSize);
+                MakeRoom(FNodes, NodeSize);
             }
             void* memory = FNodes.Next;
             FNodes.Next += NodeSize;
@@ -135,12 +135,15 @@ private:
         TBlock* Next;
         std::size_t Size; // including this header
     };
-    // Where the next allocations of one sort are cut.
+    // Where the next allocations of one sort are cut: from Next up to End, the part of the current
+    // block whose pages are there (see MakeRoom), which ends at BlockEnd.
     struct TArea
     {
         char* Next = nullptr;
         char* End = nullptr;
+        char* BlockEnd = nullptr;
         std::size_t NextBlockSize = FirstBlockSize;
+        bool Populated = false; // the block's pages are asked for a step at a time
     };
     // A text too long for the pooled sizes, mapped on its own and listed for the store's reset.
     struct alignas(16) THeapPiece
@@ -166,7 +169,7 @@ private:
     void* Cut(std::size_t Rounded, std::size_t Size)
     {
         if (static_cast<std::size_t>(FBytes.End - FBytes.Next) < Rounded) {
-            NewBlock(FBytes, Rounded);
+            MakeRoom(FBytes, Rounded);
         }
         void* memory = FBytes.Next;
         FBytes.Next += Rounded;
@@ -183,8 +186,9 @@ private:
     }
     void* AllocateLarge(std::size_t Size);
     void ReleaseLarge(void* Memory, std::size_t Size);
-    // Starts a new block for Area with room for at least Rounded bytes; the rest of the current
-    // block is left unused.
+    // Gives Area room for at least Rounded bytes: the next pages of its block, or a new block (the
+    // rest of the current one is then left unused).
+    void MakeRoom(TArea& Area, std::size_t Rounded);
     void NewBlock(TArea& Area, std::size_t Rounded);
     void FreeHeapPieces();
 
