@@ -326,31 +326,21 @@ std::string SweepName(std::size_t Mb)
     return std::to_string(Mb) + "MB";
 }
 
-// A steady figure is that of a process that has parsed (or written) the document before: each
-// repetition of a steady benchmark first runs it for this long, untimed. Without it, a repetition
-// of a 100 MB document, which random interleaving gives a single iteration, times the first parse
-// of the process, whose fresh memory swings from 0.25 to 1 s.
-constexpr double kWarmUpSeconds = 0.1;
-
 // The steady and cold parses of one document by every library.
 void RegisterParses(const TDocument& Document)
 {
     const std::size_t bytes = Document.Bytes;
     const std::string steady = "Parse/" + Document.Name + "/";
-    benchmark::RegisterBenchmark((steady + "JsonDoc").c_str(),
-                                 [bytes](benchmark::State& State) { ParseJsonDoc(State, ::Document(bytes)); })
-        ->Unit(benchmark::kMillisecond)
-        ->MinWarmUpTime(kWarmUpSeconds);
-    benchmark::RegisterBenchmark(
-        (steady + "RapidJSONDefault").c_str(),
-        [bytes](benchmark::State& State) { ParseRapidJson<rapidjson::kParseDefaultFlags>(State, ::Document(bytes)); })
-        ->Unit(benchmark::kMillisecond)
-        ->MinWarmUpTime(kWarmUpSeconds);
+    benchmark::RegisterBenchmark((steady + "JsonDoc").c_str(), [bytes](benchmark::State& State) {
+        ParseJsonDoc(State, ::Document(bytes));
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((steady + "RapidJSONDefault").c_str(), [bytes](benchmark::State& State) {
+        ParseRapidJson<rapidjson::kParseDefaultFlags>(State, ::Document(bytes));
+    })->Unit(benchmark::kMillisecond);
 #ifdef KORVALINE_BENCH_SIMDJSON
-    benchmark::RegisterBenchmark((steady + "simdjson").c_str(),
-                                 [bytes](benchmark::State& State) { ParseSimdjson(State, ::Document(bytes)); })
-        ->Unit(benchmark::kMillisecond)
-        ->MinWarmUpTime(kWarmUpSeconds);
+    benchmark::RegisterBenchmark((steady + "simdjson").c_str(), [bytes](benchmark::State& State) {
+        ParseSimdjson(State, ::Document(bytes));
+    })->Unit(benchmark::kMillisecond);
 #endif
     const std::string cold = "Cold/" + Document.Name + "/";
     // Fresh processes per repetition: many for the small documents, whose parse is a small part of
@@ -409,14 +399,10 @@ void RegisterJsonBenchmarks(std::vector<TRatioRule>& Rules)
         }
     }
 
-    benchmark::RegisterBenchmark(
-        "Parse/20MB/RapidJSON",
-        [](benchmark::State& State) { ParseRapidJson<RapidNumbersAsText>(State, Document(ParseBytes)); })
-        ->Unit(benchmark::kMillisecond)
-        ->MinWarmUpTime(kWarmUpSeconds);
-    benchmark::RegisterBenchmark("Parse/20MB/nlohmann", ParseNlohmann)
-        ->Unit(benchmark::kMillisecond)
-        ->MinWarmUpTime(kWarmUpSeconds);
+    benchmark::RegisterBenchmark("Parse/20MB/RapidJSON", [](benchmark::State& State) {
+        ParseRapidJson<RapidNumbersAsText>(State, Document(ParseBytes));
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Parse/20MB/nlohmann", ParseNlohmann)->Unit(benchmark::kMillisecond);
     Rules.push_back({"Parse 20 MB, JsonDoc vs nlohmann/json", "Parse/20MB/JsonDoc", "Parse/20MB/nlohmann",
                      TRatioRule::rkSpeed, 2.0});
     Rules.push_back({"Parse 20 MB, JsonDoc vs RapidJSON (numbers as text)", "Parse/20MB/JsonDoc",
@@ -424,32 +410,26 @@ void RegisterJsonBenchmarks(std::vector<TRatioRule>& Rules)
 
     // RapidJSON keeps repeated names as they come and so never looks one up: the ratio shows what
     // the reuse of a name costs, without a target.
-    benchmark::RegisterBenchmark("Parse/100kMembers/JsonDoc",
-                                 [](benchmark::State& State) { ParseJsonDoc(State, WideObject()); })
-        ->Unit(benchmark::kMillisecond)
-        ->MinWarmUpTime(kWarmUpSeconds);
-    benchmark::RegisterBenchmark(
-        "Parse/100kMembers/RapidJSON",
-        [](benchmark::State& State) { ParseRapidJson<rapidjson::kParseDefaultFlags>(State, WideObject()); })
-        ->Unit(benchmark::kMillisecond)
-        ->MinWarmUpTime(kWarmUpSeconds);
+    benchmark::RegisterBenchmark("Parse/100kMembers/JsonDoc", [](benchmark::State& State) {
+        ParseJsonDoc(State, WideObject());
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Parse/100kMembers/RapidJSON", [](benchmark::State& State) {
+        ParseRapidJson<rapidjson::kParseDefaultFlags>(State, WideObject());
+    })->Unit(benchmark::kMillisecond);
     Rules.push_back({"Parse 100,000 members, JsonDoc time / RapidJSON time (no target)", "Parse/100kMembers/JsonDoc",
                      "Parse/100kMembers/RapidJSON", TRatioRule::rkTimeCostInfo, 0.0});
 
     for (const TDocument& document : kTargetDocuments) {
         const std::string prefix = "TextForm/" + document.Name + "/";
         benchmark::RegisterBenchmark((prefix + "JsonDoc").c_str(), TextFormJsonDoc, document.Bytes)
-            ->Unit(benchmark::kMillisecond)
-            ->MinWarmUpTime(kWarmUpSeconds);
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((prefix + "RapidJSON").c_str(), TextFormRapidJson, document.Bytes)
-            ->Unit(benchmark::kMillisecond)
-            ->MinWarmUpTime(kWarmUpSeconds);
+            ->Unit(benchmark::kMillisecond);
         Rules.push_back({"Text form " + document.Name + ", JsonDoc vs RapidJSON PrettyWriter", prefix + "JsonDoc",
                          prefix + "RapidJSON", TRatioRule::rkSpeed, 1.5});
         if (document.Bytes == 1 * MB || document.Bytes == 20 * MB) {
             benchmark::RegisterBenchmark((prefix + "nlohmann").c_str(), TextFormNlohmann, document.Bytes)
-                ->Unit(benchmark::kMillisecond)
-                ->MinWarmUpTime(kWarmUpSeconds);
+                ->Unit(benchmark::kMillisecond);
             Rules.push_back({"Text form " + document.Name + ", JsonDoc vs nlohmann/json dump", prefix + "JsonDoc",
                              prefix + "nlohmann", TRatioRule::rkSpeed, 2.0});
         }
