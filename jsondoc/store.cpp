@@ -24,11 +24,11 @@ constexpr std::size_t kLargePageSize = std::size_t{2} << 20;
 constexpr std::size_t kSmallBlocksUpTo = std::size_t{256} << 10;
 
 // Asks the system for the pages of Memory's Size bytes at once. A store fills its blocks from the
-// start to the end within moments, and one request for 16 pages costs about half of what their
-// faults one by one cost (0.5 against 0.9 microseconds a page on a virtual machine): in a fresh
-// process, that is a sixth of the parse of a document of 100 KB or 1 MB. Pages already there
-// (memory the heap had before) stay as they are. Linux 5.14 and later; elsewhere, and on an older
-// kernel, which refuses the request, the pages come as they are touched.
+// start to the end within moments, and one request for many pages costs less than their faults one
+// by one: on a virtual machine, 8 against 10 microseconds for 16 pages, 133 against 230 for 256. In
+// a fresh process that is a tenth to a sixth of the parse of a document of 100 KB to 1 MB. Pages
+// already there (memory the heap had before) stay as they are. Linux 5.14 and later; elsewhere, and
+// on an older kernel, which refuses the request, the pages come as they are touched.
 void PopulatePages([[maybe_unused]] void* Memory, [[maybe_unused]] std::size_t Size)
 {
 #if defined(MADV_POPULATE_WRITE)
