@@ -39,14 +39,15 @@ void CheckOutputIsNotInput(const std::string& inputPath, const std::string& outp
     }
 }
 
-std::optional<std::string> BuildDocumentText(const ConversionSettings& settings, ConversionView& view)
+std::optional<std::string> BuildDocumentText(const ConversionSettings& settings, ConversionView& view,
+                                             std::size_t pieceSize)
 {
     // The working state: the file's text, the current record and the document. The lines are
     // walked in the text and the document grows with what is written, so that a file of lines that
     // are not used costs no more than its own bytes. The text and the record go, on every path,
     // before the document's pieces are put together: the file and the whole document are never
     // held twice.
-    TDocumentText document;
+    TDocumentText document(pieceSize);
     {
         const TEdeText text = ReadEdeText(settings.InputPath);
         EdeRecord record;

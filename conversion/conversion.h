@@ -27,7 +27,9 @@ void CheckOutputIsNotInput(const std::string& inputPath, const std::string& outp
 
 // Reads the input file and builds its document, reporting the MAC text of every device line to
 // view; no text when no line was used. Fails as a run does; shows nothing else and writes nothing.
-std::optional<std::string> BuildDocumentText(const ConversionSettings& settings, ConversionView& view);
+// pieceSize: the size of the pieces the document is written in (TDocumentText).
+std::optional<std::string> BuildDocumentText(const ConversionSettings& settings, ConversionView& view,
+                                             std::size_t pieceSize = TDocumentText::kPieceSize);
 
 // Performs one run. clock gives the local time, taken once per run. An output path that names the
 // input file fails the run before the input is read.

@@ -38,6 +38,9 @@ bool TryAddVariable(const ConversionSettings& settings, const EdeRecord& record,
 class TDocumentText
 {
 public:
+    // The size of the pieces a run's document is written in (see FPieces).
+    static constexpr std::size_t kPieceSize = std::size_t{64} << 20;
+
     // pieceSize: the size of the pieces the text is written in (see FPieces).
     explicit TDocumentText(std::size_t pieceSize = kPieceSize);
     TDocumentText(const TDocumentText&) = delete;
@@ -70,7 +73,6 @@ private:
     // back as it is copied, so that no more than the document and one piece are held at once (a
     // text grown by doubling would hold its old and its new buffer, up to twice the document). A
     // piece is large enough that the C runtime gives its memory back to the system when it goes.
-    static constexpr std::size_t kPieceSize = std::size_t{64} << 20;
     std::size_t FPieceSize;
     std::vector<std::string> FPieces;
     std::string FText;

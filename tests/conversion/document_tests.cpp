@@ -84,26 +84,9 @@ TEST_P(DocumentTextTest, GivesTheSameTextInPieces)
     }
     RecordingView view;
     const std::optional<std::string> expected = BuildDocumentText(settings, view);
+    RecordingView pieceView;
 
-    TDocumentText document(1);
-    EdeRecord record;
-    for (const std::string& line : ReadEdeLines(settings.InputPath)) {
-        if (!line.starts_with("OBJECT")) {
-            continue;
-        }
-        SplitEdeLine(line, record);
-        switch (ClassifyObjectLine(settings, line, record)) {
-        case LineVerdict::lvDevice:
-            document.ApplyDeviceLine(record, settings, view);
-            break;
-        case LineVerdict::lvVariable:
-            document.AddVariable(record);
-            break;
-        default:
-            break;
-        }
-    }
-    EXPECT_EQ(document.UsedLines() > 0 ? std::optional<std::string>(document.Finish()) : std::nullopt, expected);
+    EXPECT_EQ(BuildDocumentText(settings, pieceView, 1), expected);
 }
 
 void EveryKind(ConversionSettings& settings)
