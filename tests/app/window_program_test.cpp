@@ -3,72 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <map>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include "child_process.h"
 #include "test_support.h"
 
 using namespace testsupport;
 
 namespace {
-
-struct ProgramResult
-{
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-};
-
-// Runs the program with these arguments; each variable of environment is set, or unset when none.
-ProgramResult RunWindowProgram(const std::vector<std::string>& arguments,
-                               const std::map<std::string, std::optional<std::string>>& environment)
-{
-    const TempFolder captures;
-    const std::string outPath = (captures.Path() / "stdout").string();
-    const std::string errPath = (captures.Path() / "stderr").string();
-    std::vector<std::string> argv{KORVALINE_WINDOW_PROGRAM};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argvPointers;
-    for (std::string& argument : argv) {
-        argvPointers.push_back(argument.data());
-    }
-    argvPointers.push_back(nullptr);
-
-    const pid_t child = ::fork();
-    if (child == 0) {
-        for (const auto& [name, value] : environment) {
-            if (value) {
-                ::setenv(name.c_str(), value->c_str(), 1);
-            } else {
-                ::unsetenv(name.c_str());
-            }
-        }
-        const int outFile = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int errFile = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (outFile < 0 || errFile < 0 || ::dup2(outFile, 1) < 0 || ::dup2(errFile, 2) < 0) {
-            ::_exit(126);
-        }
-        ::execv(argvPointers[0], argvPointers.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child) {
-        throw std::runtime_error("cannot start " + argv[0]);
-    }
-    ProgramResult result;
-    result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.Out = ReadBytes(outPath);
-    result.Err = ReadBytes(errPath);
-    return result;
-}
 
 // No display of any kind: no X server, no Wayland compositor.
 const std::map<std::string, std::optional<std::string>> kNoDisplay = {
@@ -103,7 +48,9 @@ constexpr char kNoDisplayLine[] = "korvaline-csv-to-obrivo-json: no display to o
 
 TEST_P(WindowProgramStartTest, AnswersWithoutAWindow)
 {
-    const ProgramResult result = RunWindowProgram(GetParam().Arguments, GetParam().Environment);
+    ChildSetup setup;
+    setup.Environment = GetParam().Environment;
+    const ChildResult result = RunChild(KORVALINE_WINDOW_PROGRAM, GetParam().Arguments, setup);
 
     EXPECT_EQ(result.Status, GetParam().Status);
     EXPECT_EQ(result.Out, GetParam().Out == "<help>" ? std::string(kHelp) : GetParam().Out);

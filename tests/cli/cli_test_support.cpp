@@ -1,11 +1,6 @@
 #include "cli_test_support.h"
 
 #include <sstream>
-#include <stdexcept>
-
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "ede2json.h"
 
@@ -57,37 +52,10 @@ RunResult RunInProcess(const std::vector<std::string>& arguments, const std::str
 
 RunResult RunProgram(const std::vector<std::string>& arguments, const fs::path& workingFolder, bool closeStandardOutput)
 {
-    const testsupport::TempFolder captures;
-    const std::string outPath = (captures.Path() / "stdout").string();
-    const std::string errPath = (captures.Path() / "stderr").string();
-    std::vector<std::string> argv{KORVALINE_CLI_PROGRAM};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argvPointers;
-    for (std::string& argument : argv) {
-        argvPointers.push_back(argument.data());
-    }
-    argvPointers.push_back(nullptr);
-
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int outFile = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int errFile = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const bool outReady = closeStandardOutput ? ::close(1) == 0 : ::dup2(outFile, 1) >= 0;
-        if (outFile < 0 || errFile < 0 || !outReady || ::dup2(errFile, 2) < 0 || ::chdir(workingFolder.c_str()) != 0) {
-            ::_exit(126);
-        }
-        ::execv(argvPointers[0], argvPointers.data());
-        ::_exit(127);
-    }
-    RunResult result;
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child) {
-        throw std::runtime_error("cannot start " + argv[0]);
-    }
-    result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.Out = testsupport::ReadBytes(outPath);
-    result.Err = testsupport::ReadBytes(errPath);
-    return result;
+    testsupport::ChildSetup setup;
+    setup.WorkingFolder = workingFolder;
+    setup.CloseStandardOutput = closeStandardOutput;
+    return testsupport::RunChild(KORVALINE_CLI_PROGRAM, arguments, setup);
 }
 
 } // namespace clitest

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "child_process.h"
 #include "conversion.h"
 #include "conversion_support.h"
 #include "test_support.h"
@@ -33,12 +34,8 @@ inline constexpr std::string_view kNothingUsedEde = "PROJECT_NAME;Store room\n"
 // no line. A failure of the run is passed on.
 std::optional<std::string> WindowDocument(ConversionSettings settings, const std::string& inputPath);
 
-struct RunResult
-{
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-};
+// The exit status and the bytes written to standard output and standard error.
+using RunResult = testsupport::ChildResult;
 
 // The program in this process, at FixedClock, with standardInput as its standard input; errIsTerminal
 // makes standard error count as a terminal.
