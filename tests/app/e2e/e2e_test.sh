@@ -16,36 +16,14 @@ window_shot=$2
 data=$3
 screenshot=$4
 
-for tool in Xvfb xdotool openbox; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIPPED: $tool is not installed (Debian packages xvfb, xdotool and openbox)"
-        exit 77
-    fi
-done
-
 work=$(mktemp -d)
-xvfb_pid=""
+source "$(dirname "$0")/../x-session.sh"
+require_tools Xvfb xdotool openbox
 app_pid=""
-wm_pid=""
-
-stop_program() {
-    if [ -n "$app_pid" ]; then
-        kill "$app_pid" 2>/dev/null || true
-        wait "$app_pid" 2>/dev/null || true
-        app_pid=""
-    fi
-}
 
 cleanup() {
-    stop_program
-    if [ -n "$wm_pid" ]; then
-        kill "$wm_pid" 2>/dev/null || true
-        wait "$wm_pid" 2>/dev/null || true
-    fi
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
+    stop_process app_pid
+    end_x_session
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -58,17 +36,8 @@ fail() {
     exit 1
 }
 
-# Xvfb chooses a free display number itself and writes it to file descriptor 3.
 # The screen has room for the grown window also at a scale factor of 1.25.
-Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-echo "Xvfb on display $DISPLAY"
+start_xvfb 2560x1600x24
 
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
@@ -138,7 +107,7 @@ cmp "$data/hall_expected.JSON" "$output" ||
 sleep 0.5   # let the window paint the document
 "$window_shot" "$window" "$screenshot" 2>>"$work/window_shot.log" || fail "no screenshot"
 echo "screenshot: $screenshot"
-stop_program
+stop_process app_pid
 
 echo "2. Window size at a scale factor of 1.25"
 export QT_SCALE_FACTOR=1.25
@@ -148,7 +117,7 @@ has_layout_proportions "$size125" || fail "window size $size125, expected the pr
 # 1.25 times the size at 1, to a hundredth: the fonts' hinting differs a little between the two.
 ratio=$((1000 * ${size125%x*} / ${size1%x*}))
 [ "$ratio" -ge 1237 ] && [ "$ratio" -le 1263 ] || fail "window size $size125 at 1.25, $size1 at 1"
-stop_program
+stop_process app_pid
 unset QT_SCALE_FACTOR
 
 echo "3. Abort in the error box"
@@ -177,9 +146,7 @@ app_pid=""
 
 echo "4. Convert with the keyboard alone"
 # A window manager gives the keyboard focus to the dialog and back to the window, as on a desktop.
-mkdir -p "$work/xdg-config" "$work/xdg-cache"
-XDG_CONFIG_HOME="$work/xdg-config" XDG_CACHE_HOME="$work/xdg-cache" openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
+start_window_manager
 sleep 1
 kill -0 "$wm_pid" 2>/dev/null || fail "openbox did not start"
 # Waits for a visible window of the program besides the main window, and sets dialog to its id.
@@ -227,6 +194,6 @@ output=$(wait_for_document)
 [ -n "$output" ] || fail "no document was saved: the keyboard did not come back to the window"
 cmp "$data/hall_expected.JSON" "$output" ||
     fail "the saved document differs: $(diff "$data/hall_expected.JSON" "$output")"
-stop_program
+stop_process app_pid
 
 echo "PASSED"

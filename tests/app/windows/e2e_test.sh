@@ -27,24 +27,11 @@ source "$(dirname "$0")/wine-session.sh"
 require_tools Xvfb xdotool openbox wine wineserver
 
 app_pid=""
-wm_pid=""
-
-stop_program() {
-    if [ -n "$app_pid" ]; then
-        kill "$app_pid" 2>/dev/null || true
-        wait "$app_pid" 2>/dev/null || true
-        app_pid=""
-    fi
-}
 
 cleanup() {
-    stop_program
+    stop_process app_pid
     end_wine_session
-    if [ -n "$wm_pid" ]; then
-        kill "$wm_pid" 2>/dev/null || true
-        wait "$wm_pid" 2>/dev/null || true
-    fi
-    stop_xvfb
+    end_x_session
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -59,11 +46,8 @@ fail() {
 
 # No wine session of an earlier run may be left: its windows and its display are not this test's.
 end_wine_session
-start_xvfb
-echo "Xvfb on display $DISPLAY"
-mkdir -p "$work/xdg-config" "$work/xdg-cache"
-XDG_CONFIG_HOME="$work/xdg-config" XDG_CACHE_HOME="$work/xdg-cache" openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
+start_wine_display
+start_window_manager
 
 # The program starts in a folder that holds only the non-ASCII one, with the EDE file in it.
 start="$work/start"

@@ -11,10 +11,10 @@ source "$(dirname "$0")/wine-session.sh"
 require_tools Xvfb wine wineserver
 cleanup() {
     end_wine_session
-    stop_xvfb
+    end_x_session
     rm -rf "$work"
 }
 trap cleanup EXIT
 end_wine_session
-start_xvfb
+start_wine_display
 "$wine_run" "$wine_prefix" "$program" "$@"
