@@ -504,6 +504,11 @@ TForm1::~TForm1()
             DeleteObject(font);
         }
     }
+    for (HICON icon : {FIcon, FSmallIcon}) {
+        if (icon != nullptr) {
+            DestroyIcon(icon);
+        }
+    }
 }
 
 void TForm1::CreateControls()
@@ -635,6 +640,7 @@ void TForm1::ApplyScale(UINT dpi, const RECT* suggested)
     FDpi = dpi == 0 ? kDesignPpi : dpi;
     FitToDesktopFont();
     UpdateFonts();
+    UpdateIcons();
     LayoutControls();
 
     const double scale = LayoutScale();
@@ -651,6 +657,36 @@ void TForm1::ApplyScale(UINT dpi, const RECT* suggested)
     }
     LayoutControls();
     InvalidateRect(FHandle, nullptr, TRUE);
+}
+
+void TForm1::UpdateIcons()
+{
+    // The class's icons have the sizes of the primary monitor; on a monitor of another resolution
+    // the system would stretch them. LoadImageW takes the resource's image that fits each size best.
+    const auto load = [this](int width, int height) {
+        return static_cast<HICON>(LoadImageW(Instance(), kIconResource, IMAGE_ICON, GetSystemMetricsForDpi(width, FDpi),
+                                             GetSystemMetricsForDpi(height, FDpi), 0));
+    };
+    HICON icon = load(SM_CXICON, SM_CYICON);
+    HICON smallIcon = load(SM_CXSMICON, SM_CYSMICON);
+    if (icon == nullptr || smallIcon == nullptr) {
+        // The window keeps the icons it has.
+        for (HICON loaded : {icon, smallIcon}) {
+            if (loaded != nullptr) {
+                DestroyIcon(loaded);
+            }
+        }
+        return;
+    }
+    SendMessageW(FHandle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    SendMessageW(FHandle, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
+    for (HICON old : {FIcon, FSmallIcon}) {
+        if (old != nullptr) {
+            DestroyIcon(old);
+        }
+    }
+    FIcon = icon;
+    FSmallIcon = smallIcon;
 }
 
 void TForm1::FitToDesktopFont()

@@ -105,6 +105,8 @@ private:
     void FitToDesktopFont();
     void LayoutControls();
     void UpdateFonts();
+    // The title bar's and the task bar's icons drawn at the sizes of the window's resolution.
+    void UpdateIcons();
     void UpdateMemoScrollBar();
     void TraceState(std::string_view event) const;
     const TControl& Find(std::string_view name) const;
@@ -116,6 +118,8 @@ private:
     TLayoutFit FFit;
     HFONT FFont = nullptr;
     HFONT FSeparatorFont = nullptr;
+    HICON FIcon = nullptr;
+    HICON FSmallIcon = nullptr;
     // ComboBox1's selected item: set by picking an item, none once the user types into the field.
     int FInstanceIndex = kInitialInstanceIndex;
     // OpenDialog1 keeps the name chosen last.

@@ -799,6 +799,30 @@ TEST_F(Form1Test, WideningTheWindowWidensOnlyPanel1)
     EXPECT_EQ(Layout(Form), expected);
 }
 
+// The width of an icon's image, or 0.
+int IconWidth(HICON icon)
+{
+    ICONINFO info{};
+    if (icon == nullptr || !GetIconInfo(icon, &info)) {
+        return 0;
+    }
+    BITMAP bitmap{};
+    const int width = GetObjectW(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap) != 0
+                          ? bitmap.bmWidth
+                          : 0;
+    for (HBITMAP part : {info.hbmColor, info.hbmMask}) {
+        if (part != nullptr) {
+            DeleteObject(part);
+        }
+    }
+    return width;
+}
+
+int WindowIconWidth(HWND window, WPARAM kind)
+{
+    return IconWidth(reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, kind, 0)));
+}
+
 TEST_F(Form1Test, RescalesWhenTheMonitorsResolutionChanges)
 {
     RECT frame;
@@ -813,6 +837,9 @@ TEST_F(Form1Test, RescalesWhenTheMonitorsResolutionChanges)
               PlaceText({Scaled(846, Form.LayoutScale()), Scaled(776, Form.LayoutScale()),
                          Scaled(846, Form.LayoutScale()) + Scaled(94, Form.LayoutScale()),
                          Scaled(776, Form.LayoutScale()) + Scaled(31, Form.LayoutScale())}));
+    // The title bar's and the task bar's icons are drawn anew at the new resolution's sizes.
+    EXPECT_EQ(WindowIconWidth(Form.Handle(), ICON_SMALL), GetSystemMetricsForDpi(SM_CXSMICON, dpi));
+    EXPECT_EQ(WindowIconWidth(Form.Handle(), ICON_BIG), GetSystemMetricsForDpi(SM_CXICON, dpi));
 }
 
 } // namespace
