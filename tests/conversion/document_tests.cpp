@@ -30,6 +30,19 @@ struct DocumentCase
 
 class DocumentTextTest : public testing::TestWithParam<DocumentCase>
 {
+protected:
+    // The window's defaults for the row's export, adjusted as the row says.
+    ConversionSettings RowSettings() const
+    {
+        ConversionSettings settings = WindowDefaults(FFolder.Write("site_EDE.csv", GetParam().Ede));
+        if (GetParam().Adjust) {
+            GetParam().Adjust(settings);
+        }
+        return settings;
+    }
+
+private:
+    const TempFolder FFolder;
 };
 
 // The document as a tree gives it, with the view's calls on the way.
@@ -60,11 +73,7 @@ std::optional<std::string> TreeDocument(const ConversionSettings& settings, cons
 
 TEST_P(DocumentTextTest, GivesTheTreesText)
 {
-    const TempFolder folder;
-    ConversionSettings settings = WindowDefaults(folder.Write("site_EDE.csv", GetParam().Ede));
-    if (GetParam().Adjust) {
-        GetParam().Adjust(settings);
-    }
+    const ConversionSettings settings = RowSettings();
     RecordingView treeView;
     const std::optional<std::string> expected = TreeDocument(settings, settings.InputPath, treeView);
     RecordingView view;
@@ -77,11 +86,7 @@ TEST_P(DocumentTextTest, GivesTheTreesText)
 // line's values replaced in the first piece: the same bytes.
 TEST_P(DocumentTextTest, GivesTheSameTextInPieces)
 {
-    const TempFolder folder;
-    ConversionSettings settings = WindowDefaults(folder.Write("site_EDE.csv", GetParam().Ede));
-    if (GetParam().Adjust) {
-        GetParam().Adjust(settings);
-    }
+    const ConversionSettings settings = RowSettings();
     RecordingView view;
     const std::optional<std::string> expected = BuildDocumentText(settings, view);
     RecordingView pieceView;
