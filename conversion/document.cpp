@@ -1,7 +1,9 @@
 #include "document.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <string_view>
 #include <vector>
@@ -186,8 +188,40 @@ constexpr VariableMember kVariableMembers[] = {
     {"type", {nkString, "generic"}, vsFixed},
 };
 
+// The number of a variable record's members whose values come from its object line.
+constexpr std::size_t kLineMemberCount =
+    static_cast<std::size_t>(std::count_if(std::begin(kVariableMembers), std::end(kVariableMembers),
+                                           [](const VariableMember& m) { return m.Source != vsFixed; }));
+
+// The string values of a variable record's members that come from its object line, in the
+// members' order. The code member's text is made in code, a buffer the caller may keep from line to
+// line.
+std::array<std::string_view, kLineMemberCount> LineValues(const EdeRecord& record, std::string& code)
+{
+    std::array<std::string_view, kLineMemberCount> values;
+    std::size_t next = 0;
+    for (const VariableMember& member : kVariableMembers) {
+        switch (member.Source) {
+        case vsFixed:
+            break;
+        case vsObjectInstance:
+            values[next++] = record[4];
+            break;
+        case vsCode:
+            code.assign(record[2]);
+            std::replace(code.begin(), code.end(), ' ', '_');
+            values[next++] = code;
+            break;
+        case vsName:
+            values[next++] = record[2];
+            break;
+        }
+    }
+    return values;
+}
+
 // One member of the document's text, laid out by the writer.
-void WriteMember(TJsonTextWriter<TJsonStringSink>& writer, std::string_view name, const MemberValue& value)
+template <class TWriter> void WriteMember(TWriter& writer, std::string_view name, const MemberValue& value)
 {
     writer.PlainName(name);
     switch (value.Kind) {
@@ -203,6 +237,24 @@ void WriteMember(TJsonTextWriter<TJsonStringSink>& writer, std::string_view name
         writer.Value(value.Text);
         break;
     }
+}
+
+// A variable record's text as the writer lays it out at place, with a hole for the value of each
+// member that comes from the object line.
+TJsonStencil VariableStencil(TJsonTextPlace place)
+{
+    return TJsonStencil(place, [](auto& writer, auto hole) {
+        writer.BeginObject();
+        for (const VariableMember& member : kVariableMembers) {
+            if (member.Source == vsFixed) {
+                WriteMember(writer, member.Name, member.Fixed);
+            } else {
+                writer.PlainName(member.Name);
+                hole();
+            }
+        }
+        writer.EndObject();
+    });
 }
 
 } // namespace
@@ -237,26 +289,13 @@ bool TryAddVariable(const ConversionSettings& settings, const EdeRecord& record,
     if (ClassifyObjectLine(settings, {}, record) != LineVerdict::lvVariable) {
         return false;
     }
-    const std::string_view name = record[2];
     TJsonNode& variable = *root.Force("variables")->Add();
+    std::string code;
+    const auto values = LineValues(record, code);
+    std::size_t next = 0;
     for (const VariableMember& member : kVariableMembers) {
-        switch (member.Source) {
-        case vsFixed:
-            SetMember(variable, member.Name, member.Fixed);
-            break;
-        case vsObjectInstance:
-            SetMember(variable, member.Name, {nkString, record[4]});
-            break;
-        case vsCode: {
-            std::string code(name);
-            std::replace(code.begin(), code.end(), ' ', '_');
-            SetMember(variable, member.Name, {nkString, code});
-            break;
-        }
-        case vsName:
-            SetMember(variable, member.Name, {nkString, name});
-            break;
-        }
+        SetMember(variable, member.Name,
+                  member.Source == vsFixed ? member.Fixed : MemberValue{nkString, values[next++]});
     }
     return true;
 }
@@ -264,6 +303,13 @@ bool TryAddVariable(const ConversionSettings& settings, const EdeRecord& record,
 TDocumentText::TDocumentText(std::size_t pieceSize) : FPieceSize(pieceSize), FSink(FText), FWriter(FSink)
 {
     FWriter.BeginObject();
+}
+
+void TDocumentText::Reserve(std::size_t bytes)
+{
+    FText.reserve(std::min(bytes, FPieceSize + FPieceSize / 8));
+    // A text of many megabytes asks for large pages before its first byte is written.
+    AdviseLargePages(FText.data(), FText.capacity());
 }
 
 void TDocumentText::ApplyDeviceLine(const EdeRecord& record, const ConversionSettings& settings, ConversionView& view)
@@ -294,27 +340,12 @@ void TDocumentText::AddVariable(const EdeRecord& record)
         FWriter.PlainName("variables");
         FWriter.BeginArray();
     }
-    FWriter.BeginObject();
-    const std::string_view name = record[2];
-    for (const VariableMember& member : kVariableMembers) {
-        switch (member.Source) {
-        case vsFixed:
-            WriteMember(FWriter, member.Name, member.Fixed);
-            break;
-        case vsObjectInstance:
-            WriteMember(FWriter, member.Name, {nkString, record[4]});
-            break;
-        case vsCode:
-            FCode.assign(name);
-            std::replace(FCode.begin(), FCode.end(), ' ', '_');
-            WriteMember(FWriter, member.Name, {nkString, FCode});
-            break;
-        case vsName:
-            WriteMember(FWriter, member.Name, {nkString, name});
-            break;
-        }
+    if (FVariables <= 1) {
+        // The first record follows the bracket, every later one a comma: the stencil of each place.
+        FVariable = VariableStencil(FWriter.Place());
     }
-    FWriter.EndObject();
+    FVariable.WriteTo(FSink, LineValues(record, FCode));
+    FWriter.GoOnAt(FVariable.After());
     ++FVariables;
     ++FUsedLines;
     if (FText.size() >= FPieceSize) {

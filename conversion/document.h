@@ -50,6 +50,10 @@ public:
     void ApplyDeviceLine(const EdeRecord& record, const ConversionSettings& settings, ConversionView& view);
     // Appends the variable of an object line that ClassifyObjectLine selected.
     void AddVariable(const EdeRecord& record);
+    // Reserves room for the first bytes of the text (at most a piece and its slack), so that a
+    // document that keeps to its estimate is written without being moved; call it before the first
+    // line. Only address space until the text is written.
+    void Reserve(std::size_t bytes);
     // The number of device lines and variables so far.
     std::size_t UsedLines() const { return FUsedLines; }
     // The document's text; the writer is spent.
@@ -78,7 +82,8 @@ private:
     std::string FText;
     TJsonStringSink FSink;
     TWriter FWriter;
-    std::string FCode; // a variable's code, made from its name
+    std::string FCode;      // a variable's code, made from its name
+    TJsonStencil FVariable; // a variable record's text, at the place of the next one
     std::size_t FUsedLines = 0;
     std::size_t FVariables = 0;
     bool FDeviceSeen = false;

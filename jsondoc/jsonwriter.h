@@ -13,8 +13,11 @@
 // sinks of its own that measure, fill a buffer or write a file.
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // Whether JsonStringEncode(S) is S between two quotes: the one test of whether a text needs any
 // escape.
@@ -35,8 +38,16 @@ public:
     void PutTabs(std::size_t Count) { FOut.append(Count, '\t'); }
     void PutLiteral(std::string_view S)
     {
+        const std::size_t size = JsonStringEncodedSize(S);
+        if (size == S.size() + 2) {
+            // Nothing to escape: the literal is the bytes between quotes.
+            FOut += '"';
+            FOut.append(S);
+            FOut += '"';
+            return;
+        }
         const std::size_t at = FOut.size();
-        FOut.resize(at + JsonStringEncodedSize(S));
+        FOut.resize(at + size);
         JsonStringEncodeTo(FOut.data() + at, S);
     }
 
@@ -44,15 +55,17 @@ private:
     std::string& FOut;
 };
 
+// Where a text stands: the containers open, and whether the innermost has nothing in it yet.
+struct TJsonTextPlace
+{
+    std::size_t Depth = 0;
+    bool Opened = false;
+};
+
 template <class TSink> class TJsonTextWriter
 {
 public:
-    // Where a text stands: the containers open, and whether the innermost has nothing in it yet.
-    struct TPlace
-    {
-        std::size_t Depth = 0;
-        bool Opened = false;
-    };
+    using TPlace = TJsonTextPlace;
 
     // Indent goes before every line, as the text form of a node with an indent has it.
     explicit TJsonTextWriter(TSink& Sink, std::string_view Indent = {}) : FSink(Sink), FIndent(Indent) {}
@@ -60,6 +73,13 @@ public:
     TJsonTextWriter(TSink& Sink, TPlace Place) : FSink(Sink), FPlace(Place) {}
 
     TPlace Place() const { return FPlace; }
+    // Goes on after text that was written to the sink without the writer, such as a stencil's
+    // record, and that ends at Place.
+    void GoOnAt(TPlace Place)
+    {
+        FPlace = Place;
+        FAfterName = false;
+    }
 
     void BeginObject() { Open('{'); }
     void BeginArray() { Open('['); }
@@ -149,4 +169,56 @@ private:
     std::string_view FIndent;
     TPlace FPlace;
     bool FAfterName = false;
+};
+
+// A record of one shape written once through the writer, with holes where string values go, then
+// repeated with other values in its holes: each record of a document of many such records costs a
+// few copies instead of every step of the writer, and keeps the writer's layout.
+class TJsonStencil
+{
+public:
+    TJsonStencil() = default;
+    // Write(writer, hole) writes the record through writer, which stands at Place, and calls hole()
+    // in place of a member's value (after its name): the value left out is a string.
+    template <class TWrite> TJsonStencil(TJsonTextPlace Place, TWrite&& Write)
+    {
+        TPieceSink sink;
+        TJsonTextWriter<TPieceSink> writer(sink, Place);
+        Write(writer, [&sink, &writer] {
+            sink.Pieces.emplace_back();
+            writer.Value({}); // the writer goes on as after a value
+        });
+        FPieces = std::move(sink.Pieces);
+        FAfter = writer.Place();
+    }
+
+    std::size_t Holes() const { return FPieces.size() - 1; }
+    // Where the text stands after the record.
+    TJsonTextPlace After() const { return FAfter; }
+
+    // Writes the record with the string literals of Values in its holes: raw texts, one per hole,
+    // in order.
+    template <class TSink> void WriteTo(TSink& Sink, std::span<const std::string_view> Values) const
+    {
+        Sink.Put(FPieces[0]);
+        for (std::size_t hole = 0; hole < Holes(); ++hole) {
+            Sink.PutLiteral(Values[hole]);
+            Sink.Put(FPieces[hole + 1]);
+        }
+    }
+
+private:
+    // Takes the writer's bytes into the piece after the last hole.
+    struct TPieceSink
+    {
+        std::vector<std::string> Pieces = std::vector<std::string>(1);
+
+        void Put(char C) { Pieces.back() += C; }
+        void Put(std::string_view Bytes) { Pieces.back().append(Bytes); }
+        void PutTabs(std::size_t Count) { Pieces.back().append(Count, '\t'); }
+        void PutLiteral(std::string_view S) { TJsonStringSink(Pieces.back()).PutLiteral(S); }
+    };
+
+    std::vector<std::string> FPieces = std::vector<std::string>(1);
+    TJsonTextPlace FAfter;
 };

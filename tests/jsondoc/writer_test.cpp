@@ -137,6 +137,46 @@ TEST(JsonWriterTest, TakesUpATextWhereItStood)
     }
 }
 
+// A stencil's record with values in its holes is what the writer writes of the same record, as the
+// first element of an array and as a later one, with values that need escapes; the writer goes on
+// after it as after a record of its own.
+TEST(JsonStencilTest, GivesTheWritersRecord)
+{
+    const auto record = [](auto& w, auto&& value) {
+        w.BeginObject();
+        w.PlainName("fixed");
+        w.Value("1");
+        w.PlainName("a");
+        value(0);
+        w.PlainName("empty");
+        w.BeginArray();
+        w.EndArray();
+        w.PlainName("b");
+        value(1);
+        w.EndObject();
+    };
+    const std::string_view rows[][2] = {{"x", "y"}, {"tab\there", "caf\xE9 \"q\" \xC3\xA9"}, {"", "\x01"}};
+
+    std::string expected;
+    TJsonStringSink expectedSink(expected);
+    TWriter writer(expectedSink);
+    std::string text;
+    TJsonStringSink sink(text);
+    TWriter stencilWriter(sink);
+    writer.BeginArray();
+    stencilWriter.BeginArray();
+    for (const auto& values : rows) {
+        record(writer, [&](int i) { writer.String(values[i]); });
+        const TJsonStencil stencil(stencilWriter.Place(), [&](auto& w, auto hole) { record(w, [&](int) { hole(); }); });
+        ASSERT_EQ(stencil.Holes(), 2U);
+        stencil.WriteTo(sink, values);
+        stencilWriter.GoOnAt(stencil.After());
+    }
+    writer.EndArray();
+    stencilWriter.EndArray();
+    EXPECT_EQ(text, expected);
+}
+
 // The text form of a tree is the writer's: a parsed document comes back as the writer lays it out.
 TEST(JsonWriterTest, TreesTextIsTheWritersText)
 {
