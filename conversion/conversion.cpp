@@ -39,25 +39,6 @@ void CheckOutputIsNotInput(const std::string& inputPath, const std::string& outp
     }
 }
 
-namespace {
-
-// About what the document takes for the object lines of a text, used or not: a variable's members
-// besides its fields (about 300 bytes), and its fields twice, as its name is written as its code
-// too. Only an estimate, for the document's first reserve: a document that outgrows it still grows.
-std::size_t DocumentSizeEstimate(const TEdeText& text)
-{
-    constexpr std::size_t kVariableLayout = 320;
-    std::size_t estimate = 0;
-    for (const std::string_view line : text.Lines()) {
-        if (line.starts_with("OBJECT")) {
-            estimate += kVariableLayout + 2 * line.size();
-        }
-    }
-    return estimate;
-}
-
-} // namespace
-
 std::optional<std::string> BuildDocumentText(const ConversionSettings& settings, ConversionView& view,
                                              std::size_t pieceSize)
 {
@@ -69,7 +50,7 @@ std::optional<std::string> BuildDocumentText(const ConversionSettings& settings,
     TDocumentText document(pieceSize);
     {
         const TEdeText text = ReadEdeText(settings.InputPath);
-        document.Reserve(DocumentSizeEstimate(text));
+        document.ReserveFor(text);
         EdeRecord record;
         for (const std::string_view line : text.Lines()) {
             if (!line.starts_with("OBJECT")) {

@@ -305,6 +305,20 @@ TDocumentText::TDocumentText(std::size_t pieceSize) : FPieceSize(pieceSize), FSi
     FWriter.BeginObject();
 }
 
+void TDocumentText::ReserveFor(const TEdeText& text)
+{
+    // For each object line, used or not: a variable's members besides its fields (about 300
+    // bytes), and the line's length twice, as the name is written as the code too.
+    constexpr std::size_t kVariableLayout = 320;
+    std::size_t estimate = 0;
+    for (const std::string_view line : text.Lines()) {
+        if (line.starts_with("OBJECT")) {
+            estimate += kVariableLayout + 2 * line.size();
+        }
+    }
+    Reserve(estimate);
+}
+
 void TDocumentText::Reserve(std::size_t bytes)
 {
     FText.reserve(std::min(bytes, FPieceSize + FPieceSize / 8));
@@ -351,7 +365,7 @@ void TDocumentText::AddVariable(const EdeRecord& record)
     if (FText.size() >= FPieceSize) {
         FPieces.push_back(std::move(FText));
         std::string().swap(FText);
-        FText.reserve(FPieceSize + FPieceSize / 8);
+        Reserve(FPieceSize + FPieceSize / 8);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "view.h"
 
 class EdeRecord;
+class TEdeText;
 
 // The device's BACnet/IP address as a MAC text: four octets and two port pieces, "AC:14:14:95:BA:C0".
 std::string DeviceMacText(const ConversionSettings& settings);
@@ -50,10 +51,11 @@ public:
     void ApplyDeviceLine(const EdeRecord& record, const ConversionSettings& settings, ConversionView& view);
     // Appends the variable of an object line that ClassifyObjectLine selected.
     void AddVariable(const EdeRecord& record);
-    // Reserves room for the first bytes of the text (at most a piece and its slack), so that a
-    // document that keeps to its estimate is written without being moved; call it before the first
-    // line. Only address space until the text is written.
-    void Reserve(std::size_t bytes);
+    // Reserves room for about what the object lines of text can make of the document (at most a
+    // piece), so that a document that keeps to the estimate is written without being moved; call it
+    // before the first line. Only address space until the text is written, and next to nothing for
+    // a file without object lines.
+    void ReserveFor(const TEdeText& text);
     // The number of device lines and variables so far.
     std::size_t UsedLines() const { return FUsedLines; }
     // The document's text; the writer is spent.
@@ -71,6 +73,8 @@ private:
     };
 
     void WriteDeviceMembers(TWriter& writer) const;
+    // Room for the next bytes of the piece being written, at most a piece and its slack.
+    void Reserve(std::size_t bytes);
 
     // The text is written in pieces of about FPieceSize bytes: FText is the one being written,
     // FPieces those before it. Finish puts them together into one text of the exact size, giving each
