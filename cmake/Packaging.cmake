@@ -4,7 +4,7 @@
 # /usr/share/doc/<package>, with the runtime dependencies worked out by dpkg-shlibdeps.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME korvaline-csv-to-obrivo-json)
-set(CPACK_PACKAGE_VENDOR "Korvaline CSV to Obrivo JSON developers")
+set(CPACK_PACKAGE_VENDOR "${KORVALINE_PUBLISHER}")
 # The package's contact, also named in its changelog and its copyright.
 set(CPACK_PACKAGE_CONTACT "Korvaline CSV to Obrivo JSON developers <developers@korvaline-csv-to-obrivo-json.example>")
 # The synopsis; CPack puts it before the extended description as the Description's first line.

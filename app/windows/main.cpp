@@ -1,18 +1,64 @@
 // Start-up on Windows: the common controls, the one window, and the message loop until the window
-// closes or the error box's Abort ends the program.
+// closes or the error box's Abort ends the program. "--version" shows the version in a message box
+// instead (the program has no console to print it on).
 
 #include <windows.h>
 
 #include <commctrl.h>
 #include <objbase.h>
+#include <shellapi.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <string>
 
 #include "unit1.h"
 
+namespace {
+
+// The same line that the other programs print for --version.
+constexpr wchar_t kVersionText[] = L"" KORVALINE_PROGRAM_NAME " " KORVALINE_VERSION;
+
+bool AsksForVersion()
+{
+    int count = 0;
+    LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (arguments == nullptr) {
+        return false;
+    }
+    bool asks = false;
+    for (int i = 1; i < count; ++i) {
+        asks = asks || std::wstring(arguments[i]) == L"--version";
+    }
+    LocalFree(arguments);
+    return asks;
+}
+
+// The box's text for the end-to-end tests, which cannot read a message box; only when
+// KORVALINE_TEST_TRACE names a file, as the window's own trace.
+void TraceVersionBox()
+{
+    const wchar_t* path = _wgetenv(L"KORVALINE_TEST_TRACE");
+    if (path == nullptr || *path == L'\0') {
+        return;
+    }
+    if (std::FILE* file = _wfopen(path, L"ab")) {
+        const std::string line = "version box: " + Utf8FromWide(kVersionText) + '\n';
+        std::fwrite(line.data(), 1, line.size(), file);
+        std::fclose(file);
+    }
+}
+
+} // namespace
+
 int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*commandLine*/, int showCommand)
 {
+    if (AsksForVersion()) {
+        TraceVersionBox();
+        MessageBoxW(nullptr, kVersionText, WideFromUtf8(SFormCaption).c_str(), MB_OK | MB_ICONINFORMATION);
+        return EXIT_SUCCESS;
+    }
     // The scaling to the monitor's pixels per inch comes from the application manifest
     // (per monitor, version 2), as does version 6 of the common controls.
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
