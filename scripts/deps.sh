@@ -40,9 +40,10 @@ KORVALINE_PORTABLE_PACKAGES=(g++ cmake make libgtest-dev libgmock-dev)
 
 # The Windows build (scripts/test-windows): mingw-w64's compiler, GoogleTest's sources and wine; for
 # the native window's tests an X server, a window manager, xdotool, and ImageMagick for the
-# screenshot.
+# screenshot; for the Windows packages (scripts/test-windows-package) wixl, which builds the MSI,
+# msitools, which reads it, and binutils' strings, which reads the shortcut.
 KORVALINE_WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix googletest wine wine64 xvfb xauth xdotool openbox
-    imagemagick)
+    imagemagick wixl msitools binutils)
 
 # The Debian package and its checks (scripts/test-package), on top of a build.
 KORVALINE_PACKAGE_PACKAGES=(dpkg-dev file desktop-file-utils appstream lintian xvfb xauth xdotool)
