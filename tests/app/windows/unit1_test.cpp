@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -593,6 +594,33 @@ TEST_F(Form1Test, TwoRunsLeaveTwoDocumentsInTheMemo)
     Click("Button1");
     const std::string document = WithCrLf(testsupport::HallDocument());
     EXPECT_EQ(Text("Memo1"), document + "\r\n" + document);
+}
+
+// A window whose memo cannot take the document, as when memory runs out while it is filled.
+class TFormThatCannotShow : public TForm1
+{
+public:
+    void AppendDocument(const std::string& /*text*/) override { throw std::bad_alloc(); }
+};
+
+TEST(Form1ShowFailureTest, ReportsAFailureToShowInTheErrorBoxWithTheFileSaved)
+{
+    TFakePrompts prompts;
+    SetPrompts(&prompts);
+    testsupport::TempFolder folder;
+    TFormThatCannotShow form;
+    form.SetClock(testsupport::FixedClock);
+    form.SetText("Edit1",
+                 folder.Write("hall_EDE.csv", testsupport::ReadBytes(testsupport::FixturePath("hall_EDE.csv"))));
+
+    SendMessageW(form.ControlHandle("Button1"), BM_CLICK, 0, 0);
+    SetPrompts(nullptr);
+
+    EXPECT_EQ(prompts.Boxes, std::vector<std::string>{"error: std::bad_alloc."});
+    EXPECT_FALSE(form.Aborted());
+    EXPECT_EQ(form.Text("Edit2"), folder.OutputPath());
+    EXPECT_EQ(testsupport::ReadBytes(folder.Path() / kOutputName), testsupport::HallDocument());
+    EXPECT_EQ(WindowText(form.ControlHandle("Memo1")), "");
 }
 
 TEST_F(Form1Test, RunOfAMissingFileChangesNothing)
