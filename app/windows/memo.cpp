@@ -159,10 +159,12 @@ private:
     std::size_t LineCount() const { return FStarts.size(); }
     std::size_t LineOf(std::size_t offset) const
     {
-        return static_cast<std::size_t>(std::upper_bound(FStarts.begin(), FStarts.end(), offset) - FStarts.begin()) -
-               1;
+        return static_cast<std::size_t>(std::upper_bound(FStarts.begin(), FStarts.end(), offset) - FStarts.begin()) - 1;
     }
-    std::size_t LineEnd(std::size_t line) const { return line + 1 < LineCount() ? FStarts[line + 1] - 1 : FText.size(); }
+    std::size_t LineEnd(std::size_t line) const
+    {
+        return line + 1 < LineCount() ? FStarts[line + 1] - 1 : FText.size();
+    }
     void Replace(std::size_t begin, std::size_t end, std::string_view text);
     void ReplaceSelection(std::string_view text);
     std::size_t NextCharacter(std::size_t offset) const;
@@ -472,8 +474,8 @@ TRowPlace TMemoBox::PlaceOf(std::size_t offset, int* x)
 {
     const std::size_t line = LineOf(offset);
     const TLineLayout layout = LayOut(line);
-    const std::size_t index =
-        static_cast<std::size_t>(std::lower_bound(layout.Bytes.begin(), layout.Bytes.end(), offset) - layout.Bytes.begin());
+    const std::size_t index = static_cast<std::size_t>(
+        std::lower_bound(layout.Bytes.begin(), layout.Bytes.end(), offset) - layout.Bytes.begin());
     if (x != nullptr) {
         *x = layout.X[index];
     }
@@ -520,24 +522,23 @@ std::size_t TMemoBox::OffsetInRow(TRowPlace place, int x)
 std::size_t TMemoBox::OffsetAt(POINT point)
 {
     long row = point.y < 0 ? -1 - (-point.y - 1) / FLineHeight : point.y / FLineHeight;
-    const TRowPlace place = row < 0 ? RowsUp(FTop, static_cast<std::size_t>(-row))
-                                    : [&] {
-                                          // Rows below the text's end fall on its last row.
-                                          TRowPlace at = FTop;
-                                          while (row > 0) {
-                                              const std::size_t count = RowCount(at.Line);
-                                              if (at.Row + 1 < count) {
-                                                  ++at.Row;
-                                              } else if (at.Line + 1 < LineCount()) {
-                                                  ++at.Line;
-                                                  at.Row = 0;
-                                              } else {
-                                                  return TRowPlace{at.Line, count};
-                                              }
-                                              --row;
-                                          }
-                                          return at;
-                                      }();
+    const TRowPlace place = row < 0 ? RowsUp(FTop, static_cast<std::size_t>(-row)) : [&] {
+        // Rows below the text's end fall on its last row.
+        TRowPlace at = FTop;
+        while (row > 0) {
+            const std::size_t count = RowCount(at.Line);
+            if (at.Row + 1 < count) {
+                ++at.Row;
+            } else if (at.Line + 1 < LineCount()) {
+                ++at.Line;
+                at.Row = 0;
+            } else {
+                return TRowPlace{at.Line, count};
+            }
+            --row;
+        }
+        return at;
+    }();
     if (place.Row >= RowCount(place.Line)) {
         return FText.size();
     }
@@ -564,7 +565,8 @@ void TMemoBox::UpdateScrollBar()
     info.cbSize = sizeof(info);
     info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
     info.nMin = 0;
-    info.nMax = static_cast<int>(std::min<std::size_t>(LastTop().Line + static_cast<std::size_t>(rows) - 1, 0x7FFFFFFF));
+    info.nMax =
+        static_cast<int>(std::min<std::size_t>(LastTop().Line + static_cast<std::size_t>(rows) - 1, 0x7FFFFFFF));
     info.nPage = static_cast<UINT>(rows);
     info.nPos = static_cast<int>(std::min<std::size_t>(FTop.Line, 0x7FFFFFFF));
     SetScrollInfo(FWindow, SB_VERT, &info, TRUE);
@@ -586,8 +588,8 @@ void TMemoBox::UpdateCaret()
                 row = count;
                 break;
             }
-            const TRowPlace next = at.Row + 1 < RowCount(at.Line) ? TRowPlace{at.Line, at.Row + 1}
-                                                                  : TRowPlace{at.Line + 1, 0};
+            const TRowPlace next =
+                at.Row + 1 < RowCount(at.Line) ? TRowPlace{at.Line, at.Row + 1} : TRowPlace{at.Line + 1, 0};
             if (next.Line >= LineCount()) {
                 break;
             }
@@ -786,7 +788,8 @@ void TMemoBox::Copy()
     if (FCaret == FAnchor || !OpenClipboard(FWindow)) {
         return;
     }
-    const std::wstring text = WideWithCrLf(std::string_view(FText).substr(SelectionBegin(), SelectionEnd() - SelectionBegin()));
+    const std::wstring text =
+        WideWithCrLf(std::string_view(FText).substr(SelectionBegin(), SelectionEnd() - SelectionBegin()));
     EmptyClipboard();
     if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t))) {
         auto* copy = static_cast<wchar_t*>(GlobalLock(memory));
@@ -864,9 +867,9 @@ void TMemoBox::Paint(HDC target)
                     FillRect(dc, &band, GetSysColorBrush(COLOR_HIGHLIGHT));
                 }
                 if (layout.Characters[index] != L'\t') {
-                    SetTextColor(dc, GetSysColor(!enabled                ? COLOR_GRAYTEXT
+                    SetTextColor(dc, GetSysColor(!enabled               ? COLOR_GRAYTEXT
                                                  : selected && FFocused ? COLOR_HIGHLIGHTTEXT
-                                                                         : COLOR_WINDOWTEXT));
+                                                                        : COLOR_WINDOWTEXT));
                     std::vector<INT> advances(layout.Advances.begin() + static_cast<std::ptrdiff_t>(index),
                                               layout.Advances.begin() + static_cast<std::ptrdiff_t>(runEnd));
                     ExtTextOutW(dc, left, y, 0, nullptr, layout.Characters.data() + index,
