@@ -12,6 +12,9 @@ constexpr wchar_t kMemoClass[] = L"TMemo";
 // The rows a wheel notch scrolls, as the system's edit controls do by default.
 constexpr int kWheelRows = 3;
 
+// The scroll bar's steps per line of the text (see UpdateScrollBar).
+constexpr int kBarStepsPerLine = 16;
+
 // ---- UTF-8 ----
 
 bool IsContinuation(unsigned char byte)
@@ -141,6 +144,12 @@ struct TRowPlace
     std::size_t Row = 0;
     auto operator<=>(const TRowPlace&) const = default;
 };
+
+int BarPosition(const TRowPlace& place)
+{
+    const std::size_t position = place.Line * kBarStepsPerLine + std::min<std::size_t>(place.Row, kBarStepsPerLine - 1);
+    return static_cast<int>(std::min<std::size_t>(position, 0x7FFFFFFF));
+}
 
 class TMemoBox
 {
@@ -559,16 +568,16 @@ void TMemoBox::UpdateScrollBar()
     if (!needed) {
         return;
     }
-    // The bar counts lines; a line's wrapped rows move the view within the line's step.
+    // The bar counts lines, each in kBarStepsPerLine steps for its first wrapped rows, so that a
+    // text of one long line scrolls too.
     const int rows = VisibleRows();
     SCROLLINFO info{};
     info.cbSize = sizeof(info);
     info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
     info.nMin = 0;
-    info.nMax =
-        static_cast<int>(std::min<std::size_t>(LastTop().Line + static_cast<std::size_t>(rows) - 1, 0x7FFFFFFF));
-    info.nPage = static_cast<UINT>(rows);
-    info.nPos = static_cast<int>(std::min<std::size_t>(FTop.Line, 0x7FFFFFFF));
+    info.nPage = static_cast<UINT>(rows * kBarStepsPerLine);
+    info.nMax = BarPosition(last) + static_cast<int>(info.nPage) - 1;
+    info.nPos = BarPosition(FTop);
     SetScrollInfo(FWindow, SB_VERT, &info, TRUE);
 }
 
@@ -1023,9 +1032,12 @@ LRESULT TMemoBox::Handle(UINT message, WPARAM wParam, LPARAM lParam)
             ShowEnd();
             break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION:
-            ScrollTo({static_cast<std::size_t>(std::max(0, info.nTrackPos)), 0});
+        case SB_THUMBPOSITION: {
+            const auto position = static_cast<std::size_t>(std::max(0, info.nTrackPos));
+            const std::size_t line = std::min(position / kBarStepsPerLine, LineCount() - 1);
+            ScrollTo({line, std::min(position % kBarStepsPerLine, RowCount(line) - 1)});
             break;
+        }
         default:
             break;
         }

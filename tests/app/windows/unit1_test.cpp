@@ -588,6 +588,58 @@ TEST_F(Form1Test, MemoShowsItsScrollBarOnlyWhenNeeded)
     EXPECT_TRUE(VerticalScrollBarShown(Handle("Memo1")));
 }
 
+// The height of a row of text in a control's font.
+int RowHeight(HWND control)
+{
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return metrics.tmHeight;
+}
+
+TEST_F(Form1Test, MemoWrapsALongLineAtItsBlanksAndScrollsThroughItsRows)
+{
+    std::string line;
+    for (int word = 0; word < 400; ++word) {
+        line += "word ";
+    }
+    Form.AppendDocument(line);
+    ShowWindow(Form.Handle(), SW_SHOW);
+    const HWND memo = Handle("Memo1");
+    EXPECT_EQ(SendMessageW(memo, EM_GETLINECOUNT, 0, 0), 1);
+    // One line, yet more rows than the memo shows.
+    EXPECT_TRUE(VerticalScrollBarShown(memo));
+    EXPECT_EQ(Style(memo) & WS_HSCROLL, 0);
+
+    // A click at the start of the top row and of the row below it: the second row starts at a word.
+    SendMessageW(memo, WM_VSCROLL, SB_TOP, 0);
+    const int row = RowHeight(memo);
+    std::vector<DWORD> starts;
+    for (int y : {row / 2, row + row / 2}) {
+        SendMessageW(memo, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, y));
+        SendMessageW(memo, WM_LBUTTONUP, 0, MAKELPARAM(1, y));
+        DWORD begin = 0;
+        DWORD end = 0;
+        SendMessageW(memo, EM_GETSEL, reinterpret_cast<WPARAM>(&begin), reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(begin, end);
+        starts.push_back(begin);
+    }
+    EXPECT_EQ(starts[0], 0U);
+    EXPECT_GT(starts[1], 0U);
+    EXPECT_LT(starts[1], line.size() / 4);
+    EXPECT_EQ(starts[1] % 5, 0U) << "a row starts within a word";
+    // Scrolling by a row shows the second row at the top.
+    SendMessageW(memo, WM_VSCROLL, SB_LINEDOWN, 0);
+    SendMessageW(memo, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, row / 2));
+    SendMessageW(memo, WM_LBUTTONUP, 0, MAKELPARAM(1, row / 2));
+    DWORD top = 0;
+    SendMessageW(memo, EM_GETSEL, reinterpret_cast<WPARAM>(&top), 0);
+    EXPECT_EQ(top, starts[1]);
+}
+
 TEST_F(Form1Test, TwoRunsLeaveTwoDocumentsInTheMemo)
 {
     UseHallFile();
