@@ -614,7 +614,8 @@ void TMemoBox::UpdateCaret()
 
 void TMemoBox::Changed()
 {
-    FTop = std::min(FTop, TRowPlace{LineCount() - 1, 0});
+    // A shorter text may end above the view.
+    FTop = std::min(FTop, LastTop());
     InvalidateRect(FWindow, nullptr, FALSE);
     UpdateScrollBar();
 }
