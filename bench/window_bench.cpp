@@ -32,6 +32,7 @@ namespace {
 
 // Object lines of a generated export, all selected, whose document is about 10 MB.
 constexpr std::size_t kTenMegabyteLines = 33'000;
+constexpr std::size_t kFortySixMegabyteLines = 152'000;
 
 class TTextView : public ConversionView
 {
@@ -94,6 +95,37 @@ void AppendTenMegabytes(benchmark::State& state, bool throughTheWindow)
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * view.Text.size()));
     state.counters["DocumentMB"] = static_cast<double>(view.Text.size()) / 1e6;
+}
+
+// A whole run in a shown window, from "Run" to the document saved and shown, as a user waits for it.
+void RunAndShow(benchmark::State& state)
+{
+    const TPreparedExport prepared(static_cast<std::size_t>(state.range(0)));
+    std::size_t documentBytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto form = std::make_unique<TForm1>();
+        form->show();
+        if (!QTest::qWaitForWindowExposed(form.get())) {
+            state.SkipWithError("the window was not shown");
+            break;
+        }
+        auto& memo = *form->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+        form->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QString::fromStdString(prepared.InputPath));
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+
+        form->Button1Click(nullptr);
+        memo.repaint();
+        QCoreApplication::processEvents();
+
+        state.PauseTiming();
+        documentBytes =
+            static_cast<std::size_t>(QFileInfo(form->findChild<QLineEdit*>(QStringLiteral("Edit2"))->text()).size());
+        form.reset();
+        state.ResumeTiming();
+    }
+    state.counters["DocumentMB"] = static_cast<double>(documentBytes) / 1e6;
 }
 
 // What a run for the peak prints: resident sizes in KiB, the document's size in bytes.
@@ -191,6 +223,14 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Window/AppendPlainTextWithUndo/10MB", AppendTenMegabytes, false)
         ->Iterations(3)
+        ->Unit(benchmark::kMillisecond);
+    // Exports whose documents are about 10 MB and 46 MB, as the Windows window's run is measured
+    // (bench/windows).
+    benchmark::RegisterBenchmark("Window/RunAndShow", RunAndShow)
+        ->Arg(kTenMegabyteLines)
+        ->Arg(kFortySixMegabyteLines)
+        ->Iterations(3)
+        ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Window/RunPeakMemory", RunPeakMemory)
         ->Arg(kTenMegabyteLines)

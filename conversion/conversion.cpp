@@ -88,7 +88,10 @@ void RunConversion(const ConversionSettings& settings, ConversionView& view, Loc
 
     const std::optional<std::string> text = BuildDocumentText(settings, view);
     if (text) {
-        view.AppendDocument(*text);
+        // Saved first: a document too big for the window to show, or a window closed while it
+        // shows one, still leaves the file on disk, and a failure to show reaches the error box
+        // with the file already saved.
         SaveTextToFile(outputPath, *text);
+        view.AppendDocument(*text);
     }
 }

@@ -32,5 +32,6 @@ std::optional<std::string> BuildDocumentText(const ConversionSettings& settings,
                                              std::size_t pieceSize = TDocumentText::kPieceSize);
 
 // Performs one run. clock gives the local time, taken once per run. An output path that names the
-// input file fails the run before the input is read.
+// input file fails the run before the input is read. The document is saved before the view is
+// given it: when AppendDocument fails, the file is on disk already.
 void RunConversion(const ConversionSettings& settings, ConversionView& view, LocalClock clock = LocalNow);

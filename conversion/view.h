@@ -5,7 +5,7 @@
 #include <string>
 
 // Called in this order: the output path, the MAC text at every device line, and the document text
-// once before it is saved.
+// once after it has been saved.
 class ConversionView
 {
 public:

@@ -8,9 +8,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <stdexcept>
 
 #include "fileio.h"
+#include "memo.h"
 #include "selection.h"
 
 namespace {
@@ -47,20 +49,6 @@ std::wstring WindowText(HWND window)
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
     return text;
-}
-
-// The document's line feeds as the edit control breaks lines: CR LF.
-std::wstring WithCrLf(std::wstring_view text)
-{
-    std::wstring result;
-    result.reserve(text.size() + text.size() / 16);
-    for (wchar_t character : text) {
-        if (character == L'\n') {
-            result += L'\r';
-        }
-        result += character;
-    }
-    return result;
 }
 
 void ThrowLastError(const char* what)
@@ -357,6 +345,64 @@ bool IsGroupBoxKind(TControlKind kind)
     return kind == ctGroupBox || kind == ctCheckGroup;
 }
 
+// ---- A run beside the window ----
+
+// A run works on a thread of its own, so that the window repaints and answers the system while the
+// input is read and the document is built and saved. Nothing else of the window runs meanwhile:
+// keys and clicks wait in the queue until the run has ended. What the run reports is shown by the
+// window's own thread, which the run's thread asks with kRunReport and waits for.
+constexpr UINT kRunReport = WM_APP + 2;
+
+enum TReportKind { rkOutputPath, rkDeviceMac, rkDocument };
+
+struct TRunReport
+{
+    TReportKind Kind;
+    const std::string* Text;
+    std::exception_ptr Error;
+};
+
+// The window as the run's thread sees it.
+class TReportToWindow : public ConversionView
+{
+public:
+    explicit TReportToWindow(HWND window) : FWindow(window) {}
+    void ShowOutputPath(const std::string& path) override { Report(rkOutputPath, path); }
+    void ShowDeviceMac(const std::string& mac) override { Report(rkDeviceMac, mac); }
+    void AppendDocument(const std::string& text) override { Report(rkDocument, text); }
+
+private:
+    void Report(TReportKind kind, const std::string& text)
+    {
+        TRunReport report{kind, &text, nullptr};
+        SendMessageW(FWindow, kRunReport, 0, reinterpret_cast<LPARAM>(&report));
+        if (report.Error) {
+            std::rethrow_exception(report.Error);
+        }
+    }
+
+    HWND FWindow;
+};
+
+struct TRunJob
+{
+    ConversionSettings Settings;
+    TReportToWindow* View;
+    LocalClock Clock;
+    std::exception_ptr Error;
+};
+
+DWORD WINAPI RunJob(void* parameter)
+{
+    auto& job = *static_cast<TRunJob*>(parameter);
+    try {
+        RunConversion(job.Settings, *job.View, job.Clock);
+    } catch (...) {
+        job.Error = std::current_exception();
+    }
+    return 0;
+}
+
 } // namespace
 
 std::wstring WideFromUtf8(std::string_view text)
@@ -557,9 +603,10 @@ void TForm1::CreateControls()
             style |= WS_TABSTOP | BS_AUTOCHECKBOX | BS_LEFTTEXT;
             break;
         case ctMemo:
-            windowClass = L"EDIT";
-            // Word wrap: no horizontal scrolling; the vertical scroll bar comes and goes with need.
-            style |= WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL;
+            // Multi-line, Enter makes a new line; word wrap, so no horizontal scrolling; the memo
+            // shows its vertical scroll bar only when the text needs it.
+            windowClass = MemoClassName();
+            style |= WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL;
             exStyle |= WS_EX_CLIENTEDGE;
             break;
         }
@@ -594,11 +641,6 @@ void TForm1::CreateControls()
                 SendMessageW(control.Handle, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromUtf8(item).c_str()));
             }
             SendMessageW(control.Handle, CB_SETCURSEL, kInitialInstanceIndex, 0);
-        }
-        if (layout.Kind == ctMemo) {
-            // No limit but memory: documents of many megabytes are appended.
-            SendMessageW(control.Handle, EM_SETLIMITTEXT, 0, 0);
-            ShowScrollBar(control.Handle, SB_VERT, FALSE);
         }
         FControls.emplace(layout.Name, std::move(control));
     }
@@ -849,29 +891,6 @@ void TForm1::LayoutControls()
         }
     }
     ReleaseDC(FHandle, dc);
-    UpdateMemoScrollBar();
-}
-
-void TForm1::UpdateMemoScrollBar()
-{
-    HWND memo = Find("Memo1").Handle;
-    RECT client;
-    GetClientRect(memo, &client);
-    HDC dc = GetDC(memo);
-    HGDIOBJ old = SelectObject(dc, FFont);
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, old);
-    ReleaseDC(memo, dc);
-    const auto lines = static_cast<LONG>(SendMessageW(memo, EM_GETLINECOUNT, 0, 0));
-    const bool needed = metrics.tmHeight > 0 && lines * metrics.tmHeight > client.bottom;
-    SCROLLBARINFO bar{};
-    bar.cbSize = sizeof(bar);
-    GetScrollBarInfo(memo, OBJID_VSCROLL, &bar);
-    const bool shown = (bar.rgstate[0] & STATE_SYSTEM_INVISIBLE) == 0;
-    if (needed != shown) {
-        ShowScrollBar(memo, SB_VERT, needed);
-    }
 }
 
 void TForm1::Guarded(const std::function<void()>& handler)
@@ -939,6 +958,31 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DPICHANGED:
         ApplyScale(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
         return 0;
+    case WM_SETCURSOR:
+        if (FBusy) {
+            SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32514))); // IDC_WAIT
+            return TRUE;
+        }
+        return DefWindowProcW(FHandle, message, wParam, lParam);
+    case kRunReport: {
+        auto& report = *reinterpret_cast<TRunReport*>(lParam);
+        try {
+            switch (report.Kind) {
+            case rkOutputPath:
+                ShowOutputPath(*report.Text);
+                break;
+            case rkDeviceMac:
+                ShowDeviceMac(*report.Text);
+                break;
+            case rkDocument:
+                AppendDocument(*report.Text);
+                break;
+            }
+        } catch (...) {
+            report.Error = std::current_exception();
+        }
+        return 0;
+    }
     case WM_NEXTDLGCTL: {
         // The dialog keys' Tab and Shift+Tab, and a multi-line edit's Tab.
         HWND next = LOWORD(lParam) != 0 ? reinterpret_cast<HWND>(wParam)
@@ -999,10 +1043,6 @@ void TForm1::OnCommand(HWND control, int code)
         FInstanceIndex = -1;
         return;
     }
-    if (control == Find("Memo1").Handle && code == EN_UPDATE) {
-        UpdateMemoScrollBar();
-        return;
-    }
     using THandler = void (TForm1::*)(HWND);
     constexpr THandler kCategoryHandlers[] = {&TForm1::ckbroadcastChange, &TForm1::ckdevicesChange,
                                               &TForm1::ckgroupsChange, &TForm1::ckscenesChange};
@@ -1023,14 +1063,28 @@ void TForm1::FormCreate(HWND /*sender*/)
 
 void TForm1::Button1Click(HWND /*sender*/)
 {
-    // A run holds the one thread: the busy cursor until it ends.
+    TReportToWindow view(FHandle);
+    TRunJob job{SettingsFromControls(*this), &view, FClock, nullptr};
+    HANDLE worker = CreateThread(nullptr, 0, RunJob, &job, 0, nullptr);
+    if (worker == nullptr) {
+        ThrowLastError("CreateThread");
+    }
+    // The busy cursor until the run ends.
+    FBusy = true;
     HCURSOR previous = SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32514))); // IDC_WAIT
-    struct TRestore
-    {
-        HCURSOR Cursor;
-        ~TRestore() { SetCursor(Cursor); }
-    } restore{previous};
-    RunFromControls(*this, *this, FClock);
+    // Only paints and the run's reports are handled until then; input stays queued.
+    while (MsgWaitForMultipleObjects(1, &worker, FALSE, INFINITE, QS_PAINT | QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE | PM_QS_PAINT)) {
+            DispatchMessageW(&message);
+        }
+    }
+    CloseHandle(worker);
+    FBusy = false;
+    SetCursor(previous);
+    if (job.Error) {
+        std::rethrow_exception(job.Error);
+    }
 }
 
 void TForm1::Button2Click(HWND /*sender*/)
@@ -1077,14 +1131,8 @@ void TForm1::ShowDeviceMac(const std::string& mac)
 
 void TForm1::AppendDocument(const std::string& text)
 {
-    HWND memo = Find("Memo1").Handle;
     // A new entry on a line of its own after what the memo holds; the memo is never cleared.
-    const int length = GetWindowTextLengthW(memo);
-    std::wstring entry = length > 0 ? L"\r\n" : L"";
-    entry += WithCrLf(WideFromUtf8(text));
-    SendMessageW(memo, EM_SETSEL, static_cast<WPARAM>(length), length);
-    SendMessageW(memo, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(entry.c_str()));
-    UpdateMemoScrollBar();
+    AppendMemoText(Find("Memo1").Handle, text);
 }
 
 std::string TForm1::Text(std::string_view edit) const

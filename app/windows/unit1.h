@@ -107,7 +107,6 @@ private:
     void UpdateFonts();
     // The title bar's and the task bar's icons drawn at the sizes of the window's resolution.
     void UpdateIcons();
-    void UpdateMemoScrollBar();
     void TraceState(std::string_view event) const;
     const TControl& Find(std::string_view name) const;
 
@@ -125,4 +124,6 @@ private:
     // OpenDialog1 keeps the name chosen last.
     std::string FLastFileName;
     bool FAborted = false;
+    // A run is under way: the busy cursor over the window.
+    bool FBusy = false;
 };

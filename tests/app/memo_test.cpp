@@ -1,10 +1,13 @@
 // Documents appended to Memo1: whole and in order whatever their size, without an undo record of
 // their own, shown and selected line by line although the memo keeps them in paragraphs of many
-// lines, and a busy cursor for as long as a run lasts.
+// lines, a busy cursor for as long as a run lasts, and a document that cannot be shown reported in the
+// error box with its file already saved.
 
 #include "unit1.h"
 
 #include <ctime>
+#include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,7 @@
 #include <QTest>
 
 #include "app_test_support.h"
+#include "conversion_support.h"
 #include "memo.h"
 
 namespace {
@@ -233,5 +237,33 @@ TEST_P(Form1BusyCursorTest, ShowsTheBusyCursorWhileARunLasts)
 INSTANTIATE_TEST_SUITE_P(Runs, Form1BusyCursorTest,
                          testing::Values(BusyCase{"Saved", false, 0}, BusyCase{"Failed", true, 1}),
                          testsupport::RowName());
+
+// A window whose memo cannot take the document, as when memory runs out while it is filled.
+class TFormThatCannotShow : public TForm1
+{
+public:
+    void AppendDocument(const std::string& /*text*/) override { throw std::bad_alloc(); }
+};
+
+TEST(Form1ShowFailureTest, ReportsAFailureToShowInTheErrorBoxWithTheFileSaved)
+{
+    QTemporaryDir dir;
+    const QString input = dir.filePath(QStringLiteral("hall_EDE.csv"));
+    ASSERT_TRUE(QFile::copy(QString::fromStdU16String(testsupport::FixturePath("hall_EDE.csv").u16string()), input));
+    TFakePrompts prompts;
+    TFormThatCannotShow form;
+    form.SetClock(testsupport::FixedClock);
+    form.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(input);
+
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+
+    ASSERT_EQ(prompts.Boxes.size(), 1U);
+    EXPECT_EQ(prompts.Boxes[0].Text, QStringLiteral("std::bad_alloc."));
+    const QString output = dir.filePath(QString::fromLatin1(testsupport::kFixedOutputName));
+    EXPECT_EQ(form.findChild<QLineEdit*>(QStringLiteral("Edit2"))->text(), output);
+    EXPECT_EQ(testsupport::ReadBytes(std::filesystem::path(output.toStdU16String())),
+              testsupport::HallDocument("Bacnet_ip_wan"));
+    EXPECT_TRUE(form.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->document()->isEmpty());
+}
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <map>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -150,26 +151,52 @@ const EncodingCase kEncodings[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Files, EncodingTest, testing::ValuesIn(kEncodings), RowName());
 
-// The document reaches the view before the file exists.
-TEST(RunConversionTest, ShowsTheDocumentBeforeSavingIt)
+// The document is on disk, whole, before the view is given it; a view that cannot show it ends the
+// run with its own error and the file stays saved.
+struct SaveFirstCase
+{
+    std::string Name;
+    bool ViewFails;
+};
+
+class SaveFirstTest : public testing::TestWithParam<SaveFirstCase>
+{
+};
+
+TEST_P(SaveFirstTest, SavesTheDocumentBeforeShowingIt)
 {
     struct SaveOrderView : RecordingView
     {
         std::string Watched;
-        bool ExistedAtAppend = true;
+        bool Fails = false;
+        std::optional<std::string> SavedAtAppend;
         void AppendDocument(const std::string& Text) override
         {
-            ExistedAtAppend = fs::exists(Watched);
+            SavedAtAppend = fs::exists(Watched) ? std::optional(ReadBytes(Watched)) : std::nullopt;
             RecordingView::AppendDocument(Text);
+            if (Fails)
+                throw std::bad_alloc();
         }
     };
     const TempFolder Folder;
     SaveOrderView View;
     View.Watched = Folder.OutputPath();
-    RunConversion(WindowDefaults(Folder.Write("hall_EDE.csv", kDeviceAndLevelEde)), View, FixedClock);
-    EXPECT_FALSE(View.ExistedAtAppend);
-    EXPECT_TRUE(fs::exists(Folder.OutputPath()));
+    View.Fails = GetParam().ViewFails;
+    const ConversionSettings Settings = WindowDefaults(Folder.Write("hall_EDE.csv", kDeviceAndLevelEde));
+    if (GetParam().ViewFails)
+        EXPECT_THROW(RunConversion(Settings, View, FixedClock), std::bad_alloc);
+    else
+        RunConversion(Settings, View, FixedClock);
+    EXPECT_EQ(View.SavedAtAppend, std::optional(kDeviceAndLevelDocument));
+    EXPECT_EQ(ReadBytes(Folder.OutputPath()), kDeviceAndLevelDocument);
+    EXPECT_EQ(View.Calls,
+              (std::vector<ViewCall>{OutputPathCall(Folder.OutputPath()), DeviceMacCall(std::string(kDefaultMac)),
+                                     DocumentCall(kDeviceAndLevelDocument)}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Views, SaveFirstTest,
+                         testing::Values(SaveFirstCase{"Shown", false}, SaveFirstCase{"ViewFailsToShow", true}),
+                         RowName());
 
 TEST(RunConversionTest, DoesNothingWithoutAnInputFile)
 {
@@ -460,11 +487,11 @@ const FailureCase kFailures[] = {
      "P"},
     {"InstanceNone", Obstacle::InstanceNone, "EListError: Out of bounds.", "PM"},
     {"UnwritableOutputFolder", Obstacle::OutputFolderReadOnly,
-     "EFileError: Unable to create file \"$OUT\": Permission denied", "PMD"},
+     "EFileError: Unable to create file \"$OUT\": Permission denied", "PM"},
     {"OutputNameTakenByFolder", Obstacle::OutputNameTakenByFolder,
-     "EFileError: Unable to create file \"$OUT\": "s + kFolderInTheWayText, "PMD"},
+     "EFileError: Unable to create file \"$OUT\": "s + kFolderInTheWayText, "PM"},
     {"ReadOnlyOutputFileKept", Obstacle::OutputFileReadOnly,
-     "EFileError: Unable to create file \"$OUT\": Permission denied", "PMD"},
+     "EFileError: Unable to create file \"$OUT\": Permission denied", "PM"},
 };
 INSTANTIATE_TEST_SUITE_P(Table, FailureTest, testing::ValuesIn(kFailures), RowName());
 

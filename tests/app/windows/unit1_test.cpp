@@ -6,8 +6,10 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <functional>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -586,6 +588,58 @@ TEST_F(Form1Test, MemoShowsItsScrollBarOnlyWhenNeeded)
     EXPECT_TRUE(VerticalScrollBarShown(Handle("Memo1")));
 }
 
+// The height of a row of text in a control's font.
+int RowHeight(HWND control)
+{
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return metrics.tmHeight;
+}
+
+TEST_F(Form1Test, MemoWrapsALongLineAtItsBlanksAndScrollsThroughItsRows)
+{
+    std::string line;
+    for (int word = 0; word < 400; ++word) {
+        line += "word ";
+    }
+    Form.AppendDocument(line);
+    ShowWindow(Form.Handle(), SW_SHOW);
+    const HWND memo = Handle("Memo1");
+    EXPECT_EQ(SendMessageW(memo, EM_GETLINECOUNT, 0, 0), 1);
+    // One line, yet more rows than the memo shows.
+    EXPECT_TRUE(VerticalScrollBarShown(memo));
+    EXPECT_EQ(Style(memo) & WS_HSCROLL, 0);
+
+    // A click at the start of the top row and of the row below it: the second row starts at a word.
+    SendMessageW(memo, WM_VSCROLL, SB_TOP, 0);
+    const int row = RowHeight(memo);
+    std::vector<DWORD> starts;
+    for (int y : {row / 2, row + row / 2}) {
+        SendMessageW(memo, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, y));
+        SendMessageW(memo, WM_LBUTTONUP, 0, MAKELPARAM(1, y));
+        DWORD begin = 0;
+        DWORD end = 0;
+        SendMessageW(memo, EM_GETSEL, reinterpret_cast<WPARAM>(&begin), reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(begin, end);
+        starts.push_back(begin);
+    }
+    EXPECT_EQ(starts[0], 0U);
+    EXPECT_GT(starts[1], 0U);
+    EXPECT_LT(starts[1], line.size() / 4);
+    EXPECT_EQ(starts[1] % 5, 0U) << "a row starts within a word";
+    // Scrolling by a row shows the second row at the top.
+    SendMessageW(memo, WM_VSCROLL, SB_LINEDOWN, 0);
+    SendMessageW(memo, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, row / 2));
+    SendMessageW(memo, WM_LBUTTONUP, 0, MAKELPARAM(1, row / 2));
+    DWORD top = 0;
+    SendMessageW(memo, EM_GETSEL, reinterpret_cast<WPARAM>(&top), 0);
+    EXPECT_EQ(top, starts[1]);
+}
+
 TEST_F(Form1Test, TwoRunsLeaveTwoDocumentsInTheMemo)
 {
     UseHallFile();
@@ -593,6 +647,157 @@ TEST_F(Form1Test, TwoRunsLeaveTwoDocumentsInTheMemo)
     Click("Button1");
     const std::string document = WithCrLf(testsupport::HallDocument());
     EXPECT_EQ(Text("Memo1"), document + "\r\n" + document);
+}
+
+// A window whose memo cannot take the document, as when memory runs out while it is filled.
+class TFormThatCannotShow : public TForm1
+{
+public:
+    void AppendDocument(const std::string& /*text*/) override { throw std::bad_alloc(); }
+};
+
+TEST(Form1ShowFailureTest, ReportsAFailureToShowInTheErrorBoxWithTheFileSaved)
+{
+    TFakePrompts prompts;
+    SetPrompts(&prompts);
+    testsupport::TempFolder folder;
+    TFormThatCannotShow form;
+    form.SetClock(testsupport::FixedClock);
+    form.SetText("Edit1",
+                 folder.Write("hall_EDE.csv", testsupport::ReadBytes(testsupport::FixturePath("hall_EDE.csv"))));
+
+    SendMessageW(form.ControlHandle("Button1"), BM_CLICK, 0, 0);
+    SetPrompts(nullptr);
+
+    EXPECT_EQ(prompts.Boxes, std::vector<std::string>{"error: std::bad_alloc."});
+    EXPECT_FALSE(form.Aborted());
+    EXPECT_EQ(form.Text("Edit2"), folder.OutputPath());
+    EXPECT_EQ(testsupport::ReadBytes(folder.Path() / kOutputName), testsupport::HallDocument());
+    EXPECT_EQ(WindowText(form.ControlHandle("Memo1")), "");
+}
+
+// An export of many object lines, all selected by the window's defaults: its document is some
+// megabytes, of more than 100,000 lines.
+std::string BigExport()
+{
+    std::string text = "OBJECT_DEVICE;1;Gw;8;1;x\n";
+    for (int object = 0; object < 10'000; ++object) {
+        const std::string number = std::to_string(object);
+        text += "OBJECT_ANALOG_VALUE:" + number + ";1;Device " + number + " Level \xE2\x86\x92 Sal\xC3\xB3n;2;" +
+                number + ";x\n";
+    }
+    return text;
+}
+
+std::wstring ClipboardText(HWND owner)
+{
+    std::wstring text;
+    if (OpenClipboard(owner)) {
+        if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+            text = static_cast<const wchar_t*>(GlobalLock(data));
+            GlobalUnlock(data);
+        }
+        CloseClipboard();
+    }
+    return text;
+}
+
+TEST_F(Form1Test, BigDocumentIsShownAsSavedWithCrLfAndGivenBackWhole)
+{
+    Form.SetText("Edit1", Folder.Write("site_EDE.csv", BigExport()));
+    ShowWindow(Form.Handle(), SW_SHOW);
+    Click("Button1");
+    const std::string saved = testsupport::ReadBytes(Folder.Path() / kOutputName);
+    ASSERT_GT(saved.size(), 2'000'000U);
+    const std::wstring shown = WideFromUtf8(WithCrLf(saved));
+    const HWND memo = Handle("Memo1");
+
+    // Compared whole, without printing megabytes when they differ.
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(memo)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(memo, text.data(), static_cast<int>(text.size()))));
+    ASSERT_EQ(text.size(), shown.size());
+    EXPECT_TRUE(text == shown);
+    EXPECT_EQ(SendMessageW(memo, EM_GETLINECOUNT, 0, 0), std::count(saved.begin(), saved.end(), '\n') + 1);
+    EXPECT_TRUE(VerticalScrollBarShown(memo));
+    // The view is at the end of the new document.
+    SCROLLINFO bar{};
+    bar.cbSize = sizeof(bar);
+    bar.fMask = SIF_ALL;
+    GetScrollInfo(memo, SB_VERT, &bar);
+    EXPECT_EQ(bar.nPos, bar.nMax - static_cast<int>(bar.nPage) + 1);
+
+    // The whole text and a part of it, selected and copied: positions count CR LF as two, as an
+    // edit control's do.
+    SendMessageW(memo, EM_SETSEL, 0, -1);
+    DWORD begin = 1;
+    DWORD end = 0;
+    SendMessageW(memo, EM_GETSEL, reinterpret_cast<WPARAM>(&begin), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(begin, 0U);
+    EXPECT_EQ(end, shown.size());
+    SendMessageW(memo, WM_COPY, 0, 0);
+    const std::wstring copied = ClipboardText(Form.Handle());
+    ASSERT_EQ(copied.size(), shown.size());
+    EXPECT_TRUE(copied == shown);
+    const std::size_t from = shown.find(L"Device 5000 Level");
+    const std::size_t to = shown.find(L"Device 5002 Level");
+    SendMessageW(memo, EM_SETSEL, from, static_cast<LPARAM>(to));
+    SendMessageW(memo, WM_COPY, 0, 0);
+    EXPECT_TRUE(ClipboardText(Form.Handle()) == shown.substr(from, to - from));
+
+    // It stays editable: what is typed over the selection replaces it, and Enter ends a line.
+    SetFocus(memo);
+    Type(memo, L"typed\r!");
+    SendMessageW(memo, EM_SETSEL, from, static_cast<LPARAM>(from + 8));
+    SendMessageW(memo, WM_COPY, 0, 0);
+    EXPECT_EQ(Utf8FromWide(ClipboardText(Form.Handle())), "typed\r\n!");
+    EXPECT_EQ(GetWindowTextLengthW(memo), static_cast<int>(shown.size() - (to - from) + 8));
+}
+
+// What the run's clock, which the run calls on its own thread while it lasts, sees of the window.
+struct TSeenDuringRun
+{
+    HWND Window = nullptr;
+    HWND Button = nullptr;
+    bool Answered = false;
+    HCURSOR Cursor = nullptr;
+    bool Repainted = false;
+} SeenDuringRun;
+
+std::tm ClockThatWatchesTheWindow()
+{
+    TSeenDuringRun& seen = SeenDuringRun;
+    DWORD_PTR result = 0;
+    seen.Answered = SendMessageTimeoutW(seen.Window, WM_SETCURSOR, reinterpret_cast<WPARAM>(seen.Window),
+                                        MAKELPARAM(HTCLIENT, WM_MOUSEMOVE), SMTO_NORMAL, 5000, &result) != 0 &&
+                    result == TRUE;
+    CURSORINFO cursor{};
+    cursor.cbSize = sizeof(cursor);
+    GetCursorInfo(&cursor);
+    seen.Cursor = cursor.hCursor;
+    InvalidateRect(seen.Button, nullptr, TRUE);
+    for (int wait = 0; wait < 500 && GetUpdateRect(seen.Button, nullptr, FALSE); ++wait) {
+        Sleep(10);
+    }
+    seen.Repainted = GetUpdateRect(seen.Button, nullptr, FALSE) == FALSE;
+    return testsupport::FixedClock();
+}
+
+TEST_F(Form1Test, WindowRepaintsUnderTheBusyCursorWhileARunLasts)
+{
+    UseHallFile();
+    ShowWindow(Form.Handle(), SW_SHOW);
+    UpdateWindow(Form.Handle());
+    SeenDuringRun = {Form.Handle(), Handle("Button1")};
+    Form.SetClock(ClockThatWatchesTheWindow);
+    Click("Button1");
+    EXPECT_TRUE(SeenDuringRun.Answered);
+    EXPECT_EQ(SeenDuringRun.Cursor, LoadCursorW(nullptr, MAKEINTRESOURCEW(32514))); // IDC_WAIT
+    EXPECT_TRUE(SeenDuringRun.Repainted);
+    EXPECT_EQ(testsupport::ReadBytes(Folder.Path() / kOutputName), testsupport::HallDocument());
+    // Over the window again, the pointer is no longer busy.
+    SendMessageW(Form.Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(Form.Handle()),
+                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, MAKEINTRESOURCEW(32512))); // IDC_ARROW
 }
 
 TEST_F(Form1Test, RunOfAMissingFileChangesNothing)
