@@ -5,9 +5,12 @@
 
 #include <commctrl.h>
 #include <objbase.h>
+#include <shellapi.h>
 
 #include <cstdlib>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "unit1.h"
 
@@ -26,6 +29,19 @@ int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*comm
         TForm1 Form1;
         ShowWindow(Form1.Handle(), showCommand);
         UpdateWindow(Form1.Handle());
+        // A file given to the program (dropped on the .exe or its shortcut, "Open with") is chosen
+        // as if dropped on the window. The arguments in UTF-16, whatever the ANSI code page.
+        int count = 0;
+        if (LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+            std::vector<std::string> arguments;
+            for (int index = 1; index < count; ++index) {
+                arguments.push_back(Utf8FromWide(wide[index]));
+            }
+            LocalFree(wide);
+            if (const std::vector<std::string> paths = PathArguments(arguments); !paths.empty()) {
+                Form1.DropFiles(paths);
+            }
+        }
         MSG message;
         BOOL got;
         while ((got = GetMessageW(&message, nullptr, 0, 0)) != 0) {
