@@ -582,6 +582,20 @@ TEST_P(Form1DropTest, OneFileIsAFileChoiceSeveralOrAFolderAreRefused)
                                                         : std::vector<std::string>{"message: " + GetParam().Message});
 }
 
+// A whole conversion of a dropped file: the drop as the shell posts it, then "Run".
+TEST_F(Form1Test, DroppedFileIsConvertedByteForByte)
+{
+    const std::filesystem::path input = Folder.Path() / L"J\u00fcrgen \u65e5\u672c_EDE.csv";
+    testsupport::WriteBytes(input, testsupport::ReadBytes(testsupport::FixturePath("hall_EDE.csv")));
+    PostMessageW(Form.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({input.wstring()})), 0);
+    ProcessMessages();
+    EXPECT_EQ(Text("Edit1"), Utf8FromWide(input.wstring()));
+    EXPECT_EQ(Text("Edit2"), Folder.OutputPath());
+    Click("Button1");
+    EXPECT_EQ(testsupport::ReadBytes(Folder.Path() / testsupport::kFixedOutputName), testsupport::HallDocument());
+    EXPECT_TRUE(Prompts.Boxes.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Drops, Form1DropTest, testing::ValuesIn(windowcases::kDropCases), testsupport::RowName());
 
 // One press of "File to Import:": what the dialog answers and what the two edits show after it.
