@@ -6,6 +6,7 @@
 
 #include <QApplication>
 
+#include "appguard.h"
 #include "startup.h"
 #include "unit1.h"
 
@@ -26,5 +27,14 @@ int main(int argc, char* argv[])
 
     TForm1 Form1;
     Form1.show();
+    // A file given to the program ("Open with", a file manager's double-click) is chosen as if
+    // dropped on the window. The toolkit has taken its own options out of the arguments.
+    std::vector<std::string> arguments;
+    for (const QString& argument : QApplication::arguments().mid(1)) {
+        arguments.push_back(argument.toUtf8().toStdString());
+    }
+    if (const std::vector<std::string> paths = PathArguments(arguments); !paths.empty()) {
+        RunGuarded([&Form1, &paths] { Form1.FormDropFiles(&Form1, paths); });
+    }
     return QApplication::exec();
 }

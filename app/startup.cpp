@@ -7,9 +7,10 @@
 
 namespace {
 
-constexpr char kHelp[] = "Usage: korvaline-csv-to-obrivo-json [--help | --version]\n"
+constexpr char kHelp[] = "Usage: korvaline-csv-to-obrivo-json [--help | --version | FILE]\n"
                          "Opens the window that converts a BACnet EDE point list into an Obrivo JSON\n"
-                         "device document; every setting is made in the window.\n"
+                         "device document; every setting is made in the window. FILE, an EDE file, is\n"
+                         "chosen in the window as if dropped on it.\n"
                          "\n"
                          "To convert without a window, or many files at once, use korvaline-ede2json\n"
                          "(see korvaline-ede2json --help).\n"

@@ -8,24 +8,33 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCompleter>
+#include <QContextMenuEvent>
 #include <QDir>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTimer>
+#include <QUrl>
 
 #include "appguard.h"
 #include "controls.h"
@@ -195,6 +204,28 @@ QSize FrameSize(const QWidget& window)
     return {2 * border, titleBar + 2 * border};
 }
 
+// The local files a drag carries, as UTF-8 paths in the platform's separators; empty when it carries
+// anything else too.
+std::vector<std::string> DraggedFiles(const QMimeData* data)
+{
+    std::vector<std::string> paths;
+    if (data == nullptr || !data->hasUrls()) {
+        return paths;
+    }
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile()) {
+            return {};
+        }
+        paths.push_back(ToBytes(QDir::toNativeSeparators(url.toLocalFile())));
+    }
+    return paths;
+}
+
+bool IsDragEvent(const QEvent& event)
+{
+    return event.type() == QEvent::DragEnter || event.type() == QEvent::DragMove || event.type() == QEvent::Drop;
+}
+
 // The busy cursor over the application for as long as it lives; a run holds the one thread.
 class TBusyCursor
 {
@@ -219,6 +250,17 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), FPpiFactor(PpiFactor(kLogical
     RunGuarded([this] { FormCreate(this); });
     FitLayoutToFont();
     SetTabOrder();
+    // A file dropped anywhere on the window is the window's: the text boxes, which take dropped
+    // text, pass dragged files on to it.
+    setAcceptDrops(true);
+    for (QWidget* child : findChildren<QWidget*>()) {
+        if (child->acceptDrops()) {
+            child->installEventFilter(this);
+        }
+    }
+    for (std::string_view name : kOctetBoxes) {
+        Find<QLineEdit>(name)->installEventFilter(this);
+    }
 }
 
 TForm1::~TForm1() = default;
@@ -575,6 +617,113 @@ void TForm1::resizeEvent(QResizeEvent* event)
     }
 }
 
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!DraggedFiles(event->mimeData()).empty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!DraggedFiles(event->mimeData()).empty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void TForm1::dropEvent(QDropEvent* event)
+{
+    const std::vector<std::string> paths = DraggedFiles(event->mimeData());
+    if (paths.empty()) {
+        return;
+    }
+    event->acceptProposedAction();
+    // The drag's source waits for the drop to end: the message box comes after.
+    QTimer::singleShot(0, this, Guarded([this, paths] { FormDropFiles(this, paths); }));
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (IsDragEvent(*event) && watched != this && !DraggedFiles(static_cast<QDropEvent*>(event)->mimeData()).empty()) {
+        // Left to the window, which the event goes on to.
+        event->ignore();
+        return true;
+    }
+    auto* octet = qobject_cast<QLineEdit*>(watched);
+    if (octet == nullptr || std::find(std::begin(kOctetBoxes), std::end(kOctetBoxes), ToBytes(octet->objectName())) ==
+                                std::end(kOctetBoxes)) {
+        return QWidget::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->text() == QLatin1String(".")) {
+            OctetDot(octet);
+            return true;
+        }
+        if (key->matches(QKeySequence::Paste) && OctetPaste(QGuiApplication::clipboard()->text())) {
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        // The X11 selection, pasted with the middle button.
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection() &&
+            OctetPaste(QGuiApplication::clipboard()->text(QClipboard::Selection))) {
+            return true;
+        }
+        break;
+    }
+    case QEvent::ContextMenu: {
+        // The box's own menu, whose Paste fills the four boxes with a dotted address.
+        auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+        QMenu* menu = octet->createStandardContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        // Its Paste is named "edit-paste" from Qt 6.5 on; before, it is known by its caption.
+        const QString paste = QCoreApplication::translate("QLineEdit", "&Paste");
+        for (QAction* action : menu->actions()) {
+            if (action->objectName() == QLatin1String("edit-paste") || action->text().startsWith(paste)) {
+                disconnect(action, &QAction::triggered, nullptr, nullptr);
+                connect(action, &QAction::triggered, octet, [this, octet] {
+                    if (!OctetPaste(QGuiApplication::clipboard()->text())) {
+                        octet->paste();
+                    }
+                });
+            }
+        }
+        menu->popup(menuEvent->globalPos());
+        return true;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::OctetDot(QLineEdit* octet)
+{
+    const std::string_view next = NextOctetBox(ToBytes(octet->objectName()));
+    if (next.empty()) {
+        return;
+    }
+    auto* box = Find<QLineEdit>(next);
+    box->setFocus(Qt::OtherFocusReason);
+    box->selectAll();
+}
+
+bool TForm1::OctetPaste(const QString& text)
+{
+    return PasteIntoOctetBoxes(*this, ToBytes(text));
+}
+
+void TForm1::ShowMessage(const std::string& text, bool information)
+{
+    QMessageBox box(information ? QMessageBox::Information : QMessageBox::NoIcon, windowTitle(), FromBytes(text),
+                    QMessageBox::Ok, this);
+    Prompts().RunMessageBox(box);
+}
+
 void TForm1::ShowOutputPath(const std::string& path)
 {
     Edit2->setText(FromBytes(path));
@@ -640,8 +789,14 @@ void TForm1::FormCreate(QObject* /*sender*/)
 
 void TForm1::Button1Click(QObject* /*sender*/)
 {
-    const TBusyCursor busy;
-    RunFromControls(*this, *this, FClock);
+    std::optional<std::string> nothingUsed;
+    {
+        const TBusyCursor busy;
+        nothingUsed = RunFromControls(*this, *this, FClock);
+    }
+    if (nothingUsed) {
+        ShowMessage(*nothingUsed, true);
+    }
 }
 
 void TForm1::Button2Click(QObject* /*sender*/)
@@ -676,8 +831,16 @@ void TForm1::Button2Click(QObject* /*sender*/)
         name ? std::optional<std::string>(ToBytes(QDir::toNativeSeparators(*name))) : std::nullopt;
     const auto isFile = [](const std::string& path) { return QFileInfo(FromBytes(path)).isFile(); };
     if (!ApplyFileChoice(*this, chosen, isFile, FClock)) {
-        QMessageBox box(QMessageBox::NoIcon, windowTitle(), QString::fromLatin1(SNoFileChosen), QMessageBox::Ok, this);
-        Prompts().RunMessageBox(box);
+        ShowMessage(SNoFileChosen, false);
+    }
+}
+
+void TForm1::FormDropFiles(QObject* /*sender*/, const std::vector<std::string>& paths)
+{
+    const auto isFile = [](const std::string& path) { return QFileInfo(FromBytes(path)).isFile(); };
+    const auto isFolder = [](const std::string& path) { return QFileInfo(FromBytes(path)).isDir(); };
+    if (const std::optional<std::string> refused = ApplyDroppedPaths(*this, paths, isFile, isFolder, FClock)) {
+        ShowMessage(*refused, false);
     }
 }
 

@@ -63,6 +63,8 @@ public:
     void ckdevicesChange(QObject* sender);
     void ckgroupsChange(QObject* sender);
     void ckscenesChange(QObject* sender);
+    // Files dropped on the window, or given to the program on its command line (UTF-8 paths).
+    void FormDropFiles(QObject* sender, const std::vector<std::string>& paths);
 
     // The controls, named as in the layout.
     QLabel* Panel1 = nullptr;
@@ -103,6 +105,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    // The octet boxes' "." and paste, and files dragged over the text boxes, which are the
+    // window's.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // A text whose room the layout fixes, shown by Control: Room is what the control leaves for it
@@ -128,6 +136,13 @@ private:
     void FitLayoutToFont();
     std::vector<TTextRoom> TextRooms() const;
     void SetTabOrder();
+    // A "." typed in an octet box: the focus to the next one, its text selected.
+    void OctetDot(QLineEdit* octet);
+    // A paste of text into an octet box; true when it was a dotted address, which fills the four.
+    bool OctetPaste(const QString& text);
+    // Shows a text with an OK button, as the file choice's message box and the run's information
+    // box do.
+    void ShowMessage(const std::string& text, bool information);
     template <typename TControl> TControl* Find(std::string_view name) const;
 
     // Every control of the layout by name.

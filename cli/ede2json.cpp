@@ -13,6 +13,7 @@
 #include "explain.h"
 #include "fileio.h"
 #include "jsondoc.h"
+#include "nothing_used.h"
 #include "options.h"
 
 namespace {
@@ -347,7 +348,7 @@ int RunEde2Json(std::span<const std::string> arguments, const ProgramStreams& st
             const std::optional<std::string> text = BuildDocumentText(settings, view);
             if (!text) {
                 progress.Clear();
-                err << kProgramName << ": " << shownName << ": " << WhyNothingWasUsed(settings)
+                err << kProgramName << ": " << shownName << ": " << WhyNothingWasUsed(settings).OneLine()
                     << "; nothing written\n";
                 nothingUsed = true;
                 continue;

@@ -1,10 +1,9 @@
 #pragma once
 
-// What became of an EDE file's object lines, told in the user's terms: line by line for --explain,
-// and in one line when the file gave no document.
+// What became of an EDE file's object lines, told in the user's terms, line by line for --explain.
+// Why a file gave no document is the engine's (nothing_used.h).
 
 #include <iosfwd>
-#include <string>
 #include <string_view>
 
 #include "settings.h"
@@ -12,8 +11,3 @@
 // One line on err for every line of the file that begins with "OBJECT": shownName, the line's
 // number, the object name in quotes and the verdict on the line.
 void ExplainLines(const ConversionSettings& settings, std::string_view shownName, std::ostream& err);
-
-// Why the file of settings.InputPath gave no document: no line begins with OBJECT; the OBJECT
-// lines are too short (with a word on the separator they seem to use); or no device line and every
-// object line left out, counted by reason. One line, without a line break.
-std::string WhyNothingWasUsed(const ConversionSettings& settings);

@@ -1,6 +1,7 @@
 #include "form.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <exception>
 #include <stdexcept>
@@ -137,9 +138,61 @@ ConversionSettings SettingsFromControls(const TFormControls& form)
     return settings;
 }
 
-void RunFromControls(const TFormControls& form, ConversionView& view, LocalClock clock)
+namespace {
+
+// Passes a run's reports on to the window's view, noting which came.
+class TWatchedView : public ConversionView
 {
-    RunConversion(SettingsFromControls(form), view, clock);
+public:
+    explicit TWatchedView(ConversionView& view) : FView(view) {}
+    void ShowOutputPath(const std::string& path) override
+    {
+        FPathShown = true;
+        FView.ShowOutputPath(path);
+    }
+    void ShowDeviceMac(const std::string& mac) override { FView.ShowDeviceMac(mac); }
+    void AppendDocument(const std::string& text) override
+    {
+        FDocumentAppended = true;
+        FView.AppendDocument(text);
+    }
+    // The run found its file (it shows the output path at once) and used none of its lines (it
+    // hands over a document exactly when it used one).
+    bool NothingUsed() const { return FPathShown && !FDocumentAppended; }
+
+private:
+    ConversionView& FView;
+    bool FPathShown = false;
+    bool FDocumentAppended = false;
+};
+
+} // namespace
+
+std::string NothingUsedBoxText(const NothingUsedReason& why)
+{
+    std::string text = "Nothing was written: " + why.Reason + ".";
+    if (!why.Hint.empty()) {
+        // The hint as a sentence of its own.
+        std::string hint = why.Hint;
+        hint.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(hint.front())));
+        text += "\n" + hint + ".";
+    }
+    return text;
+}
+
+std::optional<std::string> RunFromControls(const TFormControls& form, ConversionView& view, LocalClock clock)
+{
+    return RunFromSettings(SettingsFromControls(form), view, clock);
+}
+
+std::optional<std::string> RunFromSettings(const ConversionSettings& settings, ConversionView& view, LocalClock clock)
+{
+    TWatchedView watched(view);
+    RunConversion(settings, watched, clock);
+    if (!watched.NothingUsed()) {
+        return std::nullopt;
+    }
+    return NothingUsedBoxText(WhyNothingWasUsed(settings));
 }
 
 bool ApplyFileChoice(TFormControls& form, const std::optional<std::string>& chosen,
@@ -152,6 +205,83 @@ bool ApplyFileChoice(TFormControls& form, const std::optional<std::string>& chos
         form.SetText("Edit1", *chosen);
     }
     form.SetText("Edit2", OutputPathFor(form.Text("Edit1"), clock()));
+    return true;
+}
+
+std::optional<std::string> ApplyDroppedPaths(TFormControls& form, const std::vector<std::string>& paths,
+                                             const std::function<bool(const std::string&)>& isFile,
+                                             const std::function<bool(const std::string&)>& isFolder, LocalClock clock)
+{
+    if (paths.size() != 1) {
+        return SDropOneFile;
+    }
+    if (isFolder(paths.front())) {
+        return SDropNoFolder;
+    }
+    ApplyFileChoice(form, paths.front(), isFile, clock);
+    return std::nullopt;
+}
+
+std::vector<std::string> PathArguments(std::span<const std::string> arguments)
+{
+    std::vector<std::string> paths;
+    bool options = true;
+    for (const std::string& argument : arguments) {
+        if (options && argument == "--") {
+            options = false;
+        } else if (!options || !argument.starts_with('-')) {
+            paths.push_back(argument);
+        }
+    }
+    return paths;
+}
+
+std::string_view NextOctetBox(std::string_view octetBox)
+{
+    for (std::size_t box = 0; box + 1 < std::size(kOctetBoxes); ++box) {
+        if (kOctetBoxes[box] == octetBox) {
+            return kOctetBoxes[box + 1];
+        }
+    }
+    return {};
+}
+
+std::optional<std::array<std::string, 4>> DottedAddress(std::string_view text)
+{
+    constexpr std::string_view kAround = " \t\r\n";
+    const std::size_t first = text.find_first_not_of(kAround);
+    if (first == std::string_view::npos) {
+        return std::nullopt;
+    }
+    text = text.substr(first, text.find_last_not_of(kAround) - first + 1);
+    std::array<std::string, 4> octets;
+    std::size_t octet = 0;
+    for (char character : text) {
+        if (character == '.') {
+            if (octets[octet].empty() || ++octet == octets.size()) {
+                return std::nullopt;
+            }
+        } else if (character >= '0' && character <= '9') {
+            octets[octet] += character;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (octet != octets.size() - 1 || octets[octet].empty()) {
+        return std::nullopt;
+    }
+    return octets;
+}
+
+bool PasteIntoOctetBoxes(TFormControls& form, std::string_view text)
+{
+    const std::optional<std::array<std::string, 4>> octets = DottedAddress(text);
+    if (!octets) {
+        return false;
+    }
+    for (std::size_t box = 0; box < octets->size(); ++box) {
+        form.SetText(kOctetBoxes[box], (*octets)[box]);
+    }
     return true;
 }
 

@@ -5,6 +5,7 @@
 // to the desktop's font, and what each handler decides. The Qt window (Linux) and the native
 // Windows window read this one description; each only maps it onto its own controls.
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "conversion.h"
+#include "nothing_used.h"
 
 // ---- The layout ----
 
@@ -246,8 +248,17 @@ void CategoryBoxChanged(TFormControls& form, std::string_view checkBox);
 // enabled, and a typed instance is never used.
 ConversionSettings SettingsFromControls(const TFormControls& form);
 
-// Button1Click: one run with the window as its view.
-void RunFromControls(const TFormControls& form, ConversionView& view, LocalClock clock);
+// The text of the information box after a run that used no line of its file: why nothing was
+// written, in the words of the command line's reason, and its hint on a line of its own.
+std::string NothingUsedBoxText(const NothingUsedReason& why);
+
+// Button1Click: one run with the window as its view. Returns the information box's text when the
+// run read a file and used none of its lines; none when it wrote a document, and when Edit1 names
+// no existing file (the run then does nothing at all).
+std::optional<std::string> RunFromControls(const TFormControls& form, ConversionView& view, LocalClock clock);
+// The same run from settings already taken from the controls, for a run outside the window's
+// thread.
+std::optional<std::string> RunFromSettings(const ConversionSettings& settings, ConversionView& view, LocalClock clock);
 
 // Button2Click after the open-file dialog closed: chosen is the confirmed name (none when the user
 // cancelled), isFile tells whether a name is an existing file. A confirmed existing file replaces
@@ -256,6 +267,37 @@ void RunFromControls(const TFormControls& form, ConversionView& view, LocalClock
 // nothing changes.
 bool ApplyFileChoice(TFormControls& form, const std::optional<std::string>& chosen,
                      const std::function<bool(const std::string&)>& isFile, LocalClock clock);
+
+// Paths dropped on the window, or given to the program on its command line: one path that is not a
+// folder is a file choice, as if confirmed in the dialog (ApplyFileChoice). Several paths, or a
+// folder, are refused and nothing changes. Returns the refusal's text, for a message box with an
+// OK button; none when the path was taken.
+inline constexpr char SDropOneFile[] = "Drop one EDE file at a time.";
+inline constexpr char SDropNoFolder[] = "A folder cannot be converted: drop one EDE file.";
+std::optional<std::string> ApplyDroppedPaths(TFormControls& form, const std::vector<std::string>& paths,
+                                             const std::function<bool(const std::string&)>& isFile,
+                                             const std::function<bool(const std::string&)>& isFolder, LocalClock clock);
+
+// The paths among the program's arguments (after its name): every argument but the options, which
+// begin with "-"; after "--", every argument is a path.
+std::vector<std::string> PathArguments(std::span<const std::string> arguments);
+
+// ---- The octet boxes ----
+
+// The four octet boxes, first to last.
+inline constexpr std::string_view kOctetBoxes[] = {"edip1", "edip2", "edip3", "edip4"};
+
+// The octet box that a "." typed in octetBox moves the focus to (its text selected); empty for the
+// last box and for a control that is no octet box.
+std::string_view NextOctetBox(std::string_view octetBox);
+
+// A pasted text that is a dotted address ("192.168.1.10": four groups of digits separated by ".",
+// blanks and line breaks around it allowed): the four groups; none for any other text.
+std::optional<std::array<std::string, 4>> DottedAddress(std::string_view text);
+
+// A paste into any octet box: a dotted address fills the four boxes from the first and returns
+// true; any other text returns false, and the box takes the paste as it takes any.
+bool PasteIntoOctetBoxes(TFormControls& form, std::string_view text);
 
 // ---- The error box ----
 

@@ -8,10 +8,12 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "unit1.h"
 
@@ -20,19 +22,18 @@ namespace {
 // The same line that the other programs print for --version.
 constexpr wchar_t kVersionText[] = L"" KORVALINE_PROGRAM_NAME " " KORVALINE_VERSION;
 
-bool AsksForVersion()
+// The program's arguments in UTF-8, read in UTF-16 whatever the ANSI code page.
+std::vector<std::string> ProgramArguments()
 {
+    std::vector<std::string> arguments;
     int count = 0;
-    LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (arguments == nullptr) {
-        return false;
+    if (LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        for (int index = 1; index < count; ++index) {
+            arguments.push_back(Utf8FromWide(wide[index]));
+        }
+        LocalFree(wide);
     }
-    bool asks = false;
-    for (int i = 1; i < count; ++i) {
-        asks = asks || std::wstring(arguments[i]) == L"--version";
-    }
-    LocalFree(arguments);
-    return asks;
+    return arguments;
 }
 
 // The box's text for the end-to-end tests, which cannot read a message box; only when
@@ -54,7 +55,8 @@ void TraceVersionBox()
 
 int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*commandLine*/, int showCommand)
 {
-    if (AsksForVersion()) {
+    const std::vector<std::string> arguments = ProgramArguments();
+    if (std::find(arguments.begin(), arguments.end(), "--version") != arguments.end()) {
         TraceVersionBox();
         MessageBoxW(nullptr, kVersionText, WideFromUtf8(SFormCaption).c_str(), MB_OK | MB_ICONINFORMATION);
         return EXIT_SUCCESS;
@@ -72,6 +74,11 @@ int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*comm
         TForm1 Form1;
         ShowWindow(Form1.Handle(), showCommand);
         UpdateWindow(Form1.Handle());
+        // A file given to the program (dropped on the .exe or its shortcut, "Open with") is chosen
+        // as if dropped on the window.
+        if (const std::vector<std::string> paths = PathArguments(arguments); !paths.empty()) {
+            Form1.DropFiles(paths);
+        }
         MSG message;
         BOOL got;
         while ((got = GetMessageW(&message, nullptr, 0, 0)) != 0) {

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 #include <commdlg.h>
+#include <shellapi.h>
 #include <wincodec.h>
 
 #include <algorithm>
@@ -9,7 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 #include "fileio.h"
 #include "memo.h"
@@ -390,13 +393,15 @@ struct TRunJob
     TReportToWindow* View;
     LocalClock Clock;
     std::exception_ptr Error;
+    // The information box's text when the run used no line of its file.
+    std::optional<std::string> NothingUsed;
 };
 
 DWORD WINAPI RunJob(void* parameter)
 {
     auto& job = *static_cast<TRunJob*>(parameter);
     try {
-        RunConversion(job.Settings, *job.View, job.Clock);
+        job.NothingUsed = RunFromSettings(job.Settings, *job.View, job.Clock);
     } catch (...) {
         job.Error = std::current_exception();
     }
@@ -481,6 +486,11 @@ void TPrompts::RunMessageBox(HWND owner, const std::string& text)
     MessageBoxW(owner, WideFromUtf8(text).c_str(), WideFromUtf8(SFormCaption).c_str(), MB_OK);
 }
 
+void TPrompts::RunInformationBox(HWND owner, const std::string& text)
+{
+    MessageBoxW(owner, WideFromUtf8(text).c_str(), WideFromUtf8(SFormCaption).c_str(), MB_OK | MB_ICONINFORMATION);
+}
+
 TErrorAnswer TPrompts::RunErrorBox(HWND owner, const std::string& text)
 {
     const std::wstring caption = WideFromUtf8(SErrorBoxCaption);
@@ -528,8 +538,10 @@ TForm1::TForm1()
     RegisterClasses();
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     // Created at the layout's size; ApplyScale sizes it for the monitor it opens on.
-    FHandle = CreateWindowExW(WS_EX_CONTROLPARENT, kFormClass, WideFromUtf8(SFormCaption).c_str(), style, kFormLeft,
-                              kFormTop, kClientWidth, kClientHeight, nullptr, nullptr, Instance(), this);
+    // Files dropped anywhere on the window come to it (WM_DROPFILES).
+    FHandle =
+        CreateWindowExW(WS_EX_CONTROLPARENT | WS_EX_ACCEPTFILES, kFormClass, WideFromUtf8(SFormCaption).c_str(), style,
+                        kFormLeft, kFormTop, kClientWidth, kClientHeight, nullptr, nullptr, Instance(), this);
     if (FHandle == nullptr) {
         ThrowLastError("CreateWindowExW");
     }
@@ -641,6 +653,9 @@ void TForm1::CreateControls()
                 SendMessageW(control.Handle, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromUtf8(item).c_str()));
             }
             SendMessageW(control.Handle, CB_SETCURSEL, kInitialInstanceIndex, 0);
+        }
+        if (std::find(std::begin(kOctetBoxes), std::end(kOctetBoxes), layout.Name) != std::end(kOctetBoxes)) {
+            SetWindowSubclass(control.Handle, OctetProc, 0, reinterpret_cast<DWORD_PTR>(this));
         }
         FControls.emplace(layout.Name, std::move(control));
     }
@@ -955,6 +970,18 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         SetTextColor(reinterpret_cast<HDC>(wParam),
                      GetSysColor(IsWindowEnabled(reinterpret_cast<HWND>(lParam)) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    case WM_DROPFILES: {
+        const auto drop = reinterpret_cast<HDROP>(wParam);
+        std::vector<std::string> paths(DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0));
+        for (UINT index = 0; index < paths.size(); ++index) {
+            std::wstring path(DragQueryFileW(drop, index, nullptr, 0) + 1, L'\0');
+            path.resize(DragQueryFileW(drop, index, path.data(), static_cast<UINT>(path.size())));
+            paths[index] = Utf8FromWide(path);
+        }
+        DragFinish(drop);
+        DropFiles(paths);
+        return 0;
+    }
     case WM_DPICHANGED:
         ApplyScale(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
         return 0;
@@ -1056,6 +1083,58 @@ void TForm1::OnCommand(HWND control, int code)
     }
 }
 
+LRESULT CALLBACK TForm1::OctetProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
+                                   DWORD_PTR form)
+{
+    auto* self = reinterpret_cast<TForm1*>(form);
+    switch (message) {
+    case WM_CHAR:
+        if (wParam == L'.') {
+            // Not refused with the digits-only box's balloon: the focus goes on to the next box.
+            const std::string_view next = NextOctetBox(self->ControlName(window));
+            if (!next.empty()) {
+                const HWND box = self->Find(next).Handle;
+                SetFocus(box);
+                SendMessageW(box, EM_SETSEL, 0, -1);
+            }
+            return 0;
+        }
+        break;
+    case WM_PASTE:
+        // Ctrl+V and the context menu's Paste both come here.
+        if (OpenClipboard(window)) {
+            std::string text;
+            if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+                if (const auto* wide = static_cast<const wchar_t*>(GlobalLock(data))) {
+                    text = Utf8FromWide(wide);
+                    GlobalUnlock(data);
+                }
+            }
+            CloseClipboard();
+            if (PasteIntoOctetBoxes(*self, text)) {
+                return 0;
+            }
+        }
+        break;
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(window, OctetProc, 0);
+        break;
+    default:
+        break;
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+std::string_view TForm1::ControlName(HWND control) const
+{
+    for (const auto& [name, found] : FControls) {
+        if (found.Handle == control) {
+            return name;
+        }
+    }
+    return {};
+}
+
 void TForm1::FormCreate(HWND /*sender*/)
 {
     FormCreateTicks(*this);
@@ -1064,7 +1143,7 @@ void TForm1::FormCreate(HWND /*sender*/)
 void TForm1::Button1Click(HWND /*sender*/)
 {
     TReportToWindow view(FHandle);
-    TRunJob job{SettingsFromControls(*this), &view, FClock, nullptr};
+    TRunJob job{SettingsFromControls(*this), &view, FClock, nullptr, std::nullopt};
     HANDLE worker = CreateThread(nullptr, 0, RunJob, &job, 0, nullptr);
     if (worker == nullptr) {
         ThrowLastError("CreateThread");
@@ -1085,6 +1164,10 @@ void TForm1::Button1Click(HWND /*sender*/)
     if (job.Error) {
         std::rethrow_exception(job.Error);
     }
+    if (job.NothingUsed) {
+        TraceState("information box: " + *job.NothingUsed);
+        Prompts().RunInformationBox(FHandle, *job.NothingUsed);
+    }
 }
 
 void TForm1::Button2Click(HWND /*sender*/)
@@ -1097,6 +1180,23 @@ void TForm1::Button2Click(HWND /*sender*/)
         TraceState("message box: " + std::string(SNoFileChosen));
         Prompts().RunMessageBox(FHandle, SNoFileChosen);
     }
+}
+
+void TForm1::FormDropFiles(HWND /*sender*/, const std::vector<std::string>& paths)
+{
+    const auto isFolder = [](const std::string& path) {
+        std::error_code error;
+        return std::filesystem::is_directory(PathFromUtf8(path), error);
+    };
+    if (const std::optional<std::string> refused = ApplyDroppedPaths(*this, paths, IsExistingFile, isFolder, FClock)) {
+        TraceState("message box: " + *refused);
+        Prompts().RunMessageBox(FHandle, *refused);
+    }
+}
+
+void TForm1::DropFiles(const std::vector<std::string>& paths)
+{
+    Guarded([this, &paths] { FormDropFiles(FHandle, paths); });
 }
 
 void TForm1::ckbroadcastChange(HWND /*sender*/)

@@ -27,6 +27,8 @@ public:
     virtual std::optional<std::string> RunFileDialog(HWND owner, const std::string& lastName);
     // A message box with text and an OK button.
     virtual void RunMessageBox(HWND owner, const std::string& text);
+    // The same box with the information icon: why a run wrote nothing.
+    virtual void RunInformationBox(HWND owner, const std::string& text);
     // The error box: the error's text, the note, and the buttons OK and Abort.
     virtual TErrorAnswer RunErrorBox(HWND owner, const std::string& text);
 };
@@ -70,6 +72,10 @@ public:
     void ckdevicesChange(HWND sender);
     void ckgroupsChange(HWND sender);
     void ckscenesChange(HWND sender);
+    // Files dropped on the window, or given to the program on its command line (UTF-8 paths).
+    void FormDropFiles(HWND sender, const std::vector<std::string>& paths);
+    // FormDropFiles through the error box, as the window's messages run it.
+    void DropFiles(const std::vector<std::string>& paths);
 
     // ConversionView
     void ShowOutputPath(const std::string& path) override;
@@ -86,6 +92,9 @@ public:
     int SelectedIndex(std::string_view comboBox) const override;
 
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // The octet boxes' "." (the focus to the next box) and paste (a dotted address fills the four).
+    static LRESULT CALLBACK OctetProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                      DWORD_PTR form);
 
 private:
     struct TControl
@@ -109,6 +118,8 @@ private:
     void UpdateIcons();
     void TraceState(std::string_view event) const;
     const TControl& Find(std::string_view name) const;
+    // The layout name of a control of the window; empty for any other window.
+    std::string_view ControlName(HWND control) const;
 
     HWND FHandle = nullptr;
     std::map<std::string_view, TControl> FControls;

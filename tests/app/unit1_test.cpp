@@ -16,18 +16,23 @@
 #include <QApplication>
 #include <QBackingStore>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include "app_test_support.h"
 #include "controls.h"
@@ -482,6 +487,109 @@ TEST_P(Form1OctetTest, KeepsOnlyTypedDigits)
 
 INSTANTIATE_TEST_SUITE_P(Typing, Form1OctetTest, testing::ValuesIn(windowcases::kOctetCases), testsupport::RowName());
 
+// A "." typed in an octet box and a dotted address pasted into one.
+class Form1OctetEntryTest : public Form1Test, public testing::WithParamInterface<windowcases::OctetEntryCase>
+{
+};
+
+TEST_P(Form1OctetEntryTest, GoesOnOrFillsTheFourBoxes)
+{
+    ShowActive();
+    auto* Box = Control<QLineEdit>(GetParam().Box);
+    Box->setFocus();
+    Box->selectAll();
+    for (QChar Character : QString::fromStdString(GetParam().Typed))
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(Character),
+                            Qt::NoModifier);
+    if (GetParam().Pasted) {
+        QGuiApplication::clipboard()->setText(QString::fromStdString(*GetParam().Pasted));
+        QTest::keyClick(Box, Qt::Key_V, Qt::ControlModifier);
+    }
+    std::array<std::string, 4> Octets;
+    for (std::size_t Index = 0; Index < Octets.size(); ++Index)
+        Octets[Index] = Text(std::string(kOctetBoxes[Index])).toStdString();
+    EXPECT_EQ(Octets, GetParam().After);
+    EXPECT_EQ(ControlName(QApplication::focusWidget()), GetParam().Focus);
+    EXPECT_EQ(Control<QLineEdit>(GetParam().Focus)->selectedText().toStdString(), GetParam().Selected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, Form1OctetEntryTest, testing::ValuesIn(windowcases::kOctetEntryCases),
+                         testsupport::RowName());
+
+// The context menu's Paste fills the boxes as the keyboard's paste does.
+TEST_F(Form1Test, ContextMenusPasteFillsTheFourBoxesWithADottedAddress)
+{
+    ShowActive();
+    QGuiApplication::clipboard()->setText(QStringLiteral("10.1.2.3"));
+    auto* Box = Control<QLineEdit>("edip3");
+    QContextMenuEvent Event(QContextMenuEvent::Mouse, QPoint(5, 5), Box->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(Box, &Event);
+    auto* Menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(Menu, nullptr);
+    QAction* Paste = nullptr;
+    for (QAction* Action : Menu->actions())
+        if (Action->text().startsWith(QCoreApplication::translate("QLineEdit", "&Paste")))
+            Paste = Action;
+    ASSERT_NE(Paste, nullptr);
+    Paste->trigger();
+    Menu->close();
+    EXPECT_EQ(Text("edip1") + '|' + Text("edip2") + '|' + Text("edip3") + '|' + Text("edip4"),
+              QStringLiteral("10|1|2|3"));
+}
+
+// Paths dropped on the window: each row's files dragged over Edit1, a text box that takes dropped
+// text itself, which passes them on to the window.
+class Form1DropTest : public Form1Test, public testing::WithParamInterface<windowcases::DropCase>
+{
+protected:
+    QString InDir(QString Text) const
+    {
+        return QDir::toNativeSeparators(Text.replace(QStringLiteral("{dir}"), Dir.path()));
+    }
+};
+
+TEST_P(Form1DropTest, OneFileIsAFileChoiceSeveralOrAFolderAreRefused)
+{
+    QFile(Dir.filePath(QStringLiteral("plant.csv"))).open(QIODevice::WriteOnly);
+    QDir(Dir.path()).mkdir(QStringLiteral("folder.csv"));
+    QList<QUrl> Urls;
+    for (const std::string& Path : GetParam().Dropped)
+        Urls << QUrl::fromLocalFile(InDir(QString::fromStdString(Path)));
+    QMimeData Data;
+    Data.setUrls(Urls);
+    auto* Target = Control<QLineEdit>("Edit1");
+    const QPoint Where(10, 10);
+    QDragEnterEvent Enter(Where, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Target, &Enter);
+    ASSERT_TRUE(Enter.isAccepted());
+    QDropEvent Drop(QPointF(Where), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Target, &Drop);
+    EXPECT_TRUE(Drop.isAccepted());
+    QCoreApplication::processEvents(); // the drop is handled once the drag has ended
+
+    EXPECT_EQ(Text("Edit1"), InDir(QString::fromStdString(GetParam().Edit1After)));
+    EXPECT_EQ(Text("Edit2"), InDir(QString::fromStdString(GetParam().Edit2After)));
+    const std::vector<TShownBox> Refusal{{QMessageBox::NoIcon, QStringLiteral("Korvaline CSV to Obrivo JSON"),
+                                          QString::fromStdString(GetParam().Message), QString(), QMessageBox::Ok}};
+    EXPECT_EQ(Prompts.Boxes, GetParam().Message.empty() ? std::vector<TShownBox>{} : Refusal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drops, Form1DropTest, testing::ValuesIn(windowcases::kDropCases), testsupport::RowName());
+
+// A drag that carries anything but local files is not the window's.
+TEST_F(Form1Test, DragOfTextOrARemoteFileIsNotTaken)
+{
+    QMimeData Text;
+    Text.setText(QStringLiteral("plant.csv"));
+    QMimeData Remote;
+    Remote.setUrls({QUrl(QStringLiteral("https://example.com/plant.csv"))});
+    for (QMimeData* Data : {&Text, &Remote}) {
+        QDragEnterEvent Enter(QPoint(10, 10), Qt::CopyAction, Data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&Form, &Enter);
+        EXPECT_FALSE(Enter.isAccepted());
+    }
+}
+
 // One press of "File to Import:": what the dialog answers and what the two edits show after it.
 class Form1FileChoiceTest : public Form1Test, public testing::WithParamInterface<windowcases::FileChoiceCase>
 {
@@ -574,6 +682,41 @@ TEST_F(Form1Test, RunOfAMissingFileChangesNothing)
     EXPECT_EQ(Prompts.Boxes, std::vector<TShownBox>{});
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList());
 }
+
+// A run on a file that gives no document, after a run that gave one: the information box says
+// why, and nothing else changes.
+class Form1NothingUsedTest : public Form1Test, public testing::WithParamInterface<windowcases::NothingUsedCase>
+{
+};
+
+TEST_P(Form1NothingUsedTest, RunSaysWhyNothingWasWritten)
+{
+    UseHallFile();
+    ClickRun();
+    ASSERT_EQ(Prompts.Boxes, std::vector<TShownBox>{});
+    QDir(Dir.path()).mkdir(QStringLiteral("site"));
+    const QString Input = Dir.filePath(QStringLiteral("site/site_EDE.csv"));
+    QFile File(Input);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(GetParam().Ede.data(), static_cast<qint64>(GetParam().Ede.size()));
+    File.close();
+    Control<QLineEdit>("Edit1")->setText(Input);
+
+    ClickRun();
+
+    const TShownBox Information{QMessageBox::Information, QStringLiteral("Korvaline CSV to Obrivo JSON"),
+                                QString::fromStdString(GetParam().Box), QString(), QMessageBox::Ok};
+    EXPECT_EQ(Prompts.Boxes, std::vector<TShownBox>{Information});
+    EXPECT_EQ(Text("Edit1"), Input);
+    EXPECT_EQ(Text("Edit2"), Dir.filePath(QStringLiteral("site/") + kOutputName));
+    EXPECT_EQ(Text("Edit5"), kDefaultMac);
+    EXPECT_EQ(Control<QPlainTextEdit>("Memo1")->toPlainText().toStdString(),
+              testsupport::HallDocument("Bacnet_ip_wan"));
+    EXPECT_EQ(QDir(Dir.filePath(QStringLiteral("site"))).entryList(QDir::Files), QStringList{"site_EDE.csv"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Reasons, Form1NothingUsedTest, testing::ValuesIn(windowcases::kNothingUsedCases),
+                         testsupport::RowName());
 
 const TShownBox kOutOfBoundsBox{QMessageBox::Critical, QString::fromLatin1(SErrorBoxCaption),
                                 QStringLiteral("Out of bounds."), QString::fromLatin1(SErrorBoxNote),

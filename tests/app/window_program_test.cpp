@@ -33,9 +33,10 @@ class WindowProgramStartTest : public testing::TestWithParam<StartCase>
 {
 };
 
-constexpr char kHelp[] = "Usage: korvaline-csv-to-obrivo-json [--help | --version]\n"
+constexpr char kHelp[] = "Usage: korvaline-csv-to-obrivo-json [--help | --version | FILE]\n"
                          "Opens the window that converts a BACnet EDE point list into an Obrivo JSON\n"
-                         "device document; every setting is made in the window.\n"
+                         "device document; every setting is made in the window. FILE, an EDE file, is\n"
+                         "chosen in the window as if dropped on it.\n"
                          "\n"
                          "To convert without a window, or many files at once, use korvaline-ede2json\n"
                          "(see korvaline-ede2json --help).\n"
@@ -60,6 +61,13 @@ TEST_P(WindowProgramStartTest, AnswersWithoutAWindow)
 const StartCase kStartCases[] = {
     {"Help", {"--help"}, kNoDisplay, 0, "<help>", ""},
     {"ShortHelpAfterAToolkitArgument", {"-style", "fusion", "-h"}, kNoDisplay, 0, "<help>", ""},
+    {"VersionBeforeAFile",
+     {"--version", "plant_EDE.csv"},
+     kNoDisplay,
+     0,
+     "korvaline-csv-to-obrivo-json " KORVALINE_VERSION "\n",
+     ""},
+    {"HelpAfterAFile", {"plant_EDE.csv", "--help"}, kNoDisplay, 0, "<help>", ""},
     {"Version", {"--version"}, kNoDisplay, 0, "korvaline-csv-to-obrivo-json " KORVALINE_VERSION "\n", ""},
     {"NoDisplay", {}, kNoDisplay, 2, "", kNoDisplayLine},
     {"NoXServerForTheX11Platform",

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "test_support.h"
+#include "window_cases.h"
 
 namespace {
 
@@ -280,6 +281,137 @@ TEST_P(FileChoiceTest, Edit1AndEdit2)
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, FileChoiceTest, testing::ValuesIn(kFileChoices), testsupport::RowName());
+
+// What a run reports to the window, in order.
+class TListedView : public ConversionView
+{
+public:
+    void ShowOutputPath(const std::string& path) override { Calls.push_back("path " + path); }
+    void ShowDeviceMac(const std::string& mac) override { Calls.push_back("mac " + mac); }
+    void AppendDocument(const std::string&) override { Calls.push_back("document"); }
+    std::vector<std::string> Calls;
+};
+
+class NothingUsedTest : public testing::TestWithParam<windowcases::NothingUsedCase>
+{
+};
+
+TEST_P(NothingUsedTest, TheRunSaysWhyAndReportsOnlyTheOutputPath)
+{
+    const testsupport::TempFolder folder;
+    TPlainForm form;
+    form.SetText("Edit1", folder.Write("site_EDE.csv", GetParam().Ede));
+    TListedView view;
+    EXPECT_EQ(RunFromControls(form, view, testsupport::FixedClock), GetParam().Box);
+    EXPECT_EQ(view.Calls, std::vector<std::string>{"path " + folder.OutputPath()});
+    EXPECT_FALSE(std::filesystem::exists(folder.OutputPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Reasons, NothingUsedTest, testing::ValuesIn(windowcases::kNothingUsedCases),
+                         testsupport::RowName());
+
+TEST(FormHandlersTest, ARunThatWritesOrFindsNoFileHasNothingToSay)
+{
+    const testsupport::TempFolder folder;
+    TPlainForm form;
+    TListedView view;
+    form.SetText("Edit1", (folder.Path() / "missing.csv").string());
+    EXPECT_EQ(RunFromControls(form, view, testsupport::FixedClock), std::nullopt);
+    EXPECT_EQ(view.Calls, std::vector<std::string>{});
+
+    form.SetText("Edit1", folder.Write("hall_EDE.csv", "OBJECT_DEVICE:1;1;Gateway;8;Hall\n"));
+    EXPECT_EQ(RunFromControls(form, view, testsupport::FixedClock), std::nullopt);
+    EXPECT_EQ(view.Calls,
+              (std::vector<std::string>{"path " + folder.OutputPath(), "mac AC:14:14:95:BA:C0", "document"}));
+}
+
+// The dropped paths' rule over plain values: which are files and folders is in the names.
+struct DroppedCase
+{
+    std::string Name;
+    std::vector<std::string> Dropped;
+    std::string Edit1;
+    std::string Edit2;
+    std::optional<std::string> Refusal;
+};
+
+const DroppedCase kDroppedCases[] = {
+    {"OneFile", {"D:\\data\\plant.csv"}, "D:\\data\\plant.csv", "D:\\data\\conversion202403052107.JSON", {}},
+    {"NotAFileKeepsEdit1", {"D:\\data\\missing.csv"}, "C:\\old\\a.csv", "C:\\old\\conversion202403052107.JSON", {}},
+    {"Folder", {"D:\\data\\folder"}, "C:\\old\\a.csv", "unchanged", SDropNoFolder},
+    {"TwoFiles", {"D:\\data\\plant.csv", "D:\\data\\plant.csv"}, "C:\\old\\a.csv", "unchanged", SDropOneFile},
+    {"None", {}, "C:\\old\\a.csv", "unchanged", SDropOneFile},
+};
+
+class DroppedPathsTest : public testing::TestWithParam<DroppedCase>
+{
+};
+
+TEST_P(DroppedPathsTest, OnePathIsAFileChoiceTheRestIsRefused)
+{
+    TPlainForm form;
+    form.SetText("Edit1", "C:\\old\\a.csv");
+    form.SetText("Edit2", "unchanged");
+    const auto isFile = [](const std::string& path) { return path.ends_with("plant.csv"); };
+    const auto isFolder = [](const std::string& path) { return path.ends_with("folder"); };
+    EXPECT_EQ(ApplyDroppedPaths(form, GetParam().Dropped, isFile, isFolder, testsupport::FixedClock),
+              GetParam().Refusal);
+    EXPECT_EQ(form.Text("Edit1"), GetParam().Edit1);
+    EXPECT_EQ(form.Text("Edit2"), GetParam().Edit2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drops, DroppedPathsTest, testing::ValuesIn(kDroppedCases), testsupport::RowName());
+
+TEST(FormArgumentsTest, OptionsAreNoPathsUntilADoubleDash)
+{
+    const std::vector<std::string> arguments{"plant.csv", "--version", "-x", "C:\\x y\\b.csv", "--", "-odd.csv"};
+    EXPECT_EQ(PathArguments(arguments), (std::vector<std::string>{"plant.csv", "C:\\x y\\b.csv", "-odd.csv"}));
+}
+
+struct DottedCase
+{
+    std::string Name;
+    std::string Text;
+    std::optional<std::array<std::string, 4>> Octets;
+};
+
+const DottedCase kDottedCases[] = {
+    {"Address", "192.168.1.10", std::array<std::string, 4>{"192", "168", "1", "10"}},
+    {"BlanksAndLineBreaksAround", "\t 10.0.0.1\r\n", std::array<std::string, 4>{"10", "0", "0", "1"}},
+    {"AnyCountOfDigits", "300.0001.2.3", std::array<std::string, 4>{"300", "0001", "2", "3"}},
+    {"ThreeGroups", "192.168.1", std::nullopt},
+    {"FiveGroups", "1.2.3.4.5", std::nullopt},
+    {"EmptyGroup", "1..3.4", std::nullopt},
+    {"TrailingDot", "1.2.3.4.", std::nullopt},
+    {"BlankInside", "1.2. 3.4", std::nullopt},
+    {"Digits", "42", std::nullopt},
+    {"WithPort", "1.2.3.4:47808", std::nullopt},
+    {"Empty", "", std::nullopt},
+};
+
+class DottedAddressTest : public testing::TestWithParam<DottedCase>
+{
+};
+
+TEST_P(DottedAddressTest, FourGroupsOfDigits)
+{
+    EXPECT_EQ(DottedAddress(GetParam().Text), GetParam().Octets);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pastes, DottedAddressTest, testing::ValuesIn(kDottedCases), testsupport::RowName());
+
+TEST(FormOctetTest, ADotMovesOnThroughTheFourBoxesAndAPastedAddressFillsThem)
+{
+    EXPECT_EQ(NextOctetBox("edip1"), "edip2");
+    EXPECT_EQ(NextOctetBox("edip3"), "edip4");
+    EXPECT_EQ(NextOctetBox("edip4"), "");
+    EXPECT_EQ(NextOctetBox("Edit4"), "");
+    TPlainForm form;
+    EXPECT_FALSE(PasteIntoOctetBoxes(form, "1.2.3"));
+    EXPECT_EQ(SettingsFromControls(form).IpOctetTexts, (std::array<std::string, 4>{"172", "20", "20", "149"}));
+    EXPECT_TRUE(PasteIntoOctetBoxes(form, "192.168.1.10"));
+    EXPECT_EQ(SettingsFromControls(form).IpOctetTexts, (std::array<std::string, 4>{"192", "168", "1", "10"}));
+}
 
 TEST(FormErrorBoxTest, WhatEscapesAHandlerIsShownWithAFullStopAndTheAnswerPassesOn)
 {

@@ -6,7 +6,10 @@
 #      desktop's font needs), and at a scale factor of 1.25 it is 1.25 times as large;
 #   3. a run without a selected instance shows the error box, and its Abort button ends the
 #      program with a failure exit code;
-#   4. a whole conversion with the keyboard alone, through the file dialog, under a window manager.
+#   4. a whole conversion with the keyboard alone, through the file dialog, under a window manager;
+#   5. a file given to the program as its argument is chosen when the window opens: "Run" converts
+#      it, byte for byte; a file whose fields are separated by "," gives the information box that
+#      says why nothing was written (its picture is kept beside the screenshot).
 # Usage: e2e_test.sh <program> <window shot tool> <test data folder> <screenshot file>
 # Exits 77 (skipped) when Xvfb, xdotool or openbox is not installed.
 set -euo pipefail
@@ -48,9 +51,10 @@ unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING
 
 readonly title='^Korvaline CSV to Obrivo JSON$'
 
-# Starts the program in the work folder; sets app_pid and window, the id of its window.
+# Starts the program in the work folder with the arguments given; sets app_pid and window, the id
+# of its window.
 start_program() {
-    (cd "$work" && exec "$program") >>"$work/program.log" 2>&1 &
+    (cd "$work" && exec "$program" "$@") >>"$work/program.log" 2>&1 &
     app_pid=$!
     window=$(timeout 20 xdotool search --sync --onlyvisible --name "$title" | head -n 1) || true
     [ -n "$window" ] || fail "the window did not appear"
@@ -194,6 +198,35 @@ output=$(wait_for_document)
 [ -n "$output" ] || fail "no document was saved: the keyboard did not come back to the window"
 cmp "$data/hall_expected.JSON" "$output" ||
     fail "the saved document differs: $(diff "$data/hall_expected.JSON" "$output")"
+stop_process app_pid
+
+echo "5. A file given to the program"
+mkdir -p "$work/given" "$work/commas"
+cp "$data/hall_EDE.csv" "$work/given/hall_EDE.csv"
+start_program "$work/given/hall_EDE.csv"
+sleep 0.5
+click_at "$window" 892 791   # "Run"
+output=""
+for _ in $(seq 100); do
+    output=$(find "$work/given" -maxdepth 1 -name 'conversion*.JSON' | head -n 1)
+    [ -n "$output" ] && break
+    sleep 0.1
+done
+[ -n "$output" ] || fail "the file given to the program was not converted"
+cmp "$data/hall_expected.JSON" "$output" ||
+    fail "the saved document differs: $(diff "$data/hall_expected.JSON" "$output")"
+stop_process app_pid
+tr ';' ',' <"$data/hall_EDE.csv" >"$work/commas/hall_EDE.csv"
+start_program "$work/commas/hall_EDE.csv"
+sleep 0.5
+click_at "$window" 892 791   # "Run"
+wait_for_dialog "the information box"
+"$window_shot" "$dialog" "${screenshot%.png}-nothing-used.png" 2>>"$work/window_shot.log" || fail "no picture of the box"
+echo "information box: ${screenshot%.png}-nothing-used.png"
+xdotool key Return
+wait_for_dialog_gone
+[ -z "$(find "$work/commas" -maxdepth 1 -name 'conversion*.JSON')" ] || fail "a document was saved for the ','-separated file"
+kill -0 "$app_pid" 2>/dev/null || fail "the program ended after the information box"
 stop_process app_pid
 
 echo "PASSED"

@@ -7,7 +7,9 @@
 #      korvaline-ede2json under wine on the same input), Edit2 and Edit5 show its path and the MAC
 #      text, and a screenshot of the window is kept;
 #   3. type into the instance field and press "Run": the error box with "Out of bounds."; OK goes
-#      on with the window open, Abort ends the program with a failure exit code.
+#      on with the window open, Abort ends the program with a failure exit code;
+#   4. start the program with the EDE file as its argument (as dropping it on the .exe does): the
+#      window opens with it chosen, and "Run" saves the same document byte for byte.
 # Usage: e2e_test.sh <program.exe> <wine prefix> <test data folder> <screenshot file> [korvaline-ede2json.exe]
 # Exits 77 (skipped) when Xvfb, xdotool, openbox or wine is not installed.
 #
@@ -217,5 +219,36 @@ status=0
 wait "$app_pid" || status=$?
 app_pid=""
 [ "$status" = 1 ] || fail "exit code $status after Abort, expected 1"
+
+echo "4. A file given to the program as its argument"
+given="$work/given"
+mkdir -p "$given"
+cp "$data/hall_EDE.csv" "$given/"
+rm -f "$trace"
+window=""
+(cd "$start" && KORVALINE_TEST_TRACE="$trace" exec "$wine_run" "$wine_prefix" "$program" "$(windows_path "$given/hall_EDE.csv")") \
+    >>"$work/program.log" 2>&1 &
+app_pid=$!
+window=$(wait_for_window "$title" 60)
+[ -n "$window" ] || fail "the window did not appear with an argument"
+for _ in $(seq 300); do
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$window" ] && break
+    xdotool windowactivate "$window" 2>/dev/null || true
+    sleep 0.1
+done
+sleep "$settle"
+wait_for_handlers 2 # FormCreate, then the file given
+[ "$(traced Edit1)" = "$(windows_path "$given/hall_EDE.csv")" ] || fail "Edit1 is $(traced Edit1) after the argument"
+# From "File to Import:" back to "Run", and press it.
+xdotool key shift+Tab space
+output=""
+for _ in $(seq 100); do
+    output=$(find "$given" -maxdepth 1 -name 'conversion*.JSON' | head -n 1)
+    [ -n "$output" ] && break
+    sleep 0.1
+done
+[ -n "$output" ] || fail "the file given as the argument was not converted"
+cmp "$data/hall_expected.JSON" "$output" || fail "the document of the argument's file differs"
+stop_process app_pid
 
 echo "PASSED"

@@ -4,8 +4,11 @@
 #include "unit1.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
+#include <shlobj.h>
 
 #include <algorithm>
+#include <array>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -37,6 +40,10 @@ public:
         return NextFileName;
     }
     void RunMessageBox(HWND /*owner*/, const std::string& text) override { Boxes.push_back("message: " + text); }
+    void RunInformationBox(HWND /*owner*/, const std::string& text) override
+    {
+        Boxes.push_back("information: " + text);
+    }
     TErrorAnswer RunErrorBox(HWND /*owner*/, const std::string& text) override
     {
         Boxes.push_back("error: " + text);
@@ -479,6 +486,120 @@ TEST_P(Form1OctetTest, KeepsOnlyTypedDigits)
 
 INSTANTIATE_TEST_SUITE_P(Typing, Form1OctetTest, testing::ValuesIn(windowcases::kOctetCases), testsupport::RowName());
 
+// A "." typed in an octet box and a dotted address pasted into one.
+class Form1OctetEntryTest : public Form1Test, public testing::WithParamInterface<windowcases::OctetEntryCase>
+{
+};
+
+// Puts text on the clipboard, as another program's copy does.
+void SetClipboardText(HWND owner, const std::string& text)
+{
+    const std::wstring wide = WideFromUtf8(text);
+    ASSERT_TRUE(OpenClipboard(owner));
+    EmptyClipboard();
+    HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (wide.size() + 1) * sizeof(wchar_t));
+    std::copy(wide.c_str(), wide.c_str() + wide.size() + 1, static_cast<wchar_t*>(GlobalLock(data)));
+    GlobalUnlock(data);
+    SetClipboardData(CF_UNICODETEXT, data);
+    CloseClipboard();
+}
+
+TEST_P(Form1OctetEntryTest, GoesOnOrFillsTheFourBoxes)
+{
+    ShowWindow(Form.Handle(), SW_SHOW);
+    SetForegroundWindow(Form.Handle());
+    const HWND box = Handle(GetParam().Box);
+    SetFocus(box);
+    SendMessageW(box, EM_SETSEL, 0, -1);
+    for (wchar_t character : WideFromUtf8(GetParam().Typed)) {
+        SendMessageW(GetFocus(), WM_CHAR, character, 1);
+    }
+    if (GetParam().Pasted) {
+        SetClipboardText(Form.Handle(), *GetParam().Pasted);
+        SendMessageW(box, WM_PASTE, 0, 0);
+    }
+    std::array<std::string, 4> octets;
+    for (std::size_t index = 0; index < octets.size(); ++index) {
+        octets[index] = Text(kOctetBoxes[index]);
+    }
+    EXPECT_EQ(octets, GetParam().After);
+    EXPECT_EQ(ControlName(Form, GetFocus()), GetParam().Focus);
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(GetFocus(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(Text(GetParam().Focus).substr(start, end - start), GetParam().Selected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, Form1OctetEntryTest, testing::ValuesIn(windowcases::kOctetEntryCases),
+                         testsupport::RowName());
+
+// An HDROP as the shell hands it over with WM_DROPFILES: the DROPFILES header, then the wide paths,
+// each ended by a null, and one more null.
+HDROP MakeDrop(const std::vector<std::wstring>& paths)
+{
+    std::wstring names;
+    for (const std::wstring& path : paths) {
+        names += path;
+        names += L'\0';
+    }
+    names += L'\0';
+    HGLOBAL drop = GlobalAlloc(GHND, sizeof(DROPFILES) + names.size() * sizeof(wchar_t));
+    auto* header = static_cast<DROPFILES*>(GlobalLock(drop));
+    header->pFiles = sizeof(DROPFILES);
+    header->fWide = TRUE;
+    std::copy(names.begin(), names.end(), reinterpret_cast<wchar_t*>(header + 1));
+    GlobalUnlock(drop);
+    return static_cast<HDROP>(drop);
+}
+
+// Paths dropped on the window, over Edit1: the window takes them, the edit does not.
+class Form1DropTest : public Form1Test, public testing::WithParamInterface<windowcases::DropCase>
+{
+protected:
+    std::string InDir(std::string text) const
+    {
+        const std::string dir = Utf8FromWide(Folder.Path().wstring());
+        for (std::size_t at; (at = text.find("{dir}")) != std::string::npos;) {
+            text.replace(at, 5, dir);
+        }
+        std::replace(text.begin(), text.end(), '/', '\\');
+        return text;
+    }
+};
+
+TEST_P(Form1DropTest, OneFileIsAFileChoiceSeveralOrAFolderAreRefused)
+{
+    Folder.Write("plant.csv", "");
+    std::filesystem::create_directory(Folder.Path() / "folder.csv");
+    std::vector<std::wstring> paths;
+    for (const std::string& path : GetParam().Dropped) {
+        paths.push_back(WideFromUtf8(InDir(path)));
+    }
+    EXPECT_NE(GetWindowLongPtrW(Form.Handle(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
+    EXPECT_EQ(GetWindowLongPtrW(Handle("Edit1"), GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
+    SendMessageW(Form.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(paths)), 0);
+    EXPECT_EQ(Text("Edit1"), InDir(GetParam().Edit1After));
+    EXPECT_EQ(Text("Edit2"), InDir(GetParam().Edit2After));
+    EXPECT_EQ(Prompts.Boxes, GetParam().Message.empty() ? std::vector<std::string>{}
+                                                        : std::vector<std::string>{"message: " + GetParam().Message});
+}
+
+// A whole conversion of a dropped file: the drop as the shell posts it, then "Run".
+TEST_F(Form1Test, DroppedFileIsConvertedByteForByte)
+{
+    const std::filesystem::path input = Folder.Path() / L"J\u00fcrgen \u65e5\u672c_EDE.csv";
+    testsupport::WriteBytes(input, testsupport::ReadBytes(testsupport::FixturePath("hall_EDE.csv")));
+    PostMessageW(Form.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({input.wstring()})), 0);
+    ProcessMessages();
+    EXPECT_EQ(Text("Edit1"), Utf8FromWide(input.wstring()));
+    EXPECT_EQ(Text("Edit2"), Folder.OutputPath());
+    Click("Button1");
+    EXPECT_EQ(testsupport::ReadBytes(Folder.Path() / testsupport::kFixedOutputName), testsupport::HallDocument());
+    EXPECT_TRUE(Prompts.Boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drops, Form1DropTest, testing::ValuesIn(windowcases::kDropCases), testsupport::RowName());
+
 // One press of "File to Import:": what the dialog answers and what the two edits show after it.
 class Form1FileChoiceTest : public Form1Test, public testing::WithParamInterface<windowcases::FileChoiceCase>
 {
@@ -810,6 +931,39 @@ TEST_F(Form1Test, RunOfAMissingFileChangesNothing)
     EXPECT_EQ(Text("Memo1"), "");
     EXPECT_TRUE(Prompts.Boxes.empty());
 }
+
+// A run on a file that gives no document, after a run that gave one: the information box says
+// why, and nothing else changes.
+class Form1NothingUsedTest : public Form1Test, public testing::WithParamInterface<windowcases::NothingUsedCase>
+{
+};
+
+TEST_P(Form1NothingUsedTest, RunSaysWhyNothingWasWritten)
+{
+    UseHallFile();
+    Click("Button1");
+    ASSERT_TRUE(Prompts.Boxes.empty());
+    std::filesystem::create_directory(Folder.Path() / "site");
+    const std::filesystem::path input = Folder.Path() / "site" / "site_EDE.csv";
+    testsupport::WriteBytes(input, GetParam().Ede);
+    Form.SetText("Edit1", Utf8FromWide(input.wstring()));
+
+    Click("Button1");
+
+    EXPECT_EQ(Prompts.Boxes, std::vector<std::string>{"information: " + GetParam().Box});
+    EXPECT_EQ(Text("Edit1"), Utf8FromWide(input.wstring()));
+    EXPECT_EQ(Text("Edit2"), Utf8FromWide((Folder.Path() / "site" / kOutputName).wstring()));
+    EXPECT_EQ(Text("Edit5"), testsupport::kDefaultMac);
+    EXPECT_EQ(Text("Memo1"), WithCrLf(testsupport::HallDocument()));
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder.Path() / "site")) {
+        files.push_back(entry.path().filename());
+    }
+    EXPECT_EQ(files, std::vector<std::filesystem::path>{"site_EDE.csv"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Reasons, Form1NothingUsedTest, testing::ValuesIn(windowcases::kNothingUsedCases),
+                         testsupport::RowName());
 
 TEST_F(Form1Test, TypedInstanceIsNoneAndPickingOneSelectsIt)
 {
