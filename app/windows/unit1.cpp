@@ -992,6 +992,21 @@ void TForm1::TraceState(std::string_view event) const
     for (const char* name : {"Edit1", "Edit2", "Edit5"}) {
         lines += std::string(name) + '=' + Text(name) + '\n';
     }
+    // Where the window and "Run" lie on the screen, and the monitor's work area: left, top, right,
+    // bottom in screen pixels.
+    const auto rectText = [](const RECT& rect) {
+        return std::to_string(rect.left) + ',' + std::to_string(rect.top) + ',' + std::to_string(rect.right) + ',' +
+               std::to_string(rect.bottom);
+    };
+    RECT window;
+    RECT run;
+    GetWindowRect(FHandle, &window);
+    GetWindowRect(Find("Button1").Handle, &run);
+    MONITORINFO monitorInfo{};
+    monitorInfo.cbSize = sizeof(monitorInfo);
+    GetMonitorInfoW(MonitorFromWindow(FHandle, MONITOR_DEFAULTTONEAREST), &monitorInfo);
+    lines += "Window=" + rectText(window) + "\nRun=" + rectText(run) + "\nWorkArea=" + rectText(monitorInfo.rcWork) +
+             "\nDpi=" + std::to_string(FDpi) + '\n';
     if (std::FILE* file = _wfopen(path, L"ab")) {
         std::fwrite(lines.data(), 1, lines.size(), file);
         std::fclose(file);
