@@ -432,19 +432,8 @@ void TForm1::FitLayoutToFont()
     FLayoutFit = FitLayout([this](const TFitText& text) { return MeasureText(text); }, FPpiFactor);
 
     // The memo keeps room for a few lines of its font inside its frame and margins.
-    const qreal memoLine = Memo1->fontMetrics().lineSpacing();
-    const qreal memoChrome = 2 * (Memo1->frameWidth() + Memo1->document()->documentMargin());
-    // The window keeps its place on the screen, in screen pixels, unless that would put its far
-    // edges out of reach; only its size follows the monitor's resolution and the fit.
-    if (QScreen* shown = screen()) {
-        const QRect available = shown->availableGeometry();
-        const QPoint wanted =
-            shown->geometry().topLeft() + (QPointF(kFormLeft, kFormTop) / shown->devicePixelRatio()).toPoint();
-        room.Available = {available.x(), available.y(), available.width(), available.height()};
-        room.Left = wanted.x();
-        room.Top = wanted.y();
-    }
-    FFormLayout = ArrangeForm(FPpiFactor, FLayoutFit, memoLine, memoChrome, room);
+    FMemoLine = Memo1->fontMetrics().lineSpacing();
+    FMemoChrome = 2 * (Memo1->frameWidth() + Memo1->document()->documentMargin());
     for (const TControlInfo& layout : kControls) {
         if (layout.SeparatorFont) {
             // Its height, 15 points (25 pixels at 120 ppi), is a length of the layout as well.
@@ -456,10 +445,42 @@ void TForm1::FitLayoutToFont()
     }
     // The documents are indented with TABs; four blanks' width keeps deep levels in view.
     Memo1->setTabStopDistance(4 * Memo1->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
+    PlaceOnScreen(frame);
+}
 
+void TForm1::PlaceOnScreen(QSize frame)
+{
+    FFrame = frame;
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    TScreenRoom room{{}, kFormLeft, kFormTop, {frame.width(), frame.height()}, {bar, bar}};
+    // The window keeps its place on the screen, in screen pixels, unless that would put its far
+    // edges out of reach; only its size follows the monitor's resolution and the fit.
+    if (QScreen* shown = screen()) {
+        const QRect available = shown->availableGeometry();
+        const QPoint wanted =
+            shown->geometry().topLeft() + (QPointF(kFormLeft, kFormTop) / shown->devicePixelRatio()).toPoint();
+        room.Available = {available.x(), available.y(), available.width(), available.height()};
+        room.Left = wanted.x();
+        room.Top = wanted.y();
+    }
+    FFormLayout = ArrangeForm(FPpiFactor, FLayoutFit, FMemoLine, FMemoChrome, room);
     resize(FFormLayout.Window.Width - frame.width(), FFormLayout.Window.Height - frame.height());
     ArrangeControls();
     move(FFormLayout.Window.Left, FFormLayout.Window.Top);
+}
+
+void TForm1::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    // Until the window is on the screen its frame is the style's guess; the window manager's may be
+    // larger, and the window is placed again once, with the frame it has.
+    const QSize measured = frameGeometry().size() - size();
+    if (!FFramePlaced && isVisible() && (measured.width() > 0 || measured.height() > 0)) {
+        FFramePlaced = true;
+        if (measured != FFrame) {
+            PlaceOnScreen(measured);
+        }
+    }
 }
 
 void TForm1::ArrangeControls()

@@ -109,6 +109,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void CreateControls();
@@ -116,6 +117,8 @@ private:
     // Measures the desktop's font in the controls at the monitor's resolution, grows each axis of
     // the layout as far as the texts need and fits the window to its screen's available area.
     void FitLayoutToFont();
+    // Fits the window with a frame of this size to its screen's available area and places it.
+    void PlaceOnScreen(QSize frame);
     // Places every control for the client area's size now, with the scroll bars it needs.
     void ArrangeControls();
     // The text's extent in the desktop's font and what its control keeps beside it, as placed now.
@@ -136,6 +139,12 @@ private:
     QScrollBar* FHorizontalBar = nullptr;
     QScrollBar* FVerticalBar = nullptr;
     bool FArranging = false;
+    // The memo's line and what it keeps beside its lines, the frame the window was placed with, and
+    // whether that was the window manager's.
+    qreal FMemoLine = 0;
+    qreal FMemoChrome = 0;
+    QSize FFrame;
+    bool FFramePlaced = false;
     // The folder where the last file choice ended; the next one starts there.
     QString FDialogFolder;
     // ComboBox1's selected item: the one last picked, or -1 once the user typed into its field.

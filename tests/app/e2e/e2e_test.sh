@@ -19,7 +19,7 @@ screenshot=$4
 
 work=$(mktemp -d)
 source "$(dirname "$0")/../x-session.sh"
-require_tools Xvfb xdotool openbox
+require_tools Xvfb xdotool openbox xwininfo
 app_pid=""
 
 cleanup() {
@@ -167,11 +167,19 @@ wait_for_dialog_gone() {
     sleep 0.5
 }
 
-# The whole conversion from the keyboard; $1 names the screen in messages.
+# The whole conversion from the keyboard; $1 names the screen in messages, $2 is its size (WxH).
 convert_with_keyboard() {
     rm -f "$work"/conversion*.JSON
     start_program
     sleep 0.5
+    # The window's client area lies on the screen, "Run" with it (xwininfo tells where a window
+    # that the window manager framed lies; xdotool counts the frame twice).
+    local left top width height
+    read -r left top width height < <(xwininfo -id "$window" |
+        awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} /Width:/ {w=$NF} /Height:/ {h=$NF}
+             END {print x, y, w, h}')
+    [ "$left" -ge 0 ] && [ "$top" -ge 0 ] && [ $((left + width)) -le "${2%x*}" ] && [ $((top + height)) -le "${2#*x}" ] ||
+        fail "$1: the window at $left,$top ${width}x$height leaves the $2 screen"
     # "File to Import:" has the focus when the window opens. Cancel the dialog once, so the name is
     # typed into the second dialog of this window.
     xdotool key space
@@ -198,13 +206,13 @@ convert_with_keyboard() {
 }
 
 echo "   on a screen scaled by 2"
-QT_SCALE_FACTOR=2 convert_with_keyboard "scaled by 2"
+QT_SCALE_FACTOR=2 convert_with_keyboard "scaled by 2" 2560x1600
 echo "   on a 1366 x 768 screen"
 stop_process wm_pid
 end_x_session
 start_xvfb 1366x768x24
 start_window_manager
 sleep 1
-convert_with_keyboard "1366 x 768"
+convert_with_keyboard "1366 x 768" 1366x768
 
 echo "PASSED"
