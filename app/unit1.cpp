@@ -191,7 +191,11 @@ TForm1::TForm1(QWidget* parent, QScreen* screen) : QWidget(parent), FPpiFactor(P
     SetTabOrder();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The focus moves while the controls go, when the window is no TForm1 any more.
+    disconnect(FFocusConnection);
+}
 
 template <typename TControl> TControl* TForm1::Find(std::string_view name) const
 {
@@ -350,7 +354,8 @@ void TForm1::CreateControls()
         bar->hide();
         connect(bar, &QScrollBar::valueChanged, this, [this] { ArrangeControls(); });
     }
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { ScrollIntoView(now); });
+    FFocusConnection =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { ScrollIntoView(now); });
 
     Image1->SetPicture(QImage(QStringLiteral(":/banner.png")));
     QIcon icon;

@@ -139,6 +139,7 @@ private:
     QScrollBar* FHorizontalBar = nullptr;
     QScrollBar* FVerticalBar = nullptr;
     bool FArranging = false;
+    QMetaObject::Connection FFocusConnection;
     // The memo's line and what it keeps beside its lines, the frame the window was placed with, and
     // whether that was the window manager's.
     qreal FMemoLine = 0;
