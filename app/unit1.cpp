@@ -31,6 +31,7 @@
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTimer>
@@ -45,10 +46,6 @@ namespace {
 
 // The toolkit's logical pixel is 1/96 inch; the toolkit itself scales logical pixels to the monitor.
 constexpr int kLogicalPpi = 96;
-
-// A fitted text is given this much more room than it measures: the layout's lengths are rounded to
-// whole pixels after they are multiplied, and a room may come out up to that much narrower.
-constexpr qreal kRoundingAllowance = 2;
 
 // Every size the application icon is drawn at (app/CMakeLists.txt holds the list).
 constexpr std::array kIconSizes{KORVALINE_ICON_SIZES};
@@ -73,18 +70,6 @@ QRect ToQRect(const TRect& rect)
     return {rect.Left, rect.Top, rect.Width, rect.Height};
 }
 
-// A control's bounds in its parent's outer bounds, at 120 ppi: a group box's children are placed
-// in its client area.
-TRect OuterBounds(const TControlInfo& layout)
-{
-    TRect bounds = layout.Bounds;
-    if (!layout.Parent.empty() && Control(layout.Parent).Kind == ctGroupBox) {
-        bounds.Left += kGroupClientLeft;
-        bounds.Top += kGroupClientTop;
-    }
-    return bounds;
-}
-
 // From a check group's outer edges to its cells, at 120 ppi: the frame, the caption's band and the
 // spacing around the cells.
 QMargins CheckItemMargins(const TControlInfo& group)
@@ -95,15 +80,16 @@ QMargins CheckItemMargins(const TControlInfo& group)
             bottom + kCheckGroupSpacing};
 }
 
-QMargins ScaledMargins(const QMargins& margins, double factor)
+QMargins ScaledMargins(const QMargins& margins, double factorX, double factorY)
 {
-    return {Scaled(margins.left(), factor), Scaled(margins.top(), factor), Scaled(margins.right(), factor),
-            Scaled(margins.bottom(), factor)};
+    return {Scaled(margins.left(), factorX), Scaled(margins.top(), factorY), Scaled(margins.right(), factorX),
+            Scaled(margins.bottom(), factorY)};
 }
 
 // The room a single-line edit of this size leaves for one line of text: inside its frame and text
-// margins, 2 pixels of margin each side and 1 for the cursor at the end, as the edit draws it.
-qreal LineEditTextRoom(const QLineEdit& edit, QSize size)
+// margins, 2 pixels of margin each side and 1 for the cursor at the end, and 1 above and below, as
+// the edit draws it.
+QSizeF LineEditTextRoom(const QLineEdit& edit, QSize size)
 {
     constexpr int kHorizontalMargin = 2;
     constexpr int kCursorWidth = 1;
@@ -116,7 +102,10 @@ qreal LineEditTextRoom(const QLineEdit& edit, QSize size)
     option.features = QStyleOptionFrame::None;
     const QRect contents = edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit);
     const QMargins textMargins = edit.textMargins();
-    return contents.width() - textMargins.left() - textMargins.right() - 2 * kHorizontalMargin - kCursorWidth;
+    constexpr int kVerticalMargin = 1;
+    return {static_cast<qreal>(contents.width() - textMargins.left() - textMargins.right() - 2 * kHorizontalMargin -
+                               kCursorWidth),
+            static_cast<qreal>(contents.height() - textMargins.top() - textMargins.bottom() - 2 * kVerticalMargin)};
 }
 
 // The width a check box takes beside its caption: tick box, spacing and margins.
@@ -128,12 +117,12 @@ qreal CheckBoxTextRoom(const QCheckBox& box)
     return box.width() - box.style()->sizeFromContents(QStyle::CT_CheckBox, &option, QSize(0, 0), &box).width();
 }
 
-qreal PushButtonTextRoom(const QPushButton& button)
+QSizeF PushButtonTextRoom(const QPushButton& button)
 {
     QStyleOptionButton option;
     option.initFrom(&button);
     option.text = button.text();
-    return button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button).width();
+    return button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button).size();
 }
 
 // A group box's caption is measured with one blank after it, as the box measures its own least
@@ -159,22 +148,6 @@ QSize ComboEditFieldSize(const QComboBox& combo)
     return combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &combo).size();
 }
 
-// The control that stands right of a label in its row: the nearest one that starts after the
-// label's left edge and shares some of its height.
-const QWidget* ControlRightOf(const QLabel& label)
-{
-    const QWidget* nearest = nullptr;
-    for (const QWidget* sibling : label.parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        const QRect place = sibling->geometry();
-        const bool sameRow = place.top() <= label.geometry().bottom() && label.geometry().top() <= place.bottom();
-        if (sibling != &label && !sibling->isWindow() && sameRow && place.left() > label.x() &&
-            (nearest == nullptr || place.left() < nearest->x())) {
-            nearest = sibling;
-        }
-    }
-    return nearest;
-}
-
 // The width a text takes in a font. Some controls add up advances rounded to whole pixels, some
 // the exact ones: the text must fit either way.
 qreal TextWidth(const QFont& font, const QWidget& control, const QString& text)
@@ -183,12 +156,6 @@ qreal TextWidth(const QFont& font, const QWidget& control, const QString& text)
     const QFontMetrics metrics(font, &control);
     const int rounded = std::max(metrics.horizontalAdvance(text), metrics.size(0, text).width());
     return std::max(exact, static_cast<qreal>(rounded));
-}
-
-// The font's size in points, also when it is given in pixels.
-qreal PointSize(const QFont& font, const QWidget& widget)
-{
-    return font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 72.0 / widget.logicalDpiY();
 }
 
 // What the window's frame and title bar add to its client area: as the window system reports it
@@ -243,8 +210,11 @@ constexpr std::array<TCategoryHandler, kCategoryCount> kCategoryHandlers{
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent), FPpiFactor(PpiFactor(kLogicalPpi))
+TForm1::TForm1(QWidget* parent, QScreen* screen) : QWidget(parent), FPpiFactor(PpiFactor(kLogicalPpi))
 {
+    if (screen != nullptr) {
+        setScreen(screen);
+    }
     CreateControls();
     ConnectHandlers();
     RunGuarded([this] { FormCreate(this); });
@@ -263,7 +233,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), FPpiFactor(PpiFactor(kLogical
     }
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The focus moves while the controls go, when the window is no TForm1 any more.
+    disconnect(FFocusConnection);
+}
 
 template <typename TControl> TControl* TForm1::Find(std::string_view name) const
 {
@@ -413,6 +387,18 @@ void TForm1::CreateControls()
     Memo1 = Find<TMemo>("Memo1");
     Button1 = Find<QPushButton>("Button1");
 
+    // The client area scrolls where the layout does not fit it; the keyboard's focus brings the
+    // focused control into view.
+    FHorizontalBar = new QScrollBar(Qt::Horizontal, this);
+    FVerticalBar = new QScrollBar(Qt::Vertical, this);
+    for (QScrollBar* bar : {FHorizontalBar, FVerticalBar}) {
+        bar->setFocusPolicy(Qt::NoFocus);
+        bar->hide();
+        connect(bar, &QScrollBar::valueChanged, this, [this] { ArrangeControls(); });
+    }
+    FFocusConnection =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { ScrollIntoView(now); });
+
     Image1->SetPicture(QImage(QStringLiteral(":/banner.png")));
     QIcon icon;
     for (int size : kIconSizes) {
@@ -436,145 +422,175 @@ void TForm1::ConnectHandlers()
     connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, Guarded([this] { FInstanceIndex = -1; }));
 }
 
-void TForm1::PlaceControls(double layoutFactor)
+TTextExtent TForm1::MeasureText(const TFitText& text) const
 {
-    const double factor = FPpiFactor * layoutFactor;
-    for (const TControlInfo& layout : kControls) {
-        QWidget* control = Find<QWidget>(layout.Name);
-        control->setGeometry(ToQRect(Scaled(OuterBounds(layout), factor)));
-        if (layout.Kind == ctCheckGroup) {
-            Find<TCheckGroup>(layout.Name)->SetItemMargins(ScaledMargins(CheckItemMargins(layout), factor));
-        }
-        if (layout.SeparatorFont) {
-            // Its height, 15 points (25 pixels at 120 ppi), is a length of the layout as well.
-            QFont separator = control->font();
-            separator.setPointSizeF(kSeparatorFontPoints * layoutFactor);
-            control->setFont(separator);
-        }
+    const QWidget* control = Find<QWidget>(text.Control);
+    QString shown = FromBytes(text.Text);
+    // The room the control leaves for the text as placed now; the rest of its size is its chrome.
+    QSizeF size = control->size();
+    QSizeF room = size;
+    switch (text.Chrome) {
+    case tcLabel:
+        // A label's room reaches to the next control in its row.
+        size = room = QSizeF(Scaled(text.Room.Width, FFormLayout.ScaleX), Scaled(text.Room.Height, FFormLayout.ScaleY));
+        break;
+    case tcButton:
+        room = PushButtonTextRoom(*qobject_cast<const QPushButton*>(control));
+        break;
+    case tcEdit:
+        room = LineEditTextRoom(*qobject_cast<const QLineEdit*>(control), control->size());
+        break;
+    case tcComboField: {
+        const auto* combo = qobject_cast<const QComboBox*>(control);
+        room = LineEditTextRoom(*combo->lineEdit(), ComboEditFieldSize(*combo));
+        control = combo->lineEdit();
+        break;
     }
-    const TSize client = Scaled(TSize{kClientWidth, kClientHeight}, factor);
-    resize(client.Width, client.Height);
-    FRightAnchored.clear();
-    for (const TControlInfo& layout : kControls) {
-        if (layout.Parent.empty() && (layout.Anchors & akRight) != 0) {
-            QWidget* control = Find<QWidget>(layout.Name);
-            FRightAnchored.emplace_back(control, control->geometry().right() + 1 - client.Width);
+    case tcCheckBox:
+        if (const auto* group = qobject_cast<const TCheckGroup*>(control)) {
+            control = group->Item(text.Item);
+            size = room = control->size();
         }
+        room.setWidth(CheckBoxTextRoom(*qobject_cast<const QCheckBox*>(control)));
+        break;
+    case tcCheckGroupCaption:
+        // With one blank after it, as the box measures its own least width.
+        shown += QLatin1Char(' ');
+        room.setWidth(GroupBoxTextRoom(*qobject_cast<const QGroupBox*>(control)));
+        break;
     }
-}
-
-std::vector<TForm1::TTextRoom> TForm1::TextRooms() const
-{
-    // Each room with the width the layout gives its control at the monitor's resolution, and what
-    // the control keeps for itself beside the text at that width.
-    std::vector<TTextRoom> rooms;
-    const auto add = [this, &rooms](const QWidget* control, const QString& text, qreal room, qreal actualWidth,
-                                    int layoutWidth) {
-        rooms.push_back({control, text, room, actualWidth - room, layoutWidth * FPpiFactor});
-    };
-    for (const QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-        // Panel1's caption is centred in the banner; the separators keep a font of their own.
-        if (label == Panel1 || label->testAttribute(Qt::WA_SetFont)) {
-            continue;
-        }
-        if (const QWidget* next = ControlRightOf(*label)) {
-            const qreal room = next->x() - label->x();
-            const int layoutRoom =
-                Control(ToBytes(next->objectName())).Bounds.Left - Control(ToBytes(label->objectName())).Bounds.Left;
-            add(label, label->text(), room, room, layoutRoom);
-        }
-    }
-    for (const CategoryInfo& category : kCategories) {
-        const auto* box = Find<QCheckBox>(category.CheckBoxName);
-        add(box, box->text(), CheckBoxTextRoom(*box), box->width(), Control(category.CheckBoxName).Bounds.Width);
-        const auto* group = Find<TCheckGroup>(category.CheckGroupName);
-        const TControlInfo& groupSpec = Control(category.CheckGroupName);
-        add(group, group->title() + QLatin1Char(' '), GroupBoxTextRoom(*group), group->width(), groupSpec.Bounds.Width);
-        const QMargins margins = CheckItemMargins(groupSpec);
-        const int cellWidth = groupSpec.Bounds.Width - margins.left() - margins.right();
-        for (int item = 0; item < group->Count(); ++item) {
-            const QCheckBox& itemBox = *group->Item(item);
-            // The cells share the check group's width; kCheckGroupColumns of them in a row.
-            const qreal room = CheckBoxTextRoom(itemBox);
-            rooms.push_back(
-                {&itemBox, itemBox.text(), room, itemBox.width() - room, cellWidth * FPpiFactor / kCheckGroupColumns});
-        }
-    }
-    const QLineEdit& comboField = *ComboBox1->lineEdit();
-    const qreal comboRoom = LineEditTextRoom(comboField, ComboEditFieldSize(*ComboBox1));
-    for (int item = 0; item < ComboBox1->count(); ++item) {
-        add(&comboField, ComboBox1->itemText(item), comboRoom, ComboBox1->width(), Control("ComboBox1").Bounds.Width);
-    }
-    add(edcode, edcode->text(), LineEditTextRoom(*edcode, edcode->size()), edcode->width(),
-        Control("edcode").Bounds.Width);
-    // The MAC text of the window's own address and port.
-    add(Edit5, FromBytes(DeviceMacText(Settings())), LineEditTextRoom(*Edit5, Edit5->size()), Edit5->width(),
-        Control("Edit5").Bounds.Width);
-    for (const QPushButton* button : {Button1, Button2}) {
-        add(button, button->text(), PushButtonTextRoom(*button), button->width(),
-            Control(ToBytes(button->objectName())).Bounds.Width);
-    }
-    return rooms;
+    TTextExtent extent;
+    extent.Width = TextWidth(control->font(), *control, shown);
+    extent.LineHeight = std::ceil(QFontMetricsF(control->font(), control).height());
+    extent.ChromeWidth = size.width() - room.width();
+    extent.ChromeHeight = size.height() - room.height();
+    return extent;
 }
 
 void TForm1::FitLayoutToFont()
 {
     // Lay out at the monitor's resolution alone and measure what every text needs there.
-    PlaceControls(1);
-    const QFont desktopFont = font();
-    const qreal desktopPoints = PointSize(desktopFont, *this);
-    const std::vector<TTextRoom> rooms = TextRooms();
-    const TMeasureTexts measure = [&rooms, desktopPoints](double fontFactor) {
-        std::vector<TTextNeed> needs;
-        for (const TTextRoom& room : rooms) {
-            QFont font = room.Control->font();
-            font.setPointSizeF(desktopPoints * fontFactor);
-            needs.push_back({TextWidth(font, *room.Control, room.Text), room.Width, room.Chrome + kRoundingAllowance});
-        }
-        return needs;
-    };
     const QSize frame = FrameSize(*this);
-    const QRect available = screen() != nullptr ? screen()->availableGeometry() : QRect();
-    FLayoutFit = FitLayout(measure, {width() + frame.width(), height() + frame.height()},
-                           {available.width(), available.height()});
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    TScreenRoom room{{}, kFormLeft, kFormTop, {frame.width(), frame.height()}, {bar, bar}};
+    FFormLayout = ArrangeForm(FPpiFactor, {}, 0, 0, room);
+    resize(FFormLayout.Content.Width, FFormLayout.Content.Height);
+    ArrangeControls();
+    FLayoutFit = FitLayout([this](const TFitText& text) { return MeasureText(text); }, FPpiFactor);
 
-    PlaceControls(FLayoutFit.LayoutFactor);
-    if (FLayoutFit.FontFactor < 1) {
-        // The fit allows for the rounding of every length; the controls as placed may well take
-        // a step or more of font size beyond it.
-        const std::vector<TTextRoom> placed = TextRooms();
-        const auto fitsPlaced = [&placed, desktopPoints](double fontFactor) {
-            return std::all_of(placed.begin(), placed.end(), [desktopPoints, fontFactor](const TTextRoom& room) {
-                QFont font = room.Control->font();
-                font.setPointSizeF(desktopPoints * fontFactor);
-                return TextWidth(font, *room.Control, room.Text) <= room.Room;
-            });
-        };
-        while (FLayoutFit.FontFactor < 1 && fitsPlaced(std::min(1.0, FLayoutFit.FontFactor + kFontFactorStep))) {
-            FLayoutFit.FontFactor = std::min(1.0, FLayoutFit.FontFactor + kFontFactorStep);
-        }
-        QFont lowered = desktopFont;
-        lowered.setPointSizeF(desktopPoints * FLayoutFit.FontFactor);
-        setFont(lowered);
-    }
-    // Labels take the size of their text in the font in use.
-    for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-        if (label != Panel1) {
-            label->adjustSize();
+    // The memo keeps room for a few lines of its font inside its frame and margins.
+    FMemoLine = Memo1->fontMetrics().lineSpacing();
+    FMemoChrome = 2 * (Memo1->frameWidth() + Memo1->document()->documentMargin());
+    for (const TControlInfo& layout : kControls) {
+        if (layout.SeparatorFont) {
+            // Its height, 15 points (25 pixels at 120 ppi), is a length of the layout as well.
+            QWidget* control = Find<QWidget>(layout.Name);
+            QFont separator = control->font();
+            separator.setPointSizeF(kSeparatorFontPoints * FLayoutFit.SeparatorFactor());
+            control->setFont(separator);
         }
     }
     // The documents are indented with TABs; four blanks' width keeps deep levels in view.
     Memo1->setTabStopDistance(4 * Memo1->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
+    PlaceOnScreen(frame);
+}
 
+void TForm1::PlaceOnScreen(QSize frame)
+{
+    FFrame = frame;
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    TScreenRoom room{{}, kFormLeft, kFormTop, {frame.width(), frame.height()}, {bar, bar}};
     // The window keeps its place on the screen, in screen pixels, unless that would put its far
     // edges out of reach; only its size follows the monitor's resolution and the fit.
-    const qreal ratio = screen() != nullptr ? screen()->devicePixelRatio() : 1.0;
-    const QPoint wanted = (QPointF(kFormLeft, kFormTop) / ratio).toPoint();
-    TRect place{wanted.x(), wanted.y(), width() + frame.width(), height() + frame.height()};
-    if (!available.isEmpty()) {
-        place = KeptOnScreen(place, {available.x(), available.y(), available.width(), available.height()});
+    if (QScreen* shown = screen()) {
+        const QRect available = shown->availableGeometry();
+        const QPoint wanted =
+            shown->geometry().topLeft() + (QPointF(kFormLeft, kFormTop) / shown->devicePixelRatio()).toPoint();
+        room.Available = {available.x(), available.y(), available.width(), available.height()};
+        room.Left = wanted.x();
+        room.Top = wanted.y();
     }
-    move(place.Left, place.Top);
+    FFormLayout = ArrangeForm(FPpiFactor, FLayoutFit, FMemoLine, FMemoChrome, room);
+    resize(FFormLayout.Window.Width - frame.width(), FFormLayout.Window.Height - frame.height());
+    ArrangeControls();
+    move(FFormLayout.Window.Left, FFormLayout.Window.Top);
+}
+
+void TForm1::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    // Until the window is on the screen its frame is the style's guess; the window manager's may be
+    // larger, and the window is placed again once, with the frame it has.
+    const QSize measured = frameGeometry().size() - size();
+    if (!FFramePlaced && isVisible() && (measured.width() > 0 || measured.height() > 0)) {
+        FFramePlaced = true;
+        if (measured != FFrame) {
+            PlaceOnScreen(measured);
+        }
+    }
+}
+
+void TForm1::ArrangeControls()
+{
+    if (FArranging) {
+        return;
+    }
+    FArranging = true;
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const TClientArea area = ArrangeClient(FFormLayout, {width(), height()}, {bar, bar});
+    FHorizontalBar->setRange(0, area.Extent.Width - area.Visible.Width);
+    FHorizontalBar->setPageStep(area.Visible.Width);
+    FHorizontalBar->setGeometry(0, area.Visible.Height, area.Visible.Width, bar);
+    FHorizontalBar->setVisible(area.HorizontalBar);
+    FVerticalBar->setRange(0, area.Extent.Height - area.Visible.Height);
+    FVerticalBar->setPageStep(area.Visible.Height);
+    FVerticalBar->setGeometry(area.Visible.Width, 0, bar, area.Visible.Height);
+    FVerticalBar->setVisible(area.VerticalBar);
+    const QPoint offset(area.HorizontalBar ? FHorizontalBar->value() : 0, area.VerticalBar ? FVerticalBar->value() : 0);
+
+    for (const TControlInfo& layout : kControls) {
+        QWidget* control = Find<QWidget>(layout.Name);
+        QRect place = ToQRect(PlaceOf(FFormLayout, layout, area.Extent));
+        if (layout.Parent.empty()) {
+            place.translate(-offset);
+        }
+        control->setGeometry(place);
+        if (layout.Kind == ctCheckGroup) {
+            Find<TCheckGroup>(layout.Name)
+                ->SetItemMargins(ScaledMargins(CheckItemMargins(layout), FFormLayout.ScaleX, FFormLayout.ScaleY));
+        }
+        if (layout.Kind == ctLabel && layout.Name != kBannerName) {
+            // Labels take the size of their text in the font in use.
+            control->adjustSize();
+        }
+    }
+    FHorizontalBar->raise();
+    FVerticalBar->raise();
+    FArranging = false;
+}
+
+bool TForm1::Scrolls() const
+{
+    return FHorizontalBar->isVisible() || FVerticalBar->isVisible();
+}
+
+void TForm1::ScrollIntoView(QWidget* focused)
+{
+    if (focused == nullptr || !isAncestorOf(focused) || !Scrolls()) {
+        return;
+    }
+    const QRect place(focused->mapTo(this, QPoint()), focused->size());
+    const QRect visible(0, 0, FVerticalBar->isVisible() ? FVerticalBar->x() : width(),
+                        FHorizontalBar->isVisible() ? FHorizontalBar->y() : height());
+    const auto scroll = [](QScrollBar* bar, int near, int far, int viewNear, int viewFar) {
+        if (far > viewFar) {
+            bar->setValue(bar->value() + std::min(near - viewNear, far - viewFar));
+        } else if (near < viewNear) {
+            bar->setValue(bar->value() - (viewNear - near));
+        }
+    };
+    scroll(FHorizontalBar, place.left(), place.right() + 1, visible.left(), visible.right() + 1);
+    scroll(FVerticalBar, place.top(), place.bottom() + 1, visible.top(), visible.bottom() + 1);
 }
 
 void TForm1::SetTabOrder()
@@ -611,10 +627,9 @@ void TForm1::SetTabOrder()
 void TForm1::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    // Panel1 is anchored to the left, top and right edges; nothing else moves or grows.
-    for (const auto& [control, overhang] : FRightAnchored) {
-        control->resize(event->size().width() + overhang - control->x(), control->height());
-    }
+    // Panel1 follows the right edge, the memo the right and bottom edges, and "Run" stays below the
+    // memo at its right; nothing else moves or grows.
+    ArrangeControls();
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event)

@@ -22,6 +22,8 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScreen;
+class QScrollBar;
 class TCheckGroup;
 class TImage;
 class TMemo;
@@ -31,7 +33,8 @@ class TForm1 : public QWidget, public ConversionView, public TFormControls
     Q_OBJECT
 
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    // The window is fitted to the screen it opens on: screen, or the primary one.
+    explicit TForm1(QWidget* parent = nullptr, QScreen* screen = nullptr);
     ~TForm1() override;
 
     // ConversionView: the run's results, each shown as soon as the run produces it.
@@ -54,6 +57,9 @@ public:
     void SetClock(LocalClock clock) { FClock = clock; }
     // How the layout was fitted to the desktop's font and the screen when the window was made.
     TLayoutFit LayoutFit() const { return FLayoutFit; }
+    const TFormLayout& FormLayout() const { return FFormLayout; }
+    // Whether the client area shows a scroll bar now.
+    bool Scrolls() const;
 
     // Event handlers; each takes the control that sent the event.
     void FormCreate(QObject* sender);
@@ -105,6 +111,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -113,28 +120,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // A text whose room the layout fixes, shown by Control: Room is what the control leaves for it
-    // as placed now, Width the control's width (or the room's, for a label) in the layout at the
-    // monitor's resolution alone, and Chrome what the control keeps for itself beside the text
-    // (frame, margins, tick box), which does not grow with the layout.
-    struct TTextRoom
-    {
-        const QWidget* Control = nullptr;
-        QString Text;
-        qreal Room = 0;
-        qreal Chrome = 0;
-        qreal Width = 0;
-    };
-
     void CreateControls();
     void ConnectHandlers();
-    // Places every control at the layout's position and size times factor (logical pixels), the
-    // window's size and the separator font with it.
-    void PlaceControls(double factor);
-    // Grows the layout until the desktop's font fits it, within the screen; lowers the font only
-    // where the screen has no more room.
+    // Measures the desktop's font in the controls at the monitor's resolution, grows each axis of
+    // the layout as far as the texts need and fits the window to its screen's available area.
     void FitLayoutToFont();
-    std::vector<TTextRoom> TextRooms() const;
+    // Fits the window with a frame of this size to its screen's available area and places it.
+    void PlaceOnScreen(QSize frame);
+    // Places every control for the client area's size now, with the scroll bars it needs.
+    void ArrangeControls();
+    // The text's extent in the desktop's font and what its control keeps beside it, as placed now.
+    TTextExtent MeasureText(const TFitText& text) const;
+    // Scrolls the client area so that the focused control is in view.
+    void ScrollIntoView(QWidget* focused);
     void SetTabOrder();
     // A "." typed in an octet box: the focus to the next one, its text selected.
     void OctetDot(QLineEdit* octet);
@@ -147,11 +145,22 @@ private:
 
     // Every control of the layout by name.
     std::map<std::string, QWidget*, std::less<>> FControls;
-    // The factor from the layout's 120 ppi to logical pixels, and the fit on top of it.
+    // The factor from the layout's 120 ppi to logical pixels, the fit on top of it, and the layout
+    // on the window's screen.
     double FPpiFactor = 1;
     TLayoutFit FLayoutFit;
-    // The controls anchored to their parent's right edge, with how far that edge stands beyond it.
-    std::vector<std::pair<QWidget*, int>> FRightAnchored;
+    TFormLayout FFormLayout;
+    // The client area's scroll bars, shown only where the layout does not fit it.
+    QScrollBar* FHorizontalBar = nullptr;
+    QScrollBar* FVerticalBar = nullptr;
+    bool FArranging = false;
+    QMetaObject::Connection FFocusConnection;
+    // The memo's line and what it keeps beside its lines, the frame the window was placed with, and
+    // whether that was the window manager's.
+    qreal FMemoLine = 0;
+    qreal FMemoChrome = 0;
+    QSize FFrame;
+    bool FFramePlaced = false;
     // The folder where the last file choice ended; the next one starts there.
     QString FDialogFolder;
     // ComboBox1's selected item: the one last picked, or -1 once the user typed into its field.

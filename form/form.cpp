@@ -8,23 +8,47 @@
 
 namespace {
 
-// The least layout factor at which every text fits its room.
-double NeededLayoutFactor(const std::vector<TTextNeed>& needs)
+bool InGroupBox(const TControlInfo& control)
 {
-    double factor = 1;
-    for (const TTextNeed& need : needs) {
-        if (need.ControlWidth > 0) {
-            factor = std::max(factor, (need.TextWidth + need.Chrome) / need.ControlWidth);
-        }
-    }
-    return factor;
+    return !control.Parent.empty() && Control(control.Parent).Kind == ctGroupBox;
 }
 
-bool TextsFit(const std::vector<TTextNeed>& needs, double layoutFactor)
+// A label's room: across to the nearest control that starts right of it in its row, and as high
+// as the tallest control of that row.
+TSize LabelRoom(const TControlInfo& label)
 {
-    return std::all_of(needs.begin(), needs.end(), [layoutFactor](const TTextNeed& need) {
-        return need.TextWidth <= need.ControlWidth * layoutFactor - need.Chrome;
-    });
+    TSize room{label.Bounds.Width, label.Bounds.Height};
+    int nearest = 0;
+    for (const TControlInfo& other : kControls) {
+        const bool sameRow = other.Parent == label.Parent && other.Bounds.Top < label.Bounds.Bottom() &&
+                             label.Bounds.Top < other.Bounds.Bottom();
+        if (!sameRow || &other == &label) {
+            continue;
+        }
+        room.Height = std::max(room.Height, other.Bounds.Height);
+        if (other.Bounds.Left > label.Bounds.Left &&
+            (nearest == 0 || other.Bounds.Left - label.Bounds.Left < nearest)) {
+            nearest = other.Bounds.Left - label.Bounds.Left;
+        }
+    }
+    if (nearest > 0) {
+        room.Width = nearest;
+    }
+    return room;
+}
+
+// How far a length of the layout grows with the window: 0, or the difference when the control is
+// anchored to the far edge (moving when it is not anchored to the near edge as well).
+void Anchor(int& place, int& length, bool nearEdge, bool farEdge, int difference)
+{
+    if (!farEdge) {
+        return;
+    }
+    if (nearEdge) {
+        length += difference;
+    } else {
+        place += difference;
+    }
 }
 
 } // namespace
@@ -64,32 +88,179 @@ TSize Scaled(TSize size, double factor)
     return {Scaled(size.Width, factor), Scaled(size.Height, factor)};
 }
 
-TLayoutFit FitLayout(const TMeasureTexts& measure, TSize windowSize, TSize available)
+TRect Scaled(const TRect& rect, double factorX, double factorY)
 {
-    TLayoutFit fit;
-    fit.LayoutFactor = NeededLayoutFactor(measure(1.0));
-    if (windowSize.Width <= 0 || windowSize.Height <= 0 || available.Width <= 0 || available.Height <= 0) {
-        return fit;
-    }
-    const double cap = std::max(1.0, std::min(static_cast<double>(available.Width) / windowSize.Width,
-                                              static_cast<double>(available.Height) / windowSize.Height));
-    if (fit.LayoutFactor <= cap) {
-        return fit;
-    }
-    fit.LayoutFactor = cap;
-    // Halve the interval between a font factor that fits and one that does not.
-    double tooLarge = 1.0;
-    double fits = 0.0;
-    while (tooLarge - fits > kFontFactorStep) {
-        const double middle = (fits + tooLarge) / 2;
-        if (TextsFit(measure(middle), cap)) {
-            fits = middle;
-        } else {
-            tooLarge = middle;
+    return {Scaled(rect.Left, factorX), Scaled(rect.Top, factorY), Scaled(rect.Width, factorX),
+            Scaled(rect.Height, factorY)};
+}
+
+TSize Scaled(TSize size, double factorX, double factorY)
+{
+    return {Scaled(size.Width, factorX), Scaled(size.Height, factorY)};
+}
+
+std::vector<TFitText> TextsThatMustFit()
+{
+    std::vector<TFitText> texts;
+    for (const TControlInfo& control : kControls) {
+        const TSize size{control.Bounds.Width, control.Bounds.Height};
+        switch (control.Kind) {
+        case ctLabel:
+            if (!control.SeparatorFont) {
+                texts.push_back({control.Name, -1, std::string(control.Text), tcLabel, LabelRoom(control)});
+            }
+            break;
+        case ctButton:
+            texts.push_back({control.Name, -1, std::string(control.Text), tcButton, size});
+            break;
+        case ctCheckBox:
+            texts.push_back({control.Name, -1, std::string(control.Text), tcCheckBox, size});
+            break;
+        case ctCheckGroup:
+            texts.push_back({control.Name, -1, std::string(control.Text), tcCheckGroupCaption, size});
+            for (int index = 0; index < static_cast<int>(kImportKindCount); ++index) {
+                const TRect cell =
+                    CheckItemCell(index, static_cast<int>(kImportKindCount), kCheckGroupClientSize, kCheckGroupSpacing);
+                texts.push_back({control.Name,
+                                 index,
+                                 std::string(kImportKinds[static_cast<std::size_t>(index)].Caption),
+                                 tcCheckBox,
+                                 {cell.Width, cell.Height}});
+            }
+            break;
+        case ctComboBox:
+            for (int index = 0; index < static_cast<int>(std::size(kInstanceItems)); ++index) {
+                texts.push_back({control.Name, index, std::string(kInstanceItems[static_cast<std::size_t>(index)]),
+                                 tcComboField, size});
+            }
+            break;
+        case ctEdit:
+            if (control.Name == "edcode") {
+                texts.push_back({control.Name, -1, std::string(control.Text), tcEdit, size});
+            }
+            if (control.Name == "Edit5") {
+                // The MAC text that the window's own default address and port give.
+                texts.push_back({control.Name, -1, DeviceMacText(WindowDefaultSettings()), tcEdit, size});
+            }
+            break;
+        default:
+            break;
         }
     }
-    fit.FontFactor = std::max(fits, kFontFactorStep);
+    return texts;
+}
+
+TLayoutFit FitLayout(const TMeasureText& measure, double monitorFactor)
+{
+    TLayoutFit fit;
+    for (const TFitText& text : TextsThatMustFit()) {
+        const TTextExtent extent = measure(text);
+        if (text.Room.Width > 0) {
+            fit.WidthFactor = std::max(fit.WidthFactor, (extent.Width + extent.ChromeWidth + kRoundingAllowance) /
+                                                            (text.Room.Width * monitorFactor));
+        }
+        if (text.Room.Height > 0) {
+            fit.HeightFactor =
+                std::max(fit.HeightFactor, (extent.LineHeight + extent.ChromeHeight + kRoundingAllowance) /
+                                               (text.Room.Height * monitorFactor));
+        }
+    }
     return fit;
+}
+
+TFormLayout ArrangeForm(double monitorFactor, TLayoutFit fit, double memoLineHeight, double memoChromeHeight,
+                        const TScreenRoom& screen)
+{
+    TFormLayout layout;
+    layout.ScaleX = monitorFactor * fit.WidthFactor;
+    layout.ScaleY = monitorFactor * fit.HeightFactor;
+    const TControlInfo& banner = Control(kBannerName);
+    const TControlInfo& memo = Control(kMemoName);
+    const TSize natural = Scaled(TSize{kClientWidth, kClientHeight}, layout.ScaleX, layout.ScaleY);
+    const int memoHeight = Scaled(memo.Bounds.Height, layout.ScaleY);
+    layout.MemoLeastHeight =
+        std::min(memoHeight, static_cast<int>(std::ceil(kMemoLeastLines * memoLineHeight + memoChromeHeight)));
+
+    int tooHigh = screen.Available.Height > 0 ? natural.Height + screen.Frame.Height - screen.Available.Height : 0;
+    if (tooHigh > 0) {
+        const int bannerRoom = Scaled(banner.Bounds.Height, layout.ScaleY) - Scaled(kBannerLeastHeight, layout.ScaleY);
+        layout.BannerGiven = std::clamp(tooHigh, 0, std::max(0, bannerRoom));
+        tooHigh -= layout.BannerGiven;
+        layout.MemoGiven = std::clamp(tooHigh, 0, memoHeight - layout.MemoLeastHeight);
+    }
+    layout.Content = {natural.Width, natural.Height - layout.BannerGiven - layout.MemoGiven};
+    layout.Least = {layout.Content.Width,
+                    layout.Content.Height - (memoHeight - layout.MemoGiven - layout.MemoLeastHeight)};
+
+    // The outer size, with the scroll bars that a window the available area cuts needs.
+    TSize outer{layout.Content.Width + screen.Frame.Width, layout.Content.Height + screen.Frame.Height};
+    if (screen.Available.Width > 0 && screen.Available.Height > 0) {
+        bool horizontal = false;
+        bool vertical = false;
+        for (int pass = 0; pass < 2; ++pass) {
+            if (!vertical && outer.Height > screen.Available.Height) {
+                vertical = true;
+                outer.Width += screen.ScrollBar.Width;
+            }
+            if (!horizontal && outer.Width > screen.Available.Width) {
+                horizontal = true;
+                outer.Height += screen.ScrollBar.Height;
+            }
+        }
+        layout.Scrolls = horizontal || vertical;
+        outer.Width = std::min(outer.Width, screen.Available.Width);
+        outer.Height = std::min(outer.Height, screen.Available.Height);
+        layout.Window = KeptOnScreen({screen.Left, screen.Top, outer.Width, outer.Height}, screen.Available);
+    } else {
+        layout.Window = {screen.Left, screen.Top, outer.Width, outer.Height};
+    }
+    return layout;
+}
+
+TClientArea ArrangeClient(const TFormLayout& layout, TSize client, TSize scrollBar)
+{
+    TClientArea area;
+    for (int pass = 0; pass < 2; ++pass) {
+        area.HorizontalBar = layout.Least.Width > client.Width - (area.VerticalBar ? scrollBar.Width : 0);
+        area.VerticalBar = layout.Least.Height > client.Height - (area.HorizontalBar ? scrollBar.Height : 0);
+    }
+    area.Visible = {client.Width - (area.VerticalBar ? scrollBar.Width : 0),
+                    client.Height - (area.HorizontalBar ? scrollBar.Height : 0)};
+    area.Extent = {std::max(area.Visible.Width, layout.Least.Width),
+                   std::max(area.Visible.Height, layout.Least.Height)};
+    return area;
+}
+
+TRect PlaceOf(const TFormLayout& layout, const TControlInfo& control, TSize extent)
+{
+    TRect bounds = control.Bounds;
+    if (InGroupBox(control)) {
+        bounds.Left += kGroupClientLeft;
+        bounds.Top += kGroupClientTop;
+    }
+    TRect place = Scaled(bounds, layout.ScaleX, layout.ScaleY);
+    const TControlInfo& banner = Control(kBannerName);
+    const TControlInfo& memo = Control(kMemoName);
+    if (control.Parent.empty()) {
+        if (control.Name == kBannerName) {
+            place.Height -= layout.BannerGiven;
+        } else if (control.Bounds.Top >= banner.Bounds.Bottom()) {
+            place.Top -= layout.BannerGiven;
+        }
+        if (control.Name == kMemoName) {
+            place.Height -= layout.MemoGiven;
+        } else if (control.Bounds.Top >= memo.Bounds.Bottom()) {
+            place.Top -= layout.MemoGiven;
+        }
+        Anchor(place.Left, place.Width, (control.Anchors & akLeft) != 0, (control.Anchors & akRight) != 0,
+               extent.Width - layout.Content.Width);
+        Anchor(place.Top, place.Height, (control.Anchors & akTop) != 0, (control.Anchors & akBottom) != 0,
+               extent.Height - layout.Content.Height);
+    } else if (control.Parent == kBannerName) {
+        // The picture gives up what its strip gave up.
+        place.Height = std::max(0, place.Height - layout.BannerGiven);
+    }
+    return place;
 }
 
 TRect KeptOnScreen(const TRect& window, const TRect& available)

@@ -124,8 +124,9 @@ inline constexpr TControlInfo kControls[] = {
     {"gbscenes", ctGroupBox, "", {486, 452, 454, 168}, ""},
     {"ckscenes", ctCheckBox, "gbscenes", {8, -8, 69, 24}, "Scenes", akLeft | akTop, true, false, false, false, true},
     {"ckgimportscenes", ctCheckGroup, "gbscenes", {8, 24, 432, 114}, " Import: "},
-    {"Memo1", ctMemo, "", {10, 627, 930, 143}, ""},
-    {"Button1", ctButton, "", {846, 776, 94, 31}, "Run"},
+    // The memo takes what the window gives when it is resized, and "Run" stays below it at the right.
+    {"Memo1", ctMemo, "", {10, 627, 930, 143}, "", akLeft | akTop | akRight | akBottom},
+    {"Button1", ctButton, "", {846, 776, 94, 31}, "Run", akRight | akBottom},
 };
 inline constexpr std::size_t kControlCount = std::size(kControls);
 
@@ -176,38 +177,146 @@ constexpr double PpiFactor(double monitorPpi)
     return monitorPpi / kDesignPpi;
 }
 
-// A text whose room the layout fixes, measured in the window's font: the text's width, the
-// control's width in the layout at the monitor's resolution, and what the control keeps for
-// itself beside the text (frame, margins, tick box), which does not grow with the layout. The
-// text fits when TextWidth <= ControlWidth * layoutFactor - Chrome.
-struct TTextNeed
-{
-    double TextWidth = 0;
-    double ControlWidth = 0;
-    double Chrome = 0;
+// A length of the layout scaled by one factor across and another down.
+TRect Scaled(const TRect& rect, double factorX, double factorY);
+TSize Scaled(TSize size, double factorX, double factorY);
+
+// ---- Fitting the window to the desktop's font and to the screen ----
+//
+// The font is always the desktop's own. Each axis of the layout grows by what the texts need on
+// it: across, until every text fits its room beside what its control keeps for itself; down, until
+// the font's line fits the edits, buttons, check items and labels. Where the grown window would
+// not fit the screen's available area, the banner strip and then the memo give up height, down to
+// their least heights; where even that does not fit, the client area scrolls.
+
+// What a control keeps for itself beside its text (frame, margins, tick box, arrow button). Each
+// window measures it for its own controls.
+enum TTextChrome {
+    tcLabel,             // nothing
+    tcButton,            // push button: frame and margins
+    tcEdit,              // single-line edit: frame, margins and the cursor
+    tcComboField,        // the edit field of a drop-down list, beside its arrow button
+    tcCheckBox,          // tick box and the space beside it
+    tcCheckGroupCaption, // the caption in a check group's frame
 };
 
-// How the window fits the desktop's font: every position and size of the layout is multiplied by
-// LayoutFactor (on top of the monitor's factor), and the window's font by FontFactor.
+// A text the window must show whole, and the room its control has for it in the layout.
+struct TFitText
+{
+    std::string_view Control; // the control of kControls that shows it
+    int Item = -1;            // a check group's item (ImportKind index), ComboBox1's item; -1: none
+    std::string Text;         // UTF-8
+    TTextChrome Chrome = tcLabel;
+    // At kDesignPpi: the control's width and height. A label's room reaches across to the next
+    // control in its row and is as high as the tallest control of that row; a check item's is its
+    // cell.
+    TSize Room;
+};
+
+// Every text whose room the layout fixes: the labels (but the bold separators, which grow with
+// the layout), the push buttons, the check boxes, each check group's caption and items,
+// ComboBox1's items, edcode's default and the MAC text of the window's default address and port.
+std::vector<TFitText> TextsThatMustFit();
+
+// A text as the window measures it in the desktop's font, in the window's pixels at the monitor's
+// resolution. The chrome does not grow with the layout: frames and tick boxes keep their sizes.
+struct TTextExtent
+{
+    double Width = 0;      // the text's width
+    double LineHeight = 0; // the height of the font's line
+    double ChromeWidth = 0;
+    double ChromeHeight = 0;
+};
+
+// A text's room comes out of lengths rounded to whole pixels after they were scaled: it may be up
+// to this much narrower or lower than the exact product.
+inline constexpr double kRoundingAllowance = 2;
+
+// How much each axis of the layout grows, on top of the monitor's factor.
 struct TLayoutFit
 {
-    double LayoutFactor = 1;
-    double FontFactor = 1;
+    double WidthFactor = 1;
+    double HeightFactor = 1;
+    // The bold separators' font grows as far as both axes allow.
+    constexpr double SeparatorFactor() const { return WidthFactor < HeightFactor ? WidthFactor : HeightFactor; }
     friend constexpr bool operator==(const TLayoutFit&, const TLayoutFit&) = default;
 };
 
-// The texts' needs with the window's font at fontFactor times the desktop's size.
-using TMeasureTexts = std::function<std::vector<TTextNeed>(double fontFactor)>;
+using TMeasureText = std::function<TTextExtent(const TFitText&)>;
 
-// How close a lowered font comes to the largest that fits, as a factor of the desktop's size.
-inline constexpr double kFontFactorStep = 0.01;
+// The least factor of each axis, at or above 1, at which every text of TextsThatMustFit fits its
+// room: Width + ChromeWidth + allowance <= Room.Width * monitorFactor * WidthFactor, and so for
+// the line's height.
+TLayoutFit FitLayout(const TMeasureText& measure, double monitorFactor);
 
-// The smallest layout factor at or above 1 at which every text fits at the desktop's own font
-// size. When the window (windowSize: its outer size at layout factor 1) would then not fit the
-// screen's available area, the factor is capped so that it fits (never below 1), and only then is
-// the font lowered: to the largest factor, within kFontFactorStep, at which the texts fit the
-// capped layout.
-TLayoutFit FitLayout(const TMeasureTexts& measure, TSize windowSize, TSize available);
+// The elastic parts: the banner strip (Panel1, with Image1 in it) and the memo.
+inline constexpr std::string_view kBannerName = "Panel1";
+inline constexpr std::string_view kMemoName = "Memo1";
+// The banner strip's least height at kDesignPpi (grown by the height factor); the picture is then
+// drawn at the largest size that fits what is left of Image1.
+inline constexpr int kBannerLeastHeight = 48;
+// The memo keeps room for this many lines of its font.
+inline constexpr int kMemoLeastLines = 4;
+
+// The window's layout on one screen: the scale of each axis from kDesignPpi to the window's pixels,
+// what the elastic parts gave up so that the window fits the available area, and the window's
+// outer bounds on the screen.
+struct TFormLayout
+{
+    double ScaleX = 1;
+    double ScaleY = 1;
+    int BannerGiven = 0;
+    int MemoGiven = 0;
+    int MemoLeastHeight = 0;
+    // The client area the layout takes: 954 x 819 scaled, less what was given up.
+    TSize Content;
+    // The least client area: the memo at its least height.
+    TSize Least;
+    // Where the window opens, its outer bounds; smaller than the content and its frame where the
+    // client area must scroll.
+    TRect Window;
+    bool Scrolls = false;
+    friend constexpr bool operator==(const TFormLayout&, const TFormLayout&) = default;
+};
+
+// What the screen gives the window: its available area, the window's wanted top-left corner, the
+// frame and title bar around the client area, and the size of the scroll bars.
+struct TScreenRoom
+{
+    TRect Available;
+    int Left = kFormLeft;
+    int Top = kFormTop;
+    TSize Frame;
+    TSize ScrollBar;
+};
+
+// The layout at monitorFactor grown by fit, fitted to the screen: where the window and its frame
+// would not fit the available area's height, the banner strip gives up height down to its least,
+// then the memo down to kMemoLeastLines lines (memoLineHeight) within memoChromeHeight; what still
+// does not fit scrolls. The window opens at the wanted corner, moved left and up just as far as it
+// takes to lie inside the available area (KeptOnScreen), with room for the scroll bars it needs.
+TFormLayout ArrangeForm(double monitorFactor, TLayoutFit fit, double memoLineHeight, double memoChromeHeight,
+                        const TScreenRoom& screen);
+
+// How the layout fills a client area of this size (scroll bars not taken off): the scroll bars it
+// needs, what they leave visible, and the extent the controls are laid out over, at least the
+// layout's least client area. Beyond the content's size the memo takes what the window gives.
+struct TClientArea
+{
+    TSize Extent;
+    TSize Visible;
+    bool HorizontalBar = false;
+    bool VerticalBar = false;
+    friend constexpr bool operator==(const TClientArea&, const TClientArea&) = default;
+};
+TClientArea ArrangeClient(const TFormLayout& layout, TSize client, TSize scrollBar);
+
+// A control's bounds in its parent's client area (a group box's: from its outer corner), in the
+// window's pixels, when the layout extends over extent: the table's place scaled per axis; below
+// the banner moved up by what it gave up, below the memo by what the memo gave up; a control
+// anchored to the right or bottom edge keeps its distance to that edge (and grows when it is
+// anchored to the left or top edge as well).
+TRect PlaceOf(const TFormLayout& layout, const TControlInfo& control, TSize extent);
 
 // Where the window opens: window (its outer bounds at kFormLeft, kFormTop) moved left and up just
 // as far as it takes to lie inside the screen's available area, never beyond that area's left or

@@ -25,8 +25,8 @@ KORVALINE_BUILD_PACKAGES=(g++ cmake make qt6-base-dev qt6-qpa-plugins libgl-dev 
 KORVALINE_FORMAT_PACKAGES=(clang-format git)
 
 # The test suites on Linux (the dev and asan steps): GoogleTest; the window's end-to-end test (a
-# virtual X server, xdotool, a window manager); the fonts of the window's font tables.
-KORVALINE_SUITE_PACKAGES=(libgtest-dev libgmock-dev xvfb xauth xdotool openbox
+# virtual X server, xdotool and xwininfo, a window manager); the fonts of the window's font tables.
+KORVALINE_SUITE_PACKAGES=(libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils openbox
     fonts-dejavu-core fonts-noto-core fonts-cantarell fonts-liberation2)
 
 # The benchmarks, which the dev step builds so that they keep compiling.

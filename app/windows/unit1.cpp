@@ -13,16 +13,13 @@
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
+#include <tuple>
 
 #include "fileio.h"
 #include "memo.h"
 #include "selection.h"
 
 namespace {
-
-// Where a group box's client area starts inside its outer edges, at the layout's resolution: the
-// frame, and the band of the caption above.
-constexpr POINT kGroupBoxClientOrigin{2, 23};
 
 // Child identifiers start above IDOK and IDCANCEL: the message loop's dialog keys send those for
 // Enter and Escape, and neither push button is the window's default or cancel button.
@@ -687,30 +684,47 @@ HWND TForm1::CheckItem(std::string_view checkGroup, int index) const
     return Find(checkGroup).Items.at(static_cast<std::size_t>(index));
 }
 
-double TForm1::LayoutScale() const
+bool TForm1::Scrolls() const
 {
-    return PpiFactor(FDpi) * FFit.LayoutFactor;
+    const LONG_PTR style = GetWindowLongPtrW(FHandle, GWL_STYLE);
+    return (style & (WS_HSCROLL | WS_VSCROLL)) != 0;
 }
 
 void TForm1::ApplyScale(UINT dpi, const RECT* suggested)
 {
+    MONITORINFO monitorInfo{};
+    monitorInfo.cbSize = sizeof(monitorInfo);
+    GetMonitorInfoW(MonitorFromWindow(FHandle, MONITOR_DEFAULTTONEAREST), &monitorInfo);
+    FitToScreen(dpi, monitorInfo.rcWork, suggested);
+}
+
+void TForm1::FitToScreen(UINT dpi, const RECT& workArea, const RECT* suggested)
+{
     FDpi = dpi == 0 ? kDesignPpi : dpi;
-    FitToDesktopFont();
+    FitToDesktopFont(workArea);
     UpdateFonts();
     UpdateIcons();
-    LayoutControls();
-
-    const double scale = LayoutScale();
-    RECT frame{0, 0, Scaled(kClientWidth, scale), Scaled(kClientHeight, scale)};
-    AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(FHandle, GWL_STYLE)), FALSE,
-                             static_cast<DWORD>(GetWindowLongPtrW(FHandle, GWL_EXSTYLE)), FDpi);
-    if (suggested != nullptr) {
-        SetWindowPos(FHandle, nullptr, suggested->left, suggested->top, frame.right - frame.left,
-                     frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    } else {
-        // The window keeps its place on the screen; only its size follows the monitor.
-        SetWindowPos(FHandle, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const TRect& window = FFormLayout.Window;
+    // A move to another monitor: where the system suggests, at the layout's size.
+    const POINT corner = suggested != nullptr ? POINT{suggested->left, suggested->top} : POINT{window.Left, window.Top};
+    SetWindowPos(FHandle, nullptr, corner.x, corner.y, window.Width, window.Height, SWP_NOZORDER | SWP_NOACTIVATE);
+    // Where the frame the system draws is not the one it reported, the client area is made the
+    // layout's size all the same, as far as the work area allows.
+    RECT outer;
+    RECT client;
+    GetWindowRect(FHandle, &outer);
+    GetClientRect(FHandle, &client);
+    const LONG_PTR style = GetWindowLongPtrW(FHandle, GWL_STYLE);
+    const int bars = (style & WS_VSCROLL) != 0 ? GetSystemMetricsForDpi(SM_CXVSCROLL, FDpi) : 0;
+    const int barsDown = (style & WS_HSCROLL) != 0 ? GetSystemMetricsForDpi(SM_CYHSCROLL, FDpi) : 0;
+    const TSize frame{outer.right - outer.left - client.right - bars,
+                      outer.bottom - outer.top - client.bottom - barsDown};
+    const TSize wanted{
+        std::min(FFormLayout.Content.Width + frame.Width, static_cast<int>(workArea.right - workArea.left)),
+        std::min(FFormLayout.Content.Height + frame.Height, static_cast<int>(workArea.bottom - workArea.top))};
+    if (!FFormLayout.Scrolls &&
+        (wanted.Width != outer.right - outer.left || wanted.Height != outer.bottom - outer.top)) {
+        SetWindowPos(FHandle, nullptr, 0, 0, wanted.Width, wanted.Height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     LayoutControls();
     InvalidateRect(FHandle, nullptr, TRUE);
@@ -746,87 +760,68 @@ void TForm1::UpdateIcons()
     FSmallIcon = smallIcon;
 }
 
-void TForm1::FitToDesktopFont()
+void TForm1::FitToDesktopFont(const RECT& workArea)
 {
     const LOGFONTW desktop = DesktopFont(FDpi);
     const double monitor = PpiFactor(FDpi);
     HDC dc = GetDC(FHandle);
-    // What each kind of control keeps beside its text, in the window's pixels.
+    HFONT font = CreateFontIndirectW(&desktop);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    // What each kind of control keeps beside its text, in the window's pixels: the edges of its
+    // frame, an edit's margins and cursor, the tick box, the drop-down's arrow button.
     const double edge = 2 * GetSystemMetricsForDpi(SM_CXEDGE, FDpi);
+    const double edgeY = 2 * GetSystemMetricsForDpi(SM_CYEDGE, FDpi);
     const double checkBox = GetSystemMetricsForDpi(SM_CXMENUCHECK, FDpi) + edge;
     const double editChrome = 2 * edge + 4 + 1;
-    const double buttonChrome = 4 * edge;
-    const double comboChrome = editChrome + GetSystemMetricsForDpi(SM_CXVSCROLL, FDpi);
-    const TMeasureTexts measure = [&](double fontFactor) {
-        LOGFONTW scaled = desktop;
-        scaled.lfHeight = static_cast<LONG>(std::lround(desktop.lfHeight * fontFactor));
-        HFONT font = CreateFontIndirectW(&scaled);
-        std::vector<TTextNeed> needs;
-        auto add = [&](std::string_view text, int width, double chrome) {
-            needs.push_back({TextWidth(dc, font, text), width * monitor, chrome});
-        };
-        for (const TControlInfo& layout : kControls) {
-            switch (layout.Kind) {
-            case ctLabel:
-                if (!layout.SeparatorFont) {
-                    // A label's room reaches to the control right of it in its row.
-                    int room = layout.Bounds.Width;
-                    for (const TControlInfo& other : kControls) {
-                        const bool sameRow = other.Parent == layout.Parent &&
-                                             other.Bounds.Top < layout.Bounds.Bottom() &&
-                                             layout.Bounds.Top < other.Bounds.Bottom();
-                        if (sameRow && other.Bounds.Left > layout.Bounds.Left &&
-                            (room == layout.Bounds.Width || other.Bounds.Left - layout.Bounds.Left < room)) {
-                            room = other.Bounds.Left - layout.Bounds.Left;
-                        }
-                    }
-                    add(layout.Text, room, 0);
-                }
-                break;
-            case ctButton:
-                add(layout.Text, layout.Bounds.Width, buttonChrome);
-                break;
-            case ctCheckBox:
-                add(layout.Text, layout.Bounds.Width, checkBox);
-                break;
-            case ctCheckGroup: {
-                add(layout.Text, layout.Bounds.Width, 4 * edge);
-                for (int index = 0; index < static_cast<int>(kImportKindCount); ++index) {
-                    const TRect cell = CheckItemCell(index, static_cast<int>(kImportKindCount), kCheckGroupClientSize,
-                                                     kCheckGroupSpacing);
-                    add(kImportKinds[index].Caption, cell.Width, checkBox);
-                }
-                break;
-            }
-            case ctComboBox:
-                for (std::string_view item : kInstanceItems) {
-                    add(item, layout.Bounds.Width, comboChrome);
-                }
-                break;
-            case ctEdit:
-                if (layout.Name == "edcode") {
-                    add(layout.Text, layout.Bounds.Width, editChrome);
-                }
-                break;
-            default:
-                break;
-            }
+    const TMeasureText measure = [&](const TFitText& text) {
+        TTextExtent extent{TextWidth(dc, font, text.Text), static_cast<double>(metrics.tmHeight), 0, 0};
+        switch (text.Chrome) {
+        case tcLabel:
+            break;
+        case tcButton:
+            extent.ChromeWidth = 4 * edge;
+            extent.ChromeHeight = 2 * edgeY;
+            break;
+        case tcEdit:
+            extent.ChromeWidth = editChrome;
+            extent.ChromeHeight = edgeY + 2;
+            break;
+        case tcComboField:
+            extent.ChromeWidth = editChrome + GetSystemMetricsForDpi(SM_CXVSCROLL, FDpi);
+            extent.ChromeHeight = edgeY + 2;
+            break;
+        case tcCheckBox:
+            extent.ChromeWidth = checkBox;
+            break;
+        case tcCheckGroupCaption:
+            extent.ChromeWidth = 4 * edge;
+            break;
         }
-        // The MAC text of the window's own address and port.
-        add("AC:14:14:95:BA:C0", ::Control("Edit5").Bounds.Width, editChrome);
-        DeleteObject(font);
-        return needs;
+        return extent;
     };
-    MONITORINFO monitorInfo{};
-    monitorInfo.cbSize = sizeof(monitorInfo);
-    GetMonitorInfoW(MonitorFromWindow(FHandle, MONITOR_DEFAULTTONEAREST), &monitorInfo);
-    RECT frame{0, 0, Scaled(kClientWidth, monitor), Scaled(kClientHeight, monitor)};
-    AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(FHandle, GWL_STYLE)), FALSE,
-                             static_cast<DWORD>(GetWindowLongPtrW(FHandle, GWL_EXSTYLE)), FDpi);
-    FFit = FitLayout(
-        measure, {frame.right - frame.left, frame.bottom - frame.top},
-        {monitorInfo.rcWork.right - monitorInfo.rcWork.left, monitorInfo.rcWork.bottom - monitorInfo.rcWork.top});
+    FFit = FitLayout(measure, monitor);
+    DeleteObject(font);
     ReleaseDC(FHandle, dc);
+
+    // The frame and title bar around the client area, without scroll bars.
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectExForDpi(&frame,
+                             static_cast<DWORD>(GetWindowLongPtrW(FHandle, GWL_STYLE) & ~(WS_HSCROLL | WS_VSCROLL)),
+                             FALSE, static_cast<DWORD>(GetWindowLongPtrW(FHandle, GWL_EXSTYLE)), FDpi);
+    TScreenRoom room;
+    room.Available = {workArea.left, workArea.top, workArea.right - workArea.left, workArea.bottom - workArea.top};
+    room.Frame = {frame.right - frame.left, frame.bottom - frame.top};
+    room.ScrollBar = {GetSystemMetricsForDpi(SM_CXVSCROLL, FDpi), GetSystemMetricsForDpi(SM_CYHSCROLL, FDpi)};
+    RECT place;
+    GetWindowRect(FHandle, &place);
+    // The window keeps its place on the screen; only its size follows the monitor and the fit.
+    room.Left = place.left;
+    room.Top = place.top;
+    // The memo's line in the desktop's font, inside its frame.
+    FFormLayout = ArrangeForm(monitor, FFit, metrics.tmHeight, 2 * edgeY, room);
 }
 
 void TForm1::UpdateFonts()
@@ -837,11 +832,10 @@ void TForm1::UpdateFonts()
         }
     }
     LOGFONTW desktop = DesktopFont(FDpi);
-    desktop.lfHeight = static_cast<LONG>(std::lround(desktop.lfHeight * FFit.FontFactor));
     FFont = CreateFontIndirectW(&desktop);
-    // Bold, kSeparatorFontHeight pixels high at the layout's resolution.
+    // Bold, kSeparatorFontHeight pixels high at the layout's resolution, grown with the layout.
     LOGFONTW separator = desktop;
-    separator.lfHeight = -Scaled(kSeparatorFontHeight, LayoutScale());
+    separator.lfHeight = -Scaled(kSeparatorFontHeight, PpiFactor(FDpi) * FFit.SeparatorFactor());
     separator.lfWeight = FW_BOLD;
     FSeparatorFont = CreateFontIndirectW(&separator);
     for (const auto& [name, control] : FControls) {
@@ -858,30 +852,53 @@ void TForm1::UpdateFonts()
 
 void TForm1::LayoutControls()
 {
-    const double scale = LayoutScale();
+    if (FArranging) {
+        return;
+    }
+    FArranging = true;
+    // The whole client area, with what the scroll bars shown now take of it.
     RECT client;
     GetClientRect(FHandle, &client);
+    const LONG_PTR style = GetWindowLongPtrW(FHandle, GWL_STYLE);
+    const TSize bar{GetSystemMetricsForDpi(SM_CXVSCROLL, FDpi), GetSystemMetricsForDpi(SM_CYHSCROLL, FDpi)};
+    const TSize whole{client.right + ((style & WS_VSCROLL) != 0 ? bar.Width : 0),
+                      client.bottom + ((style & WS_HSCROLL) != 0 ? bar.Height : 0)};
+    const TClientArea area = ArrangeClient(FFormLayout, whole, bar);
+    POINT offset{0, 0};
+    for (const auto& [kind, shown, extent, visible] :
+         {std::tuple{SB_HORZ, area.HorizontalBar, area.Extent.Width, area.Visible.Width},
+          std::tuple{SB_VERT, area.VerticalBar, area.Extent.Height, area.Visible.Height}}) {
+        SCROLLINFO info{};
+        info.cbSize = sizeof(info);
+        info.fMask = SIF_RANGE | SIF_PAGE;
+        info.nMin = 0;
+        info.nMax = shown ? extent - 1 : 0;
+        info.nPage = shown ? static_cast<UINT>(visible) : 0;
+        SetScrollInfo(FHandle, kind, &info, FALSE);
+        ShowScrollBar(FHandle, kind, shown ? TRUE : FALSE);
+        info.fMask = SIF_POS;
+        GetScrollInfo(FHandle, kind, &info);
+        (kind == SB_HORZ ? offset.x : offset.y) = shown ? info.nPos : 0;
+    }
+
+    const double scaleX = FFormLayout.ScaleX;
+    const double scaleY = FFormLayout.ScaleY;
     HDC dc = GetDC(FHandle);
     for (const auto& [name, control] : FControls) {
         const TControlInfo& layout = *control.Layout;
-        TRect place = Scaled(layout.Bounds, scale);
-        if (!layout.Parent.empty() && IsGroupBoxKind(::Control(layout.Parent).Kind)) {
-            place.Left += Scaled(kGroupBoxClientOrigin.x, scale);
-            place.Top += Scaled(kGroupBoxClientOrigin.y, scale);
-        }
-        if ((layout.Anchors & akRight) != 0 && layout.Parent.empty()) {
-            // Its right edge keeps its distance to the client area's right edge.
-            place.Width += client.right - Scaled(kClientWidth, scale);
+        TRect place = PlaceOf(FFormLayout, layout, area.Extent);
+        if (layout.Parent.empty()) {
+            place.Left -= offset.x;
+            place.Top -= offset.y;
         }
         if (layout.Kind == ctLabel) {
             // Labels take the size of their text.
-            HDC labelDc = dc;
             const HFONT font = layout.SeparatorFont ? FSeparatorFont : FFont;
-            HGDIOBJ old = SelectObject(labelDc, font);
+            HGDIOBJ old = SelectObject(dc, font);
             const std::wstring text = WideFromUtf8(layout.Text);
             SIZE size{};
-            GetTextExtentPoint32W(labelDc, text.c_str(), static_cast<int>(text.size()), &size);
-            SelectObject(labelDc, old);
+            GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+            SelectObject(dc, old);
             place.Width = size.cx;
             place.Height = size.cy;
         }
@@ -895,17 +912,95 @@ void TForm1::LayoutControls()
                          place.Height - 2 * GetSystemMetricsForDpi(SM_CYEDGE, FDpi) - 2);
         }
         if (layout.Kind == ctCheckGroup) {
-            const TSize groupClient = Scaled(kCheckGroupClientSize, scale);
-            for (std::size_t index = 0; index < control.Items.size(); ++index) {
-                const TRect cell = CheckItemCell(static_cast<int>(index), static_cast<int>(control.Items.size()),
-                                                 groupClient, Scaled(kCheckGroupSpacing, scale));
-                SetWindowPos(control.Items[index], nullptr, cell.Left + Scaled(kGroupBoxClientOrigin.x, scale),
-                             cell.Top + Scaled(kGroupBoxClientOrigin.y, scale), cell.Width, cell.Height,
-                             SWP_NOZORDER | SWP_NOACTIVATE);
+            const TSize groupClient = Scaled(kCheckGroupClientSize, scaleX, scaleY);
+            const int count = static_cast<int>(control.Items.size());
+            for (int index = 0; index < count; ++index) {
+                const TRect across = CheckItemCell(index, count, groupClient, Scaled(kCheckGroupSpacing, scaleX));
+                const TRect down = CheckItemCell(index, count, groupClient, Scaled(kCheckGroupSpacing, scaleY));
+                SetWindowPos(control.Items[static_cast<std::size_t>(index)], nullptr,
+                             across.Left + Scaled(kGroupClientLeft, scaleX), down.Top + Scaled(kGroupClientTop, scaleY),
+                             across.Width, down.Height, SWP_NOZORDER | SWP_NOACTIVATE);
             }
         }
     }
     ReleaseDC(FHandle, dc);
+    FArranging = false;
+}
+
+void TForm1::OnScroll(int bar, int request)
+{
+    SCROLLINFO info{};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_ALL;
+    GetScrollInfo(FHandle, bar, &info);
+    const int line = Scaled(20, bar == SB_VERT ? FFormLayout.ScaleY : FFormLayout.ScaleX);
+    int position = info.nPos;
+    switch (request) {
+    case SB_LINEUP:
+        position -= line;
+        break;
+    case SB_LINEDOWN:
+        position += line;
+        break;
+    case SB_PAGEUP:
+        position -= static_cast<int>(info.nPage);
+        break;
+    case SB_PAGEDOWN:
+        position += static_cast<int>(info.nPage);
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        position = info.nTrackPos;
+        break;
+    case SB_TOP:
+        position = info.nMin;
+        break;
+    case SB_BOTTOM:
+        position = info.nMax;
+        break;
+    default:
+        return;
+    }
+    info.fMask = SIF_POS;
+    info.nPos = position;
+    SetScrollInfo(FHandle, bar, &info, TRUE);
+    LayoutControls();
+    InvalidateRect(FHandle, nullptr, TRUE);
+}
+
+void TForm1::ScrollIntoView(HWND control)
+{
+    if (!Scrolls() || control == nullptr || !IsChild(FHandle, control)) {
+        return;
+    }
+    RECT place;
+    GetWindowRect(control, &place);
+    MapWindowPoints(HWND_DESKTOP, FHandle, reinterpret_cast<POINT*>(&place), 2);
+    RECT client;
+    GetClientRect(FHandle, &client);
+    bool moved = false;
+    for (const auto& [bar, first, last, size] : {std::tuple{SB_HORZ, place.left, place.right, client.right},
+                                                 std::tuple{SB_VERT, place.top, place.bottom, client.bottom}}) {
+        SCROLLINFO info{};
+        info.cbSize = sizeof(info);
+        info.fMask = SIF_POS;
+        GetScrollInfo(FHandle, bar, &info);
+        int position = info.nPos;
+        if (last > size) {
+            position += std::min(first, last - size);
+        } else if (first < 0) {
+            position += first;
+        }
+        if (position != info.nPos) {
+            info.nPos = position;
+            SetScrollInfo(FHandle, bar, &info, TRUE);
+            moved = true;
+        }
+    }
+    if (moved) {
+        LayoutControls();
+        InvalidateRect(FHandle, nullptr, TRUE);
+    }
 }
 
 void TForm1::Guarded(const std::function<void()>& handler)
@@ -931,6 +1026,21 @@ void TForm1::TraceState(std::string_view event) const
     for (const char* name : {"Edit1", "Edit2", "Edit5"}) {
         lines += std::string(name) + '=' + Text(name) + '\n';
     }
+    // Where the window and "Run" lie on the screen, and the monitor's work area: left, top, right,
+    // bottom in screen pixels.
+    const auto rectText = [](const RECT& rect) {
+        return std::to_string(rect.left) + ',' + std::to_string(rect.top) + ',' + std::to_string(rect.right) + ',' +
+               std::to_string(rect.bottom);
+    };
+    RECT window;
+    RECT run;
+    GetWindowRect(FHandle, &window);
+    GetWindowRect(Find("Button1").Handle, &run);
+    MONITORINFO monitorInfo{};
+    monitorInfo.cbSize = sizeof(monitorInfo);
+    GetMonitorInfoW(MonitorFromWindow(FHandle, MONITOR_DEFAULTTONEAREST), &monitorInfo);
+    lines += "Window=" + rectText(window) + "\nRun=" + rectText(run) + "\nWorkArea=" + rectText(monitorInfo.rcWork) +
+             "\nDpi=" + std::to_string(FDpi) + '\n';
     if (std::FILE* file = _wfopen(path, L"ab")) {
         std::fwrite(lines.data(), 1, lines.size(), file);
         std::fclose(file);
@@ -963,6 +1073,13 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SIZE:
         LayoutControls();
         return 0;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        if (lParam == 0) {
+            OnScroll(message == WM_HSCROLL ? SB_HORZ : SB_VERT, LOWORD(wParam));
+            return 0;
+        }
+        return DefWindowProcW(FHandle, message, wParam, lParam);
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORSTATIC:
         // Labels, check boxes and the disabled and read-only edits on the window's background.
@@ -1015,6 +1132,7 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         HWND next = LOWORD(lParam) != 0 ? reinterpret_cast<HWND>(wParam)
                                         : GetNextDlgTabItem(FHandle, GetFocus(), wParam != 0 ? TRUE : FALSE);
         if (next != nullptr) {
+            ScrollIntoView(next);
             SetFocus(next);
             if ((SendMessageW(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) != 0) {
                 SendMessageW(next, EM_SETSEL, 0, -1);

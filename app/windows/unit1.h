@@ -55,9 +55,16 @@ public:
     // The control named so in kControls; a check group's items by CheckItem.
     HWND ControlHandle(std::string_view name) const;
     HWND CheckItem(std::string_view checkGroup, int index) const;
-    // The window's resolution and the factor from the layout to the window's pixels.
+    // The window's resolution, how each axis of the layout grew for the desktop's font, and the
+    // layout on the window's monitor.
     UINT Dpi() const { return FDpi; }
-    double LayoutScale() const;
+    TLayoutFit LayoutFit() const { return FFit; }
+    const TFormLayout& FormLayout() const { return FFormLayout; }
+    // Fits the window to a monitor of this resolution and work area (screen pixels), as when it
+    // opens or moves to another monitor: the layout, the fonts, the window's bounds.
+    void FitToScreen(UINT dpi, const RECT& workArea, const RECT* suggested = nullptr);
+    // Whether the client area shows a scroll bar now.
+    bool Scrolls() const;
     void SetClock(LocalClock clock) { FClock = clock; }
 
     // Whether a handler's error was answered with Abort; the message loop then ends the program
@@ -109,10 +116,14 @@ private:
     void OnCommand(HWND control, int code);
     // Runs a handler through the error box.
     void Guarded(const std::function<void()>& handler);
-    // Positions, sizes and fonts for the window's resolution and the desktop's font.
+    // Positions, sizes and fonts for the window's resolution and the desktop's font, on the
+    // monitor the window is on.
     void ApplyScale(UINT dpi, const RECT* suggested);
-    void FitToDesktopFont();
+    void FitToDesktopFont(const RECT& workArea);
+    // Places the controls for the client area's size now, with the scroll bars it needs.
     void LayoutControls();
+    void OnScroll(int bar, int request);
+    void ScrollIntoView(HWND control);
     void UpdateFonts();
     // The title bar's and the task bar's icons drawn at the sizes of the window's resolution.
     void UpdateIcons();
@@ -126,6 +137,8 @@ private:
     LocalClock FClock = LocalNow;
     UINT FDpi = kDesignPpi;
     TLayoutFit FFit;
+    TFormLayout FFormLayout;
+    bool FArranging = false;
     HFONT FFont = nullptr;
     HFONT FSeparatorFont = nullptr;
     HICON FIcon = nullptr;

@@ -1,12 +1,14 @@
 // The window's layout fitted to the desktop's font: with the fonts of common desktops, at the scale
 // factor of the process (the ctest entries run these tests at 1, 1.25 and 2, on a screen with room
 // to spare), every text whose room the layout fixes is shown whole, in the desktop's own font size,
-// and the layout grows as a whole, just as far as that takes. On a 1366 x 768 screen the layout
-// grows as far as the screen allows and the font is lowered just enough.
+// and each axis of the layout grows just as far as that takes. On the screens that laptops and
+// desktops ship with (a ctest entry of its own, with one offscreen screen for each), the window
+// keeps the desktop's font, lies inside the available area or scrolls, and "Run" can be reached.
 
 #include "unit1.h"
 
 #include <cmath>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -71,7 +73,7 @@ int ButtonTextRoom(const QPushButton& button)
 class Form1FontTest : public testing::Test
 {
 protected:
-    void UseFont(const QString& family, qreal pointSize, const std::string& package)
+    void UseFont(const QString& family, qreal pointSize, const std::string& package, QScreen* screen = nullptr)
     {
         if (!QFontDatabase::families().contains(family)) {
             GTEST_SKIP() << family.toStdString() << " is not installed (Debian package " << package << ")";
@@ -79,7 +81,7 @@ protected:
         QFont font(family);
         font.setPointSizeF(pointSize);
         QApplication::setFont(font);
-        FForm = std::make_unique<TForm1>();
+        FForm = std::make_unique<TForm1>(nullptr, screen);
         FForm->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(FForm.get()));
     }
@@ -182,11 +184,42 @@ protected:
         return cut;
     }
 
+    // The controls whose room is lower than the font's line.
+    std::vector<std::string> CutLines() const
+    {
+        std::vector<std::string> cut;
+        for (const QCheckBox* box : CheckBoxes()) {
+            if (box->fontMetrics().height() > box->height()) {
+                cut.push_back(box->text().toStdString());
+            }
+        }
+        for (const char* name : {"Edit1", "Edit2", "edip1", "Edit4", "Edit5", "edcode"}) {
+            const auto* edit = Control<QLineEdit>(name);
+            QStyleOptionFrame option;
+            option.initFrom(edit);
+            option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+            const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+            if (edit->fontMetrics().height() > contents.height()) {
+                cut.emplace_back(name);
+            }
+        }
+        for (const char* name : {"Button1", "Button2"}) {
+            const QPushButton* button = Control<QPushButton>(name);
+            QStyleOptionButton option;
+            option.initFrom(button);
+            if (button->fontMetrics().height() >
+                button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).height()) {
+                cut.emplace_back(name);
+            }
+        }
+        return cut;
+    }
+
     std::vector<std::string> CutTexts() const
     {
         std::vector<std::string> cut;
         for (const std::vector<std::string>& part :
-             {CutLabels(), CutCheckBoxes(), CutEditTexts(), CutButtonCaptions()}) {
+             {CutLabels(), CutCheckBoxes(), CutEditTexts(), CutButtonCaptions(), CutLines()}) {
             cut.insert(cut.end(), part.begin(), part.end());
         }
         return cut;
@@ -202,32 +235,37 @@ protected:
             << 'x' << available.height();
     }
 
-    // The layout's lengths at 120 ppi, times 96 / 120 and the layout factor, to the pixel.
-    void ExpectGrownBy(double factor) const
+    // The layout's lengths at 120 ppi, times 96 / 120 and each axis's factor, to the pixel.
+    void ExpectGrownBy(TLayoutFit fit) const
     {
-        const auto near = [factor](int grown, int drawn) { return std::abs(grown - drawn * 0.8 * factor) <= 1.0; };
-        EXPECT_PRED2(near, FForm->width(), 954);
-        EXPECT_PRED2(near, FForm->height(), 819);
+        const auto across = [&fit](int grown, int drawn) {
+            return std::abs(grown - drawn * 0.8 * fit.WidthFactor) <= 1.0;
+        };
+        const auto down = [&fit](int grown, int drawn) {
+            return std::abs(grown - drawn * 0.8 * fit.HeightFactor) <= 1.0;
+        };
+        EXPECT_PRED2(across, FForm->width(), 954);
+        EXPECT_PRED2(down, FForm->height(), 819);
         const auto* edit5 = Control<QWidget>("Edit5");
-        EXPECT_PRED2(near, edit5->x(), 464);
-        EXPECT_PRED2(near, edit5->y(), 248);
-        EXPECT_PRED2(near, edit5->width(), 112);
-        EXPECT_PRED2(near, edit5->height(), 28);
+        EXPECT_PRED2(across, edit5->x(), 464);
+        EXPECT_PRED2(down, edit5->y(), 248);
+        EXPECT_PRED2(across, edit5->width(), 112);
+        EXPECT_PRED2(down, edit5->height(), 28);
         const auto* combo = Control<QWidget>("ComboBox1");
-        EXPECT_PRED2(near, combo->x(), 650);
-        EXPECT_PRED2(near, combo->width(), 130);
+        EXPECT_PRED2(across, combo->x(), 650);
+        EXPECT_PRED2(across, combo->width(), 130);
         // The category boxes keep their widths: 90, 75, 71 and 69 at 120 ppi.
-        EXPECT_PRED2(near, Control<QWidget>("ckbroadcast")->width(), 90);
-        EXPECT_PRED2(near, Control<QWidget>("ckdevices")->width(), 75);
-        EXPECT_PRED2(near, Control<QWidget>("ckgroups")->width(), 71);
-        EXPECT_PRED2(near, Control<QWidget>("ckscenes")->width(), 69);
-        EXPECT_PRED2(near, Control<QWidget>("Memo1")->y(), 627);
-        EXPECT_PRED2(near, Control<QWidget>("Memo1")->height(), 143);
-        // The banner takes Image1's height, which grew with the layout.
-        EXPECT_PRED2(near, static_cast<int>(std::lround(Control<TImage>("Image1")->PictureRect().height())), 145);
+        EXPECT_PRED2(across, Control<QWidget>("ckbroadcast")->width(), 90);
+        EXPECT_PRED2(across, Control<QWidget>("ckdevices")->width(), 75);
+        EXPECT_PRED2(across, Control<QWidget>("ckgroups")->width(), 71);
+        EXPECT_PRED2(across, Control<QWidget>("ckscenes")->width(), 69);
+        EXPECT_PRED2(down, Control<QWidget>("Memo1")->y(), 627);
+        EXPECT_PRED2(down, Control<QWidget>("Memo1")->height(), 143);
+        // The banner takes Image1's height, which grew with the layout's height.
+        EXPECT_PRED2(down, static_cast<int>(std::lround(Control<TImage>("Image1")->PictureRect().height())), 145);
         // The separators' font is a length of the layout as well.
         for (const char* name : {"Label4", "Label6", "Label7"}) {
-            EXPECT_NEAR(Control<QLabel>(name)->font().pointSizeF(), 15 * factor, 1e-9) << name;
+            EXPECT_NEAR(Control<QLabel>(name)->font().pointSizeF(), 15 * fit.SeparatorFactor(), 1e-9) << name;
             EXPECT_TRUE(Control<QLabel>(name)->font().bold()) << name;
         }
     }
@@ -264,16 +302,19 @@ TEST_P(Form1FontFitTest, ButtonCaptionsFitInsideTheFrame)
     EXPECT_THAT(CutButtonCaptions(), IsEmpty());
 }
 
-TEST_P(Form1FontFitTest, KeepsTheDesktopFontAndGrowsTheWholeLayout)
+TEST_P(Form1FontFitTest, KeepsTheDesktopFontAndGrowsEachAxisByItsNeed)
 {
-    // The screen has room for the grown window: the font is the desktop's own.
+    // The screen has room for the grown window: nothing gives up height, nothing scrolls.
     EXPECT_EQ(FForm->font().pointSizeF(), GetParam().PointSize);
     EXPECT_EQ(QFontInfo(FForm->font()).family(), GetParam().Family);
-    EXPECT_EQ(FForm->LayoutFit().FontFactor, 1.0);
     ExpectOnTheScreen();
-    const double factor = FForm->LayoutFit().LayoutFactor;
-    EXPECT_GE(factor, 1.0);
-    ExpectGrownBy(factor);
+    EXPECT_FALSE(FForm->Scrolls());
+    const TLayoutFit fit = FForm->LayoutFit();
+    EXPECT_GE(fit.WidthFactor, 1.0);
+    EXPECT_GE(fit.HeightFactor, 1.0);
+    // The height grows less than the width: a few captions need width, the line needs less.
+    EXPECT_LT(fit.HeightFactor, fit.WidthFactor);
+    ExpectGrownBy(fit);
 }
 
 TEST_P(Form1FontFitTest, GrowsNoFurtherThanTheWidestCaptionNeeds)
@@ -282,7 +323,7 @@ TEST_P(Form1FontFitTest, GrowsNoFurtherThanTheWidestCaptionNeeds)
     // fonts: the grown layout leaves it a few pixels to spare at most.
     const QCheckBox* widest = Control<TCheckGroup>("ckgimportdevices")->Item(2);
     ASSERT_EQ(widest->text(), QStringLiteral("Red,Green,Blue,White"));
-    ASSERT_GT(FForm->LayoutFit().LayoutFactor, 1.0);
+    ASSERT_GT(FForm->LayoutFit().WidthFactor, 1.0);
     EXPECT_LE(widest->width() - widest->sizeHint().width(), 5);
 }
 
@@ -304,32 +345,70 @@ TEST_F(Form1FontTest, AFontThatFitsKeepsTheLayoutAsDrawn)
     EXPECT_THAT(CutTexts(), IsEmpty());
 }
 
-// Runs on a 1366 x 768 screen, as the ctest entry app.FontFitOnA1366x768Screen.
-class Form1SmallScreenTest : public Form1FontTest
+// The screens of the ctest entry app.FitOnCommonScreens, one offscreen screen each, named by their
+// size in device pixels and their scaling (tests/app/CMakeLists.txt describes them).
+struct ScreenCase
 {
+    std::string Name;
+    FontCase Font;
+    QString Screen;
 };
 
-TEST_F(Form1SmallScreenTest, GrowsToTheScreenThenLowersTheFontToTheLargestThatFits)
+std::vector<ScreenCase> ScreenCases()
 {
-    constexpr qreal kDesktopSize = 9;
-    UseFont(QStringLiteral("DejaVu Sans"), kDesktopSize, "fonts-dejavu-core");
-    ASSERT_EQ(FForm->screen()->availableGeometry().size(), QSize(1366, 768))
-        << "run with the offscreen platform's 1366x768 screen";
-    const TLayoutFit fit = FForm->LayoutFit();
-    EXPECT_GT(fit.LayoutFactor, 1.0);
-    EXPECT_LT(fit.FontFactor, 1.0);
-    EXPECT_EQ(FForm->font().pointSizeF(), kDesktopSize * fit.FontFactor);
-    ExpectOnTheScreen();
-    // The window takes the screen's height but for its frame.
-    EXPECT_GE(FForm->frameGeometry().height(), 768 * 0.9);
-    ExpectGrownBy(fit.LayoutFactor);
-    EXPECT_THAT(CutTexts(), IsEmpty());
-
-    // A font larger by a twentieth of the desktop's size no longer fits the capped layout.
-    QFont larger = FForm->font();
-    larger.setPointSizeF(kDesktopSize * (fit.FontFactor + 0.05));
-    FForm->setFont(larger);
-    EXPECT_THAT(CutTexts(), Not(IsEmpty()));
+    const FontCase fonts[] = {{"DejaVuSans9", QStringLiteral("DejaVu Sans"), 9, "fonts-dejavu-core"},
+                              {"NotoSans10", QStringLiteral("Noto Sans"), 10, "fonts-noto-core"},
+                              {"Cantarell11", QStringLiteral("Cantarell"), 11, "fonts-cantarell"},
+                              {"Cantarell14", QStringLiteral("Cantarell"), 14, "fonts-cantarell"}};
+    const char* screens[] = {"1366x768at100",  "1366x768at125",  "1920x1080at100", "1920x1080at125",
+                             "1920x1080at150", "1920x1080at200", "1920x1200at200", "2560x1440at150"};
+    std::vector<ScreenCase> cases;
+    for (const char* screen : screens) {
+        for (const FontCase& font : fonts) {
+            cases.push_back({std::string(screen) + "_" + font.Name, font, QString::fromLatin1(screen)});
+        }
+    }
+    return cases;
 }
+
+class Form1ScreenTest : public Form1FontTest, public testing::WithParamInterface<ScreenCase>
+{
+protected:
+    void SetUp() override
+    {
+        QScreen* screen = nullptr;
+        for (QScreen* candidate : QGuiApplication::screens()) {
+            if (candidate->name() == GetParam().Screen) {
+                screen = candidate;
+            }
+        }
+        if (screen == nullptr) {
+            GTEST_SKIP() << "no screen " << GetParam().Screen.toStdString()
+                         << ": run as the ctest entry app.FitOnCommonScreens";
+        }
+        UseFont(GetParam().Font.Family, GetParam().Font.PointSize, GetParam().Font.Package, screen);
+    }
+};
+
+TEST_P(Form1ScreenTest, DesktopFontInsideTheScreenNoTextCutAndRunInReach)
+{
+    ASSERT_EQ(FForm->screen()->name(), GetParam().Screen);
+    EXPECT_EQ(FForm->font().pointSizeF(), GetParam().Font.PointSize);
+    ExpectOnTheScreen();
+    EXPECT_THAT(CutTexts(), IsEmpty());
+    // The keyboard's focus on "Run" brings it into view where the client area scrolls.
+    auto* run = Control<QPushButton>("Button1");
+    run->setFocus();
+    QApplication::processEvents();
+    const QRect place(run->mapToGlobal(QPoint()), run->size());
+    EXPECT_TRUE(FForm->screen()->availableGeometry().contains(place));
+    EXPECT_TRUE(QRect(QPoint(), FForm->size()).contains(QRect(run->mapTo(FForm.get(), QPoint()), run->size())));
+    const TFormLayout& layout = FForm->FormLayout();
+    std::cout << "[ screen   ] " << GetParam().Name << ": across " << FForm->LayoutFit().WidthFactor << ", down "
+              << FForm->LayoutFit().HeightFactor << ", banner gave " << layout.BannerGiven << ", memo gave "
+              << layout.MemoGiven << (FForm->Scrolls() ? ", scrolls" : "") << '\n';
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, Form1ScreenTest, testing::ValuesIn(ScreenCases()), testsupport::RowName());
 
 } // namespace

@@ -825,20 +825,48 @@ std::vector<std::string> Layout(const QWidget& Form)
     return Lines;
 }
 
-TEST_F(Form1Test, WideningTheWindowWidensOnlyPanel1)
+TEST_F(Form1Test, ResizingWidensPanel1AndGivesTheMemoTheNewSizeWithRunBelowIt)
 {
     Form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
     std::vector<std::string> Expected = Layout(Form);
     ASSERT_GT(Expected.size(), 60U);
-    for (std::string& Line : Expected)
+    for (std::string& Line : Expected) {
         if (Line.rfind("Panel1 ", 0) == 0)
             Line = "Panel1 0,0 968x122";
+        if (Line.rfind("Memo1 ", 0) == 0)
+            Line = "Memo1 8,502 944x214";
+        if (Line.rfind("Button1 ", 0) == 0)
+            Line = "Button1 877,721 75x25";
+    }
 
     Form.resize(Form.width() + 200, Form.height() + 100);
     QCoreApplication::processEvents();
     ASSERT_EQ(Form.size(), QSize(963, 755));
     EXPECT_EQ(Layout(Form), Expected);
+    EXPECT_FALSE(Form.Scrolls());
+}
+
+TEST_F(Form1Test, AWindowLowerThanTheLayoutShrinksTheMemoThenScrolls)
+{
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+    const int Memo = Control<QWidget>("Memo1")->height();
+    Form.resize(Form.width(), Form.height() - 40);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Control<QWidget>("Memo1")->height(), Memo - 40);
+    EXPECT_FALSE(Form.Scrolls());
+    EXPECT_EQ(Control<QWidget>("Button1")->geometry(), QRect(677, 621 - 40, 75, 25));
+
+    Form.resize(Form.width(), 400);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Form.Scrolls());
+    EXPECT_EQ(Control<QWidget>("Memo1")->height(), Form.FormLayout().MemoLeastHeight);
+    // Tabbing to "Run" brings it into view.
+    Control<QWidget>("Button1")->setFocus();
+    QCoreApplication::processEvents();
+    const QRect Run(Control<QWidget>("Button1")->mapTo(&Form, QPoint()), Control<QWidget>("Button1")->size());
+    EXPECT_TRUE(QRect(0, 0, Form.width(), Form.height()).contains(Run)) << Run.y();
 }
 
 // Runs with QT_SCALE_FACTOR=1.25, as the ctest entry app.ClientAreaAtScaleFactor125.

@@ -55,7 +55,8 @@ TEST(FormLayoutTest, EditModesAndSeparatorsAreTheLayouts)
     EXPECT_FALSE(Control("Edit2").Enabled);
     EXPECT_TRUE(Control("Edit5").ReadOnly);
     EXPECT_EQ(Control("Panel1").Anchors, akLeft | akTop | akRight);
-    EXPECT_EQ(Control("Memo1").Anchors, akLeft | akTop);
+    EXPECT_EQ(Control("Memo1").Anchors, akLeft | akTop | akRight | akBottom);
+    EXPECT_EQ(Control("Button1").Anchors, akRight | akBottom);
     EXPECT_EQ(Control("ComboBox1").Text, kInstanceItems[kInitialInstanceIndex]);
 }
 
@@ -118,43 +119,210 @@ TEST(FormScaleTest, LengthsAreRoundedToTheNearestPixel)
     EXPECT_EQ(Scaled(TSize{kClientWidth, kClientHeight}, PpiFactor(120)), (TSize{954, 819}));
 }
 
-// Texts whose widths grow in proportion to the font: one in a control of 100 pixels that keeps 20
-// for itself.
+TEST(FormFitTest, TheTextsThatMustFitAndTheirRooms)
+{
+    std::map<std::string, std::pair<std::string, TSize>> rooms;
+    int checkItems = 0;
+    for (const TFitText& text : TextsThatMustFit()) {
+        if (text.Chrome == tcCheckBox && text.Item >= 0) {
+            ++checkItems;
+            EXPECT_EQ(text.Room, (TSize{138, 25})) << text.Text;
+            continue;
+        }
+        const std::string key =
+            std::string(text.Control) + (text.Item >= 0 ? "[" + std::to_string(text.Item) + "]" : "");
+        EXPECT_TRUE(rooms.emplace(key, std::make_pair(text.Text, text.Room)).second) << key;
+    }
+    EXPECT_EQ(checkItems, 4 * 9);
+    const std::map<std::string, std::pair<std::string, TSize>> expected = {
+        // Labels reach to the control right of them, as high as their row (with the separators).
+        {"Label1", {"Out File:", {130, 28}}},
+        {"Label2", {"IP address:", {130, 35}}},
+        {"Label3", {"Port:", {40, 35}}},
+        {"Label5", {"Instance:", {63, 35}}},
+        {"Label8", {"Code:", {43, 35}}},
+        {"Button2", {"File to Import:", {120, 31}}},
+        {"Button1", {"Run", {94, 31}}},
+        {"edcode", {"KORVALINE", {100, 28}}},
+        {"Edit5", {"AC:14:14:95:BA:C0", {112, 28}}},
+        {"ComboBox1[0]", {"Bacnet_ip_wan", {130, 28}}},
+        {"ComboBox1[1]", {"Bacnet_ip", {130, 28}}},
+        {"ckbroadcast", {"Broadcast", {90, 24}}},
+        {"ckdevices", {"Devices", {75, 24}}},
+        {"ckgroups", {"Groups", {71, 24}}},
+        {"ckscenes", {"Scenes", {69, 24}}},
+        {"ckgimportbroadcast", {" Import: ", {432, 114}}},
+        {"ckgimportdevices", {" Import: ", {432, 114}}},
+        {"ckgimportgroups", {" Import: ", {432, 114}}},
+        {"ckgimportscenes", {" Import: ", {432, 114}}},
+    };
+    EXPECT_EQ(rooms, expected);
+}
+
+// Every text of the layout measured with 10 pixels of chrome each way, taking half of its room's
+// width, but "Red,Green,Blue,White", which is Width wide, with a line of LineHeight.
 struct FitCase
 {
     const char* Name;
-    double TextWidth; // at the desktop's size
-    TSize Available;
+    double Width;
+    double LineHeight;
+    double MonitorFactor;
     TLayoutFit Expected;
 };
 
 const FitCase kFitCases[] = {
-    {"FitsAsDrawn", 70, {1920, 1080}, {1.0, 1.0}},
-    {"GrowsJustEnough", 130, {1920, 1300}, {1.5, 1.0}},
-    {"CappedByTheScreenThenTheFontLowered", 180, {1200, 1000}, {1.2, 0.55}},
-    {"ScreenSmallerThanTheLayoutNeverShrinksIt", 90, {600, 400}, {1.0, 0.88}},
+    // Every text fits: neither axis grows.
+    {"FitsAsDrawn", 60, 10, 1.0, {1.0, 1.0}},
+    // 140 + 10 + 2 in a cell of 138: across only.
+    {"WidensForTheWidestText", 140, 10, 1.0, {152.0 / 138, 1.0}},
+    // A line of 14 + 10 + 2 in the check boxes' 24, the lowest room of a line.
+    {"GrowsDownOnlyForTheLine", 60, 14, 1.0, {1.0, 26.0 / 24}},
+    {"BothAxesAtTheMonitorsFactor", 140, 16, 0.8, {152 / (138 * 0.8), 28 / (24 * 0.8)}},
 };
 
 class FitLayoutTest : public testing::TestWithParam<FitCase>
 {
 };
 
-TEST_P(FitLayoutTest, SmallestLayoutThenLargestFont)
+TEST_P(FitLayoutTest, EachAxisGrowsByWhatItsTextsNeed)
 {
     const FitCase& row = GetParam();
-    const TMeasureTexts measure = [&row](double fontFactor) {
-        return std::vector<TTextNeed>{{row.TextWidth * fontFactor, 100, 20}, {10 * fontFactor, 50, 5}};
+    const TMeasureText measure = [&row](const TFitText& text) {
+        const double width = text.Text == "Red,Green,Blue,White" ? row.Width : text.Room.Width * row.MonitorFactor / 2;
+        return TTextExtent{width, row.LineHeight, 10, 10};
     };
-    const TLayoutFit fit = FitLayout(measure, {1000, 800}, row.Available);
-    EXPECT_NEAR(fit.LayoutFactor, row.Expected.LayoutFactor, 1e-9);
-    EXPECT_NEAR(fit.FontFactor, row.Expected.FontFactor, 0.01);
-    // Whatever was chosen, every text fits.
-    for (const TTextNeed& need : measure(fit.FontFactor)) {
-        EXPECT_LE(need.TextWidth, need.ControlWidth * fit.LayoutFactor - need.Chrome + 1e-9);
+    const TLayoutFit fit = FitLayout(measure, row.MonitorFactor);
+    EXPECT_NEAR(fit.WidthFactor, std::max(1.0, row.Expected.WidthFactor), 1e-9);
+    EXPECT_NEAR(fit.HeightFactor, std::max(1.0, row.Expected.HeightFactor), 1e-9);
+    // Whatever was chosen, every text fits its room on both axes.
+    for (const TFitText& text : TextsThatMustFit()) {
+        const TTextExtent extent = measure(text);
+        EXPECT_LE(extent.Width + 12, text.Room.Width * row.MonitorFactor * fit.WidthFactor + 1e-9) << text.Text;
+        EXPECT_LE(extent.LineHeight + 12, text.Room.Height * row.MonitorFactor * fit.HeightFactor + 1e-9) << text.Text;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, FitLayoutTest, testing::ValuesIn(kFitCases), testsupport::RowName());
+INSTANTIATE_TEST_SUITE_P(Texts, FitLayoutTest, testing::ValuesIn(kFitCases), testsupport::RowName());
+
+constexpr TSize kFrame{16, 39};
+constexpr TSize kScrollBar{17, 17};
+
+TScreenRoom Screen(int width, int height)
+{
+    return {{0, 0, width, height}, kFormLeft, kFormTop, kFrame, kScrollBar};
+}
+
+// At the layout's own resolution, with a font whose texts fit, every place and size is the table's.
+TEST(FormArrangeTest, TheDesignsOwnCaseIsTheTable)
+{
+    const TFormLayout layout = ArrangeForm(PpiFactor(120), {}, 16, 4, Screen(1920, 1080));
+    EXPECT_EQ(layout.Content, (TSize{kClientWidth, kClientHeight}));
+    EXPECT_EQ(layout.BannerGiven, 0);
+    EXPECT_EQ(layout.MemoGiven, 0);
+    EXPECT_FALSE(layout.Scrolls);
+    EXPECT_EQ(layout.Window, (TRect{kFormLeft, kFormTop, kClientWidth + kFrame.Width, kClientHeight + kFrame.Height}));
+    const TClientArea client = ArrangeClient(layout, layout.Content, kScrollBar);
+    EXPECT_EQ(client, (TClientArea{layout.Content, layout.Content, false, false}));
+    for (const TControlInfo& control : kControls) {
+        TRect expected = control.Bounds;
+        if (!control.Parent.empty() && Control(control.Parent).Kind == ctGroupBox) {
+            expected.Left += kGroupClientLeft;
+            expected.Top += kGroupClientTop;
+        }
+        EXPECT_EQ(PlaceOf(layout, control, client.Extent), expected) << control.Name;
+    }
+}
+
+// The layout at 96 ppi grown 1.4 times across and 1.1 down (client 1068 x 721, frame 16 x 39), on
+// screens of decreasing height: the banner strip gives up height first, then the memo, and only
+// then does the client area scroll.
+struct ArrangeCase
+{
+    const char* Name;
+    TSize Available;
+    int BannerGiven;
+    int MemoGiven;
+    TSize Window;
+    bool Scrolls;
+};
+
+const ArrangeCase kArrangeCases[] = {
+    {"Fits", {1920, 1080}, 0, 0, {1084, 760}, false},
+    {"BannerGivesSome", {1920, 740}, 20, 0, {1084, 740}, false},
+    {"BannerDownToItsStrip", {1920, 660}, 92, 8, {1084, 660}, false},
+    {"MemoDownToFourLines", {1920, 600}, 92, 62, {1101, 600}, true},
+    {"TooNarrowScrollsAcross", {1000, 1080}, 0, 0, {1000, 777}, true},
+};
+
+class FormArrangeTest : public testing::TestWithParam<ArrangeCase>
+{
+};
+
+TEST_P(FormArrangeTest, ElasticPartsGiveUpHeightBeforeTheWindowScrolls)
+{
+    const ArrangeCase& row = GetParam();
+    const TFormLayout layout = ArrangeForm(0.8, {1.4, 1.1}, 15, 4, Screen(row.Available.Width, row.Available.Height));
+    EXPECT_EQ(layout.Content.Width, 1068);
+    EXPECT_EQ(layout.BannerGiven, row.BannerGiven);
+    EXPECT_EQ(layout.MemoGiven, row.MemoGiven);
+    EXPECT_EQ(layout.Content.Height, 721 - row.BannerGiven - row.MemoGiven);
+    EXPECT_EQ(layout.MemoLeastHeight, 64); // four lines of 15 and the frame
+    EXPECT_EQ((TSize{layout.Window.Width, layout.Window.Height}), row.Window);
+    EXPECT_EQ(layout.Scrolls, row.Scrolls);
+    // The window lies on the screen, moved up and left only as far as that takes.
+    EXPECT_GE(layout.Window.Left, 0);
+    EXPECT_GE(layout.Window.Top, 0);
+    EXPECT_LE(layout.Window.Right(), row.Available.Width);
+    EXPECT_LE(layout.Window.Bottom(), row.Available.Height);
+
+    const TSize client{layout.Window.Width - kFrame.Width, layout.Window.Height - kFrame.Height};
+    const TClientArea area = ArrangeClient(layout, client, kScrollBar);
+    EXPECT_EQ(area.HorizontalBar || area.VerticalBar, row.Scrolls);
+    // "Run" stays below the memo, at its right, inside what is laid out.
+    const TRect memo = PlaceOf(layout, Control("Memo1"), area.Extent);
+    const TRect run = PlaceOf(layout, Control("Button1"), area.Extent);
+    EXPECT_GE(memo.Height, layout.MemoLeastHeight);
+    EXPECT_EQ(run.Top, memo.Bottom() + Scaled(6, 0.88));
+    EXPECT_EQ(run.Right(), memo.Right());
+    EXPECT_LE(run.Bottom() + Scaled(12, 0.88), area.Extent.Height + 1);
+    // Image1 keeps its place in the banner strip and gives up what the strip gave up.
+    const TRect banner = PlaceOf(layout, Control("Panel1"), area.Extent);
+    const TRect image = PlaceOf(layout, Control("Image1"), area.Extent);
+    EXPECT_EQ(banner.Height, Scaled(152, 0.88) - row.BannerGiven);
+    EXPECT_EQ(banner.Height - image.Height, Scaled(152, 0.88) - Scaled(145, 0.88));
+    EXPECT_EQ(PlaceOf(layout, Control("Button2"), area.Extent).Top, Scaled(163, 0.88) - row.BannerGiven);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, FormArrangeTest, testing::ValuesIn(kArrangeCases), testsupport::RowName());
+
+TEST(FormArrangeTest, ResizingGivesTheMemoTheNewSizeAndRunFollowsIt)
+{
+    const TFormLayout layout = ArrangeForm(1.0, {}, 16, 4, Screen(1920, 1080));
+    const TRect memo = Control("Memo1").Bounds;
+    const TRect run = Control("Button1").Bounds;
+
+    const TClientArea larger = ArrangeClient(layout, {kClientWidth + 200, kClientHeight + 100}, kScrollBar);
+    EXPECT_EQ(larger, (TClientArea{{1154, 919}, {1154, 919}, false, false}));
+    EXPECT_EQ(PlaceOf(layout, Control("Memo1"), larger.Extent),
+              (TRect{memo.Left, memo.Top, memo.Width + 200, memo.Height + 100}));
+    EXPECT_EQ(PlaceOf(layout, Control("Button1"), larger.Extent),
+              (TRect{run.Left + 200, run.Top + 100, run.Width, run.Height}));
+    EXPECT_EQ(PlaceOf(layout, Control("Panel1"), larger.Extent), (TRect{0, 0, 1160, 152}));
+    EXPECT_EQ(PlaceOf(layout, Control("Edit1"), larger.Extent), Control("Edit1").Bounds);
+    EXPECT_EQ(PlaceOf(layout, Control("gbscenes"), larger.Extent), Control("gbscenes").Bounds);
+
+    // Lower: the memo down to four lines of 16 and its frame; lower still, the area scrolls.
+    const TClientArea lower = ArrangeClient(layout, {kClientWidth, kClientHeight - 50}, kScrollBar);
+    EXPECT_EQ(lower,
+              (TClientArea{{kClientWidth, kClientHeight - 50}, {kClientWidth, kClientHeight - 50}, false, false}));
+    EXPECT_EQ(PlaceOf(layout, Control("Memo1"), lower.Extent).Height, 93);
+    const TClientArea least = ArrangeClient(layout, {kClientWidth, 600}, kScrollBar);
+    EXPECT_TRUE(least.VerticalBar);
+    EXPECT_TRUE(least.HorizontalBar); // the vertical bar takes width from the layout's
+    EXPECT_EQ(least.Visible, (TSize{kClientWidth - 17, 600 - 17}));
+    EXPECT_EQ(least.Extent, (TSize{kClientWidth, kClientHeight - (143 - 68)}));
+    EXPECT_EQ(PlaceOf(layout, Control("Memo1"), least.Extent).Height, 68);
+}
 
 // A window of plain values, as the handlers see the controls.
 class TPlainForm : public TFormControls

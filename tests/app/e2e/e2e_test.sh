@@ -2,14 +2,15 @@
 # End-to-end test of the program in a real X server, driven with xdotool as a person would:
 #   1. type the path of an EDE file into the input box, press "Run", check the saved document
 #      byte for byte, and keep a screenshot of the window;
-#   2. the window keeps the layout's proportions (954 x 819 at 120 ppi, grown as far as the
-#      desktop's font needs), and at a scale factor of 1.25 it is 1.25 times as large;
+#   2. the window is at least the layout's size (954 x 819 at 120 ppi, each axis grown as far as
+#      the desktop's font needs), and at a scale factor of 1.25 it is 1.25 times as large;
 #   3. a run without a selected instance shows the error box, and its Abort button ends the
 #      program with a failure exit code;
-#   4. a whole conversion with the keyboard alone, through the file dialog, under a window manager;
-#   5. a file given to the program as its argument is chosen when the window opens: "Run" converts
+#   4. a file given to the program as its argument is chosen when the window opens: "Run" converts
 #      it, byte for byte; a file whose fields are separated by "," gives the information box that
-#      says why nothing was written (its picture is kept beside the screenshot).
+#      says why nothing was written (its picture is kept beside the screenshot);
+#   5. a whole conversion with the keyboard alone, through the file dialog, under a window manager,
+#      on a large screen scaled by 2 (where the client area scrolls) and on a 1366 x 768 screen.
 # Usage: e2e_test.sh <program> <window shot tool> <test data folder> <screenshot file>
 # Exits 77 (skipped) when Xvfb, xdotool or openbox is not installed.
 set -euo pipefail
@@ -21,7 +22,7 @@ screenshot=$4
 
 work=$(mktemp -d)
 source "$(dirname "$0")/../x-session.sh"
-require_tools Xvfb xdotool openbox
+require_tools Xvfb xdotool openbox xwininfo
 app_pid=""
 
 cleanup() {
@@ -66,18 +67,13 @@ window_size() {
 }
 
 # Clicks at a point of the window given in the layout's pixels (954 x 819 at 120 ppi); the window
-# shows the layout at its own size.
+# shows the layout at its own size, each axis grown by its own factor (the screen has room for it).
 click_at() {
-    local size width
+    local size width height
     size=$(window_size "$1")
     width=${size%x*}
-    xdotool mousemove --window "$1" --sync $(($2 * width / 954)) $(($3 * width / 954)) click 1
-}
-
-# Whether a size WxH has the layout's proportions, 954:819, to a hundredth.
-has_layout_proportions() {
-    local width=${1%x*} height=${1#*x}
-    [ $((100 * width * 819 / (954 * height))) -ge 99 ] && [ $((100 * width * 819 / (954 * height))) -le 101 ]
+    height=${size#*x}
+    xdotool mousemove --window "$1" --sync $(($2 * width / 954)) $(($3 * height / 819)) click 1
 }
 
 # Prints the path of the first document saved in the work folder, waiting up to 10 s for it;
@@ -97,8 +93,7 @@ cp "$data/hall_EDE.csv" "$work/hall_EDE.csv"
 echo "1. Convert a file"
 start_program
 size1=$(window_size "$window")
-has_layout_proportions "$size1" || fail "window size $size1, expected the proportions of 954x819"
-[ "${size1%x*}" -ge 763 ] || fail "window size $size1, expected at least 763x655"
+[ "${size1%x*}" -ge 763 ] && [ "${size1#*x}" -ge 655 ] || fail "window size $size1, expected at least 763x655"
 click_at "$window" 500 176   # Edit1
 xdotool key ctrl+a
 xdotool type --delay 5 "$work/hall_EDE.csv"
@@ -117,10 +112,12 @@ echo "2. Window size at a scale factor of 1.25"
 export QT_SCALE_FACTOR=1.25
 start_program
 size125=$(window_size "$window")
-has_layout_proportions "$size125" || fail "window size $size125, expected the proportions of 954x819"
-# 1.25 times the size at 1, to a hundredth: the fonts' hinting differs a little between the two.
-ratio=$((1000 * ${size125%x*} / ${size1%x*}))
-[ "$ratio" -ge 1237 ] && [ "$ratio" -le 1263 ] || fail "window size $size125 at 1.25, $size1 at 1"
+# 1.25 times the size at 1 on each axis, to a hundredth: the fonts' hinting differs a little.
+for axis in width height; do
+    if [ $axis = width ]; then at1=${size1%x*} at125=${size125%x*}; else at1=${size1#*x} at125=${size125#*x}; fi
+    ratio=$((1000 * at125 / at1))
+    [ "$ratio" -ge 1237 ] && [ "$ratio" -le 1263 ] || fail "window size $size125 at 1.25, $size1 at 1"
+done
 stop_process app_pid
 unset QT_SCALE_FACTOR
 
@@ -148,8 +145,8 @@ app_pid=""
 [ "$status" = 1 ] || fail "exit code $status after Abort, expected 1"
 [ -z "$(find "$work" -maxdepth 1 -name 'conversion*.JSON')" ] || fail "a document was saved despite the error"
 
-echo "4. Convert with the keyboard alone"
-# A window manager gives the keyboard focus to the dialog and back to the window, as on a desktop.
+# From here on, a window manager gives the keyboard focus to a dialog and back to the window, as on
+# a desktop.
 start_window_manager
 sleep 1
 kill -0 "$wm_pid" 2>/dev/null || fail "openbox did not start"
@@ -174,33 +171,7 @@ wait_for_dialog_gone() {
     sleep 0.5
 }
 
-start_program
-sleep 0.5
-# "File to Import:" has the focus when the window opens. Cancel the dialog once, so the name is
-# typed into the second dialog of this window.
-xdotool key space
-wait_for_dialog "the file dialog"
-xdotool key Escape
-wait_for_dialog_gone
-wait_for_dialog "the message box"
-xdotool key Return
-wait_for_dialog_gone
-xdotool key space
-wait_for_dialog "the file dialog"
-xdotool type --delay 20 "hall_EDE.csv"
-sleep 0.3                        # let the name completer show its popup
-xdotool key Return
-wait_for_dialog_gone
-xdotool key Tab shift+Tab shift+Tab   # to Edit1 and back, then back once more to "Run"
-sleep 0.2
-xdotool key space
-output=$(wait_for_document)
-[ -n "$output" ] || fail "no document was saved: the keyboard did not come back to the window"
-cmp "$data/hall_expected.JSON" "$output" ||
-    fail "the saved document differs: $(diff "$data/hall_expected.JSON" "$output")"
-stop_process app_pid
-
-echo "5. A file given to the program"
+echo "4. A file given to the program"
 mkdir -p "$work/given" "$work/commas"
 cp "$data/hall_EDE.csv" "$work/given/hall_EDE.csv"
 start_program "$work/given/hall_EDE.csv"
@@ -228,5 +199,54 @@ wait_for_dialog_gone
 [ -z "$(find "$work/commas" -maxdepth 1 -name 'conversion*.JSON')" ] || fail "a document was saved for the ','-separated file"
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended after the information box"
 stop_process app_pid
+
+echo "5. Convert with the keyboard alone"
+# The whole conversion from the keyboard; $1 names the screen in messages, $2 is its size (WxH).
+convert_with_keyboard() {
+    rm -f "$work"/conversion*.JSON
+    start_program
+    sleep 0.5
+    # The window's client area lies on the screen, "Run" with it (xwininfo tells where a window
+    # that the window manager framed lies; xdotool counts the frame twice).
+    local left top width height
+    read -r left top width height < <(xwininfo -id "$window" |
+        awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} /Width:/ {w=$NF} /Height:/ {h=$NF}
+             END {print x, y, w, h}')
+    [ "$left" -ge 0 ] && [ "$top" -ge 0 ] && [ $((left + width)) -le "${2%x*}" ] && [ $((top + height)) -le "${2#*x}" ] ||
+        fail "$1: the window at $left,$top ${width}x$height leaves the $2 screen"
+    # "File to Import:" has the focus when the window opens. Cancel the dialog once, so the name is
+    # typed into the second dialog of this window.
+    xdotool key space
+    wait_for_dialog "the file dialog"
+    xdotool key Escape
+    wait_for_dialog_gone
+    wait_for_dialog "the message box"
+    xdotool key Return
+    wait_for_dialog_gone
+    xdotool key space
+    wait_for_dialog "the file dialog"
+    xdotool type --delay 20 "hall_EDE.csv"
+    sleep 0.3                        # let the name completer show its popup
+    xdotool key Return
+    wait_for_dialog_gone
+    xdotool key Tab shift+Tab shift+Tab   # to Edit1 and back, then back once more to "Run"
+    sleep 0.2
+    xdotool key space
+    output=$(wait_for_document)
+    [ -n "$output" ] || fail "$1: no document was saved: the keyboard did not come back to the window"
+    cmp "$data/hall_expected.JSON" "$output" ||
+        fail "the saved document differs: $(diff "$data/hall_expected.JSON" "$output")"
+    stop_process app_pid
+}
+
+echo "   on a screen scaled by 2"
+QT_SCALE_FACTOR=2 convert_with_keyboard "scaled by 2" 2560x1600
+echo "   on a 1366 x 768 screen"
+stop_process wm_pid
+end_x_session
+start_xvfb 1366x768x24
+start_window_manager
+sleep 1
+convert_with_keyboard "1366 x 768" 1366x768
 
 echo "PASSED"

@@ -11,6 +11,8 @@
 #   4. start the program with the EDE file as its argument (as dropping it on the .exe does): the
 #      window opens with it chosen, and "Run" saves the same document byte for byte.
 # Usage: e2e_test.sh <program.exe> <wine prefix> <test data folder> <screenshot file> [korvaline-ede2json.exe]
+# The screen is a laptop's 1366 x 768 at wine's 96 ppi unless KORVALINE_E2E_SCREEN (WxH) and
+# KORVALINE_E2E_LOGPIXELS (the desktop's resolution, set in the prefix for the run) say otherwise.
 # Exits 77 (skipped) when Xvfb, xdotool, openbox or wine is not installed.
 #
 # xdotool types ASCII only (letters beyond it are lost on the way), so the non-ASCII folder is
@@ -30,10 +32,19 @@ require_tools Xvfb xdotool openbox wine wineserver
 
 app_pid=""
 
+screen_size=${KORVALINE_E2E_SCREEN:-1366x768}
+logpixels=${KORVALINE_E2E_LOGPIXELS:-}
+readonly desktop_key='HKCU\Control Panel\Desktop'
+
 cleanup() {
     stop_process app_pid
     end_wine_session
     end_x_session
+    if [ -n "$logpixels" ]; then
+        # The prefix is shared with the other tests: back to wine's own resolution.
+        "$wine_run" "$wine_prefix" reg delete "$desktop_key" /v LogPixels /f >/dev/null 2>&1 || true
+        end_wine_session
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -48,7 +59,13 @@ fail() {
 
 # No wine session of an earlier run may be left: its windows and its display are not this test's.
 end_wine_session
-start_wine_display
+if [ -n "$logpixels" ]; then
+    # Read when a session starts: set it in a session of its own, before the one with the display.
+    "$wine_run" "$wine_prefix" reg add "$desktop_key" /v LogPixels /t REG_DWORD /d "$logpixels" /f >/dev/null 2>&1 ||
+        fail "could not set LogPixels"
+    end_wine_session
+fi
+start_wine_display "${screen_size}x24"
 start_window_manager
 
 # The program starts in a folder that holds only the non-ASCII one, with the EDE file in it.
@@ -121,6 +138,15 @@ done
 active=$(xdotool getactivewindow 2>/dev/null) || true
 [ "$active" = "$window" ] || fail "the window $window did not become active, $active is ($(xdotool getwindowname "$active" 2>&1))"
 sleep "$settle"
+echo "window $(xdotool getwindowgeometry "$window" | tr -s '\n ' ' ') on a $screen_size screen${logpixels:+ at $logpixels ppi}"
+
+# Whether the rectangle $1 (left,top,right,bottom) lies inside $2.
+inside() {
+    local a b
+    IFS=, read -r -a a <<<"$1"
+    IFS=, read -r -a b <<<"$2"
+    [ "${a[0]}" -ge "${b[0]}" ] && [ "${a[1]}" -ge "${b[1]}" ] && [ "${a[2]}" -le "${b[2]}" ] && [ "${a[3]}" -le "${b[3]}" ]
+}
 
 echo "1. Cancel the file dialog"
 # "File to Import:" has the focus when the window opens.
@@ -137,6 +163,10 @@ sleep "$settle"
 xdotool key Return
 wait_until_gone "$box"
 wait_for_handlers 2 # FormCreate, then the file choice
+# The window and "Run" lie inside the work area, at the resolution asked for.
+inside "$(traced Window)" "$(traced WorkArea)" || fail "the window $(traced Window) leaves the work area $(traced WorkArea)"
+inside "$(traced Run)" "$(traced WorkArea)" || fail "Run $(traced Run) is off the work area $(traced WorkArea)"
+[ "$(traced Dpi)" = "${logpixels:-96}" ] || fail "the window is at $(traced Dpi) ppi, expected ${logpixels:-96}"
 [ "$(traced Edit1)" = 'C:\shared\Documents\example_EDE.csv' ] || fail "Edit1 changed: $(traced Edit1)"
 [ -z "$(traced Edit2)" ] || fail "Edit2 changed: $(traced Edit2)"
 

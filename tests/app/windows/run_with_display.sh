@@ -16,5 +16,6 @@ cleanup() {
 }
 trap cleanup EXIT
 end_wine_session
-start_wine_display
+# Room for the window at every resolution the suite tries: a window is never larger than the screen.
+start_wine_display 2560x1600x24
 "$wine_run" "$wine_prefix" "$program" "$@"

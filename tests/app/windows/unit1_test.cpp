@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -1026,56 +1027,120 @@ std::string PlaceText(const RECT& place)
     return out.str();
 }
 
-TEST_F(Form1Test, IsScaledFrom120PpiWithGroupBoxClientAreas)
+// Every control's bounds: the table's, scaled across and down by the layout's own factors, a group
+// box's children from the corner of its client area at 2, 23.
+void ExpectScaledFromTheTable(const TForm1& form)
 {
-    const double scale = Form.LayoutScale();
-    EXPECT_GE(scale, PpiFactor(Form.Dpi()));
+    const TFormLayout& layout = form.FormLayout();
     RECT client;
-    GetClientRect(Form.Handle(), &client);
-    EXPECT_EQ(client.right, Scaled(kClientWidth, scale));
-    EXPECT_EQ(client.bottom, Scaled(kClientHeight, scale));
-    for (const TControlInfo& layout : kControls) {
-        if (layout.Kind == ctLabel || layout.Kind == ctComboBox) {
+    GetClientRect(form.Handle(), &client);
+    EXPECT_EQ(client.right, Scaled(kClientWidth, layout.ScaleX));
+    EXPECT_EQ(client.bottom, Scaled(kClientHeight, layout.ScaleY));
+    for (const TControlInfo& control : kControls) {
+        if (control.Kind == ctLabel || control.Kind == ctComboBox) {
             continue; // sized by their text and their list
         }
-        TRect expected = Scaled(layout.Bounds, scale);
-        if (!layout.Parent.empty() && Control(layout.Parent).Kind == ctGroupBox) {
-            expected.Left += Scaled(2, scale);
-            expected.Top += Scaled(23, scale);
+        TRect bounds = control.Bounds;
+        if (!control.Parent.empty() && Control(control.Parent).Kind == ctGroupBox) {
+            bounds.Left += 2;
+            bounds.Top += 23;
         }
-        if (layout.Name == "Panel1") {
-            expected.Width = client.right + Scaled(960, scale) - Scaled(kClientWidth, scale);
-        }
+        const TRect expected = Scaled(bounds, layout.ScaleX, layout.ScaleY);
         const RECT want{expected.Left, expected.Top, expected.Right(), expected.Bottom()};
-        EXPECT_EQ(PlaceText(Place(Handle(layout.Name))), PlaceText(want)) << layout.Name;
+        EXPECT_EQ(PlaceText(Place(form.ControlHandle(control.Name))), PlaceText(want)) << control.Name;
     }
     // The nine items in the cells of the check group's client area.
-    const TSize groupClient = Scaled(kCheckGroupClientSize, scale);
+    const TSize groupClient = Scaled(kCheckGroupClientSize, layout.ScaleX, layout.ScaleY);
     for (int index = 0; index < 9; ++index) {
-        TRect cell = CheckItemCell(index, 9, groupClient, Scaled(kCheckGroupSpacing, scale));
-        const RECT want{cell.Left + Scaled(2, scale), cell.Top + Scaled(23, scale), cell.Right() + Scaled(2, scale),
-                        cell.Bottom() + Scaled(23, scale)};
-        EXPECT_EQ(PlaceText(Place(Form.CheckItem("ckgimportscenes", index))), PlaceText(want)) << index;
+        const TRect across = CheckItemCell(index, 9, groupClient, Scaled(kCheckGroupSpacing, layout.ScaleX));
+        const TRect down = CheckItemCell(index, 9, groupClient, Scaled(kCheckGroupSpacing, layout.ScaleY));
+        const int left = across.Left + Scaled(2, layout.ScaleX);
+        const int top = down.Top + Scaled(23, layout.ScaleY);
+        const RECT want{left, top, left + across.Width, top + down.Height};
+        EXPECT_EQ(PlaceText(Place(form.CheckItem("ckgimportscenes", index))), PlaceText(want)) << index;
     }
+}
+
+TEST_F(Form1Test, IsScaledFrom120PpiWithGroupBoxClientAreas)
+{
+    const TLayoutFit fit = Form.LayoutFit();
+    EXPECT_GE(fit.WidthFactor, 1.0);
+    EXPECT_GE(fit.HeightFactor, 1.0);
+    EXPECT_DOUBLE_EQ(Form.FormLayout().ScaleX, PpiFactor(Form.Dpi()) * fit.WidthFactor);
+    EXPECT_DOUBLE_EQ(Form.FormLayout().ScaleY, PpiFactor(Form.Dpi()) * fit.HeightFactor);
+    ASSERT_FALSE(Form.Scrolls());
+    ExpectScaledFromTheTable(Form);
+}
+
+// The desktop's message font, three quarters of its size for as long as it lives.
+class TSmallerDesktopFont
+{
+public:
+    TSmallerDesktopFont()
+    {
+        FSaved.cbSize = sizeof(FSaved);
+        SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(FSaved), &FSaved, 0);
+        NONCLIENTMETRICSW smaller = FSaved;
+        smaller.lfMessageFont.lfHeight = smaller.lfMessageFont.lfHeight * 3 / 4;
+        SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof(smaller), &smaller, 0);
+    }
+    ~TSmallerDesktopFont() { SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof(FSaved), &FSaved, 0); }
+    TSmallerDesktopFont(const TSmallerDesktopFont&) = delete;
+    TSmallerDesktopFont& operator=(const TSmallerDesktopFont&) = delete;
+
+private:
+    NONCLIENTMETRICSW FSaved{};
+};
+
+// The layout's own case: 120 ppi, and a desktop font whose texts fit the layout as drawn (wine's
+// default font at three quarters of its size).
+TEST_F(Form1Test, AtTheLayoutsOwnResolutionEveryPlaceAndSizeIsTheTables)
+{
+    const TSmallerDesktopFont font;
+    const RECT workArea{0, 0, 1920, 1080};
+    Form.FitToScreen(kDesignPpi, workArea);
+    if (Form.LayoutFit() != TLayoutFit{}) {
+        GTEST_SKIP() << "the desktop's font does not fit the layout as drawn at 120 ppi: across "
+                     << Form.LayoutFit().WidthFactor << ", down " << Form.LayoutFit().HeightFactor;
+    }
+    RECT client;
+    GetClientRect(Form.Handle(), &client);
+    EXPECT_EQ(client.right, kClientWidth);
+    EXPECT_EQ(client.bottom, kClientHeight);
+    for (const TControlInfo& control : kControls) {
+        if (control.Kind == ctLabel || control.Kind == ctComboBox) {
+            continue;
+        }
+        TRect expected = control.Bounds;
+        if (!control.Parent.empty() && Control(control.Parent).Kind == ctGroupBox) {
+            expected.Left += 2;
+            expected.Top += 23;
+        }
+        const RECT want{expected.Left, expected.Top, expected.Right(), expected.Bottom()};
+        EXPECT_EQ(PlaceText(Place(Handle(control.Name))), PlaceText(want)) << control.Name;
+    }
+    EXPECT_EQ(PlaceText(Place(Form.CheckItem("ckgimportbroadcast", 8))), "284,79 138x25");
 }
 
 TEST_F(Form1Test, LabelsKeepTheirScaledCornerAndSeparatorsTheirFont)
 {
-    const double scale = Form.LayoutScale();
-    for (const TControlInfo& layout : kControls) {
-        if (layout.Kind != ctLabel) {
+    const TFormLayout& layout = Form.FormLayout();
+    for (const TControlInfo& control : kControls) {
+        if (control.Kind != ctLabel) {
             continue;
         }
-        const RECT place = Place(Handle(layout.Name));
-        EXPECT_EQ(place.left, Scaled(layout.Bounds.Left, scale)) << layout.Name;
-        EXPECT_EQ(place.top, Scaled(layout.Bounds.Top, scale)) << layout.Name;
+        const RECT place = Place(Handle(control.Name));
+        EXPECT_EQ(place.left, Scaled(control.Bounds.Left, layout.ScaleX)) << control.Name;
+        EXPECT_EQ(place.top, Scaled(control.Bounds.Top, layout.ScaleY)) << control.Name;
         LOGFONTW font{};
-        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Handle(layout.Name), WM_GETFONT, 0, 0)), sizeof(font), &font);
-        if (layout.SeparatorFont) {
-            EXPECT_EQ(font.lfWeight, FW_BOLD) << layout.Name;
-            EXPECT_EQ(font.lfHeight, -Scaled(kSeparatorFontHeight, scale)) << layout.Name;
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Handle(control.Name), WM_GETFONT, 0, 0)), sizeof(font), &font);
+        if (control.SeparatorFont) {
+            EXPECT_EQ(font.lfWeight, FW_BOLD) << control.Name;
+            EXPECT_EQ(font.lfHeight,
+                      -Scaled(kSeparatorFontHeight, PpiFactor(Form.Dpi()) * Form.LayoutFit().SeparatorFactor()))
+                << control.Name;
         } else {
-            EXPECT_NE(font.lfWeight, FW_BOLD) << layout.Name;
+            EXPECT_NE(font.lfWeight, FW_BOLD) << control.Name;
         }
     }
 }
@@ -1100,20 +1165,42 @@ int Width(HWND control)
     return client.right;
 }
 
-// The layout grows until the desktop's font fits: no caption is cut.
-TEST_F(Form1Test, EveryCaptionFitsItsRoomAtTheDesktopFont)
+// The captions that do not fit their rooms across or whose room is lower than the font's line.
+std::vector<std::string> CutTexts(const TForm1& form)
 {
-    const int tick = GetSystemMetricsForDpi(SM_CXMENUCHECK, Form.Dpi());
+    std::vector<std::string> cut;
+    const int tick = GetSystemMetricsForDpi(SM_CXMENUCHECK, form.Dpi());
+    const auto lineHeight = [](HWND control) {
+        HDC dc = GetDC(control);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        SelectObject(dc, old);
+        ReleaseDC(control, dc);
+        return static_cast<int>(metrics.tmHeight);
+    };
+    const auto height = [](HWND control) {
+        RECT client;
+        GetClientRect(control, &client);
+        return static_cast<int>(client.bottom);
+    };
     for (const CategoryInfo& info : kCategories) {
-        EXPECT_LE(CaptionWidth(Handle(info.CheckBoxName)) + tick, Width(Handle(info.CheckBoxName)))
-            << info.CheckBoxName;
+        const HWND box = form.ControlHandle(info.CheckBoxName);
+        if (CaptionWidth(box) + tick > Width(box) || lineHeight(box) > height(box)) {
+            cut.emplace_back(info.CheckBoxName);
+        }
         for (int kind = 0; kind < static_cast<int>(kImportKindCount); ++kind) {
-            const HWND item = Form.CheckItem(info.CheckGroupName, kind);
-            EXPECT_LE(CaptionWidth(item) + tick, Width(item)) << info.CheckGroupName << '[' << kind << ']';
+            const HWND item = form.CheckItem(info.CheckGroupName, kind);
+            if (CaptionWidth(item) + tick > Width(item) || lineHeight(item) > height(item)) {
+                cut.push_back(std::string(info.CheckGroupName) + '[' + std::to_string(kind) + ']');
+            }
         }
     }
     for (const char* button : {"Button1", "Button2"}) {
-        EXPECT_LT(CaptionWidth(Handle(button)), Width(Handle(button))) << button;
+        const HWND handle = form.ControlHandle(button);
+        if (CaptionWidth(handle) >= Width(handle) || lineHeight(handle) > height(handle)) {
+            cut.emplace_back(button);
+        }
     }
     // Each label ends before the control it names.
     for (const auto& [label, control] : std::vector<std::pair<const char*, const char*>>{{"Label1", "Edit2"},
@@ -1121,8 +1208,24 @@ TEST_F(Form1Test, EveryCaptionFitsItsRoomAtTheDesktopFont)
                                                                                          {"Label3", "Edit4"},
                                                                                          {"Label5", "ComboBox1"},
                                                                                          {"Label8", "edcode"}}) {
-        EXPECT_LE(Place(Handle(label)).right, Place(Handle(control)).left) << label;
+        if (Place(form.ControlHandle(label)).right > Place(form.ControlHandle(control)).left) {
+            cut.emplace_back(label);
+        }
     }
+    // The edits' texts inside their frames.
+    for (const char* edit : {"edcode", "Edit1", "Edit4"}) {
+        const HWND handle = form.ControlHandle(edit);
+        if (lineHeight(handle) > height(handle)) {
+            cut.emplace_back(edit);
+        }
+    }
+    return cut;
+}
+
+// The layout grows until the desktop's font fits: no caption is cut.
+TEST_F(Form1Test, EveryCaptionFitsItsRoomAtTheDesktopFont)
+{
+    EXPECT_EQ(CutTexts(Form), std::vector<std::string>{});
 }
 
 // Every control by name with its place, one line each.
@@ -1140,13 +1243,24 @@ std::vector<std::string> Layout(const TForm1& form)
     return lines;
 }
 
-TEST_F(Form1Test, WideningTheWindowWidensOnlyPanel1)
+TEST_F(Form1Test, ResizingWidensPanel1AndGivesTheMemoTheNewSizeWithRunBelowIt)
 {
     std::vector<std::string> expected = Layout(Form);
+    const auto replace = [&expected](const std::string& name, const RECT& place) {
+        for (std::string& line : expected) {
+            if (line.rfind(name + ' ', 0) == 0) {
+                line = name + ' ' + PlaceText(place);
+            }
+        }
+    };
     RECT client;
     GetClientRect(Form.Handle(), &client);
     const RECT panel = Place(Handle("Panel1"));
-    expected.front() = "Panel1 " + PlaceText({0, 0, panel.right + 200, panel.bottom});
+    const RECT memo = Place(Handle("Memo1"));
+    const RECT run = Place(Handle("Button1"));
+    replace("Panel1", {0, 0, panel.right + 200, panel.bottom});
+    replace("Memo1", {memo.left, memo.top, memo.right + 200, memo.bottom + 100});
+    replace("Button1", {run.left + 200, run.top + 100, run.right + 200, run.bottom + 100});
 
     RECT frame;
     GetWindowRect(Form.Handle(), &frame);
@@ -1155,8 +1269,83 @@ TEST_F(Form1Test, WideningTheWindowWidensOnlyPanel1)
     RECT wider;
     GetClientRect(Form.Handle(), &wider);
     ASSERT_EQ(wider.right, client.right + 200);
+    ASSERT_EQ(wider.bottom, client.bottom + 100);
     EXPECT_EQ(Layout(Form), expected);
+    EXPECT_FALSE(Form.Scrolls());
 }
+
+TEST_F(Form1Test, AWindowLowerThanTheLayoutShrinksTheMemoThenScrollsAndTabBringsRunIntoView)
+{
+    RECT frame;
+    GetWindowRect(Form.Handle(), &frame);
+    SetWindowPos(Form.Handle(), nullptr, 0, 0, frame.right - frame.left, 300, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_TRUE(Form.Scrolls());
+    EXPECT_EQ(Place(Handle("Memo1")).bottom - Place(Handle("Memo1")).top, Form.FormLayout().MemoLeastHeight);
+    SetFocus(Handle("Memo1"));
+    SendMessageW(Form.Handle(), WM_NEXTDLGCTL, 0, 0); // Tab, as the message loop's dialog keys send it
+    ASSERT_EQ(GetFocus(), Handle("Button1"));
+    RECT client;
+    GetClientRect(Form.Handle(), &client);
+    const RECT run = Place(Handle("Button1"));
+    EXPECT_GE(run.top, 0);
+    EXPECT_LE(run.bottom, client.bottom);
+}
+
+// The screens that laptops and desktops ship with, as their work area (no task bar) and
+// resolution, with wine's default font: the window keeps the font at its size, lies inside the
+// work area (scrolling where it must), cuts no text, and Tab brings "Run" into view.
+struct ScreenCase
+{
+    std::string Name;
+    int Width;
+    int Height;
+    UINT Dpi;
+};
+
+const ScreenCase kScreenCases[] = {
+    {"1366x768at100", 1366, 768, 96},    {"1366x768at125", 1366, 768, 120},   {"1920x1080at100", 1920, 1080, 96},
+    {"1920x1080at125", 1920, 1080, 120}, {"1920x1080at150", 1920, 1080, 144}, {"1920x1080at200", 1920, 1080, 192},
+    {"1920x1200at200", 1920, 1200, 192}, {"2560x1440at150", 2560, 1440, 144},
+};
+
+class Form1ScreenTest : public Form1Test, public testing::WithParamInterface<ScreenCase>
+{
+};
+
+TEST_P(Form1ScreenTest, DesktopFontInsideTheWorkAreaNoTextCutAndRunInReach)
+{
+    const ScreenCase& row = GetParam();
+    const RECT workArea{0, 0, row.Width, row.Height};
+    Form.FitToScreen(row.Dpi, workArea);
+    // The font is the desktop's own at this resolution.
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    ASSERT_TRUE(SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0, row.Dpi));
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Handle("Edit1"), WM_GETFONT, 0, 0)), sizeof(font), &font);
+    EXPECT_EQ(font.lfHeight, metrics.lfMessageFont.lfHeight);
+    RECT window;
+    GetWindowRect(Form.Handle(), &window);
+    EXPECT_GE(window.left, 0);
+    EXPECT_GE(window.top, 0);
+    EXPECT_LE(window.right, row.Width) << PlaceText(window);
+    EXPECT_LE(window.bottom, row.Height) << PlaceText(window);
+    EXPECT_EQ(CutTexts(Form), std::vector<std::string>{});
+    SetFocus(Handle("Memo1"));
+    SendMessageW(Form.Handle(), WM_NEXTDLGCTL, 0, 0);
+    ASSERT_EQ(GetFocus(), Handle("Button1"));
+    RECT client;
+    GetClientRect(Form.Handle(), &client);
+    const RECT run = Place(Handle("Button1"));
+    EXPECT_TRUE(run.left >= 0 && run.top >= 0 && run.right <= client.right && run.bottom <= client.bottom)
+        << PlaceText(run);
+    const TFormLayout& layout = Form.FormLayout();
+    std::printf("[ screen   ] %s: across %g, down %g, banner gave %d, memo gave %d%s\n", row.Name.c_str(),
+                Form.LayoutFit().WidthFactor, Form.LayoutFit().HeightFactor, layout.BannerGiven, layout.MemoGiven,
+                Form.Scrolls() ? ", scrolls" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, Form1ScreenTest, testing::ValuesIn(kScreenCases), testsupport::RowName());
 
 // The width of an icon's image, or 0.
 int IconWidth(HICON icon)
@@ -1191,11 +1380,15 @@ TEST_F(Form1Test, RescalesWhenTheMonitorsResolutionChanges)
     EXPECT_EQ(Form.Dpi(), dpi);
     RECT client;
     GetClientRect(Form.Handle(), &client);
-    EXPECT_EQ(client.right, Scaled(kClientWidth, Form.LayoutScale()));
-    EXPECT_EQ(PlaceText(Place(Handle("Button1"))),
-              PlaceText({Scaled(846, Form.LayoutScale()), Scaled(776, Form.LayoutScale()),
-                         Scaled(846, Form.LayoutScale()) + Scaled(94, Form.LayoutScale()),
-                         Scaled(776, Form.LayoutScale()) + Scaled(31, Form.LayoutScale())}));
+    const TFormLayout& layout = Form.FormLayout();
+    EXPECT_DOUBLE_EQ(layout.ScaleX, PpiFactor(dpi) * Form.LayoutFit().WidthFactor);
+    EXPECT_EQ(client.right, Scaled(kClientWidth, layout.ScaleX));
+    // "Run" keeps its size and its distance to the client area's right and bottom edges.
+    const RECT run = Place(Handle("Button1"));
+    EXPECT_EQ(run.right - run.left, Scaled(94, layout.ScaleX));
+    EXPECT_EQ(run.bottom - run.top, Scaled(31, layout.ScaleY));
+    EXPECT_EQ(client.right - run.right,
+              Scaled(kClientWidth, layout.ScaleX) - Scaled(846, layout.ScaleX) - Scaled(94, layout.ScaleX));
     // The title bar's and the task bar's icons are drawn anew at the new resolution's sizes.
     EXPECT_EQ(WindowIconWidth(Form.Handle(), ICON_SMALL), GetSystemMetricsForDpi(SM_CXSMICON, dpi));
     EXPECT_EQ(WindowIconWidth(Form.Handle(), ICON_BIG), GetSystemMetricsForDpi(SM_CXICON, dpi));

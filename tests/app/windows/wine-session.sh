@@ -13,8 +13,9 @@ end_wine_session() {
     WINEPREFIX="$wine_prefix" wineserver -w >/dev/null 2>&1 || true
 }
 
-# Starts the X server and has wine draw there: exports DISPLAY and KORVALINE_WINE_DISPLAY.
+# Starts the X server (a screen of $1, 1280x1024x24 unless given) and has wine draw there: exports
+# DISPLAY and KORVALINE_WINE_DISPLAY.
 start_wine_display() {
-    start_xvfb 1280x1024x24
+    start_xvfb "${1:-1280x1024x24}"
     export KORVALINE_WINE_DISPLAY="$DISPLAY"
 }
