@@ -14,6 +14,7 @@
 #include "fileio.h"
 #include "jsondoc.h"
 #include "options.h"
+#include "save.h"
 
 namespace {
 
