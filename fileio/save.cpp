@@ -172,7 +172,7 @@ private:
     bool FRenamed = false;
 };
 
-void TFileSink::Write(const char* Bytes, std::size_t Size)
+void TFileSink::WriteThrough(const char* Bytes, std::size_t Size)
 {
     if (FError == 0 && Size > 0) {
         errno = 0;

@@ -37,7 +37,7 @@ public:
             std::memcpy(at, Bytes.data(), Bytes.size());
             FUsed += Bytes.size();
         } else {
-            Write(Bytes.data(), Bytes.size());
+            WriteThrough(Bytes.data(), Bytes.size());
         }
     }
     // Where the next Size bytes go in the buffer (flushed first when they do not fit), to be
@@ -56,14 +56,15 @@ public:
     void Commit(const char* End) { FUsed = static_cast<std::size_t>(End - FBuffer.get()); }
     void Flush()
     {
-        Write(FBuffer.get(), FUsed);
+        WriteThrough(FBuffer.get(), FUsed);
         FUsed = 0;
     }
     // The errno of the first failed write, or 0.
     int Error() const { return FError; }
 
 private:
-    void Write(const char* Bytes, std::size_t Size);
+    // Hands bytes to the file, unless an earlier write failed.
+    void WriteThrough(const char* Bytes, std::size_t Size);
 
     std::FILE* FFile;
     std::unique_ptr<char[]> FBuffer;

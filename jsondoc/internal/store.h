@@ -238,6 +238,13 @@ inline char* TJsonNode::NewName(TStore& Store, std::size_t Size)
     return FName.Text;
 }
 
+inline void TJsonNode::ReleaseText(TStore& Store, const TData& Data, std::uint32_t Size)
+{
+    if (Size > sizeof Data.Bytes) {
+        Store.Release(Data.Text, Size);
+    }
+}
+
 inline void TJsonNode::ReleaseName(TStore& Store)
 {
     if (FNameSize == kLongName) {
