@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr std::string_view kDefaultDeviceCode = "KORVALINE";
-
 constexpr bool IsBlank(char c)
 {
     return c == ' ' || c == '\t';

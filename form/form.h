@@ -86,20 +86,20 @@ inline constexpr TControlInfo kControls[] = {
     {"Label1", ctLabel, "", {10, 210, 54, 20}, "Out File:"},
     {"Edit2", ctEdit, "", {140, 204, 800, 28}, "", akLeft | akTop, false},
     {"Label2", ctLabel, "", {10, 253, 70, 20}, "IP address:"},
-    {"edip1", ctEdit, "", {140, 248, 40, 28}, "172", akLeft | akTop, true, false, true},
+    {"edip1", ctEdit, "", {140, 248, 40, 28}, kDefaultIpOctets[0], akLeft | akTop, true, false, true},
     {"Label4", ctLabel, "", {180, 242, 7, 35}, ".", akLeft | akTop, true, false, false, true},
-    {"edip2", ctEdit, "", {190, 248, 40, 28}, "20", akLeft | akTop, true, false, true},
+    {"edip2", ctEdit, "", {190, 248, 40, 28}, kDefaultIpOctets[1], akLeft | akTop, true, false, true},
     {"Label6", ctLabel, "", {230, 242, 7, 35}, ".", akLeft | akTop, true, false, false, true},
-    {"edip3", ctEdit, "", {240, 248, 40, 28}, "20", akLeft | akTop, true, false, true},
+    {"edip3", ctEdit, "", {240, 248, 40, 28}, kDefaultIpOctets[2], akLeft | akTop, true, false, true},
     {"Label7", ctLabel, "", {281, 242, 7, 35}, ".", akLeft | akTop, true, false, false, true},
-    {"edip4", ctEdit, "", {291, 248, 40, 28}, "149", akLeft | akTop, true, false, true},
+    {"edip4", ctEdit, "", {291, 248, 40, 28}, kDefaultIpOctets[3], akLeft | akTop, true, false, true},
     {"Label3", ctLabel, "", {338, 250, 29, 20}, "Port:"},
-    {"Edit4", ctEdit, "", {378, 248, 70, 28}, "BAC0"},
+    {"Edit4", ctEdit, "", {378, 248, 70, 28}, kDefaultPort},
     {"Edit5", ctEdit, "", {464, 248, 112, 28}, "", akLeft | akTop, true, true},
     {"Label5", ctLabel, "", {587, 253, 57, 20}, "Instance:"},
-    {"ComboBox1", ctComboBox, "", {650, 248, 130, 28}, "Bacnet_ip_wan"},
+    {"ComboBox1", ctComboBox, "", {650, 248, 130, 28}, kDefaultInstance},
     {"Label8", ctLabel, "", {797, 253, 38, 20}, "Code:"},
-    {"edcode", ctEdit, "", {840, 248, 100, 28}, "KORVALINE"},
+    {"edcode", ctEdit, "", {840, 248, 100, 28}, kDefaultDeviceCode},
     {"gbbroadcast", ctGroupBox, "", {10, 282, 454, 168}, ""},
     {"ckbroadcast",
      ctCheckBox,
@@ -111,16 +111,46 @@ inline constexpr TControlInfo kControls[] = {
      false,
      false,
      false,
-     true},
+     kDefaultCategorySwitch},
     {"ckgimportbroadcast", ctCheckGroup, "gbbroadcast", {8, 24, 432, 114}, " Import: "},
     {"gbdevices", ctGroupBox, "", {486, 282, 454, 168}, ""},
-    {"ckdevices", ctCheckBox, "gbdevices", {8, -8, 75, 24}, "Devices", akLeft | akTop, true, false, false, false, true},
+    {"ckdevices",
+     ctCheckBox,
+     "gbdevices",
+     {8, -8, 75, 24},
+     "Devices",
+     akLeft | akTop,
+     true,
+     false,
+     false,
+     false,
+     kDefaultCategorySwitch},
     {"ckgimportdevices", ctCheckGroup, "gbdevices", {8, 24, 432, 114}, " Import: "},
     {"gbgroups", ctGroupBox, "", {10, 452, 454, 168}, ""},
-    {"ckgroups", ctCheckBox, "gbgroups", {8, -8, 71, 24}, "Groups", akLeft | akTop, true, false, false, false, true},
+    {"ckgroups",
+     ctCheckBox,
+     "gbgroups",
+     {8, -8, 71, 24},
+     "Groups",
+     akLeft | akTop,
+     true,
+     false,
+     false,
+     false,
+     kDefaultCategorySwitch},
     {"ckgimportgroups", ctCheckGroup, "gbgroups", {8, 24, 432, 114}, " Import: "},
     {"gbscenes", ctGroupBox, "", {486, 452, 454, 168}, ""},
-    {"ckscenes", ctCheckBox, "gbscenes", {8, -8, 69, 24}, "Scenes", akLeft | akTop, true, false, false, false, true},
+    {"ckscenes",
+     ctCheckBox,
+     "gbscenes",
+     {8, -8, 69, 24},
+     "Scenes",
+     akLeft | akTop,
+     true,
+     false,
+     false,
+     false,
+     kDefaultCategorySwitch},
     {"ckgimportscenes", ctCheckGroup, "gbscenes", {8, 24, 432, 114}, " Import: "},
     {"Memo1", ctMemo, "", {10, 627, 930, 143}, ""},
     {"Button1", ctButton, "", {846, 776, 94, 31}, "Run"},
@@ -131,7 +161,7 @@ inline constexpr std::size_t kControlCount = std::size(kControls);
 const TControlInfo& Control(std::string_view name);
 
 // ComboBox1's items, in this order; item 0 is selected when the window opens.
-inline constexpr std::string_view kInstanceItems[] = {"Bacnet_ip_wan", "Bacnet_ip"};
+inline constexpr std::string_view kInstanceItems[] = {kDefaultInstance, "Bacnet_ip"};
 inline constexpr int kInitialInstanceIndex = 0;
 
 // A group box's client area, and a check group's: nine items (the captions of kImportKinds) in
@@ -235,7 +265,7 @@ public:
     virtual int SelectedIndex(std::string_view comboBox) const = 0;
 };
 
-// FormCreate: ticks "Level" in the four check groups.
+// FormCreate: ticks the default kind ("Level") in the four check groups.
 void FormCreateTicks(TFormControls& form);
 
 // A category check box changed: its check group is enabled when the box is ticked; the items keep

@@ -28,6 +28,8 @@ void ExpectSameSettings(const ConversionSettings& actual, const ConversionSettin
     EXPECT_EQ(actual.DeviceCode, expected.DeviceCode);
     EXPECT_EQ(actual.CategorySwitch, expected.CategorySwitch);
     EXPECT_EQ(actual.KindSwitches, expected.KindSwitches);
+    // The whole settings, so that a member added later is compared too.
+    EXPECT_TRUE(actual == expected);
 }
 
 TEST(ParseCommandLineTest, WithoutOptionsTheWindowsDefaultsApply)
