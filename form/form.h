@@ -77,6 +77,15 @@ struct TControlInfo
     bool Checked = false;       // check boxes
 };
 
+// A category's check box, in its group box's frame, ticked as the window's defaults say.
+constexpr TControlInfo CategoryCheckBox(std::string_view name, std::string_view groupBox, TRect bounds,
+                                        std::string_view caption)
+{
+    TControlInfo box{name, ctCheckBox, groupBox, bounds, caption};
+    box.Checked = kDefaultCategorySwitch;
+    return box;
+}
+
 // Every control of the window, parents before their children, from top to bottom.
 inline constexpr TControlInfo kControls[] = {
     {"Panel1", ctPanel, "", {0, 0, 960, 152}, "Panel1", akLeft | akTop | akRight},
@@ -101,56 +110,16 @@ inline constexpr TControlInfo kControls[] = {
     {"Label8", ctLabel, "", {797, 253, 38, 20}, "Code:"},
     {"edcode", ctEdit, "", {840, 248, 100, 28}, kDefaultDeviceCode},
     {"gbbroadcast", ctGroupBox, "", {10, 282, 454, 168}, ""},
-    {"ckbroadcast",
-     ctCheckBox,
-     "gbbroadcast",
-     {8, -8, 90, 24},
-     "Broadcast",
-     akLeft | akTop,
-     true,
-     false,
-     false,
-     false,
-     kDefaultCategorySwitch},
+    CategoryCheckBox("ckbroadcast", "gbbroadcast", {8, -8, 90, 24}, "Broadcast"),
     {"ckgimportbroadcast", ctCheckGroup, "gbbroadcast", {8, 24, 432, 114}, " Import: "},
     {"gbdevices", ctGroupBox, "", {486, 282, 454, 168}, ""},
-    {"ckdevices",
-     ctCheckBox,
-     "gbdevices",
-     {8, -8, 75, 24},
-     "Devices",
-     akLeft | akTop,
-     true,
-     false,
-     false,
-     false,
-     kDefaultCategorySwitch},
+    CategoryCheckBox("ckdevices", "gbdevices", {8, -8, 75, 24}, "Devices"),
     {"ckgimportdevices", ctCheckGroup, "gbdevices", {8, 24, 432, 114}, " Import: "},
     {"gbgroups", ctGroupBox, "", {10, 452, 454, 168}, ""},
-    {"ckgroups",
-     ctCheckBox,
-     "gbgroups",
-     {8, -8, 71, 24},
-     "Groups",
-     akLeft | akTop,
-     true,
-     false,
-     false,
-     false,
-     kDefaultCategorySwitch},
+    CategoryCheckBox("ckgroups", "gbgroups", {8, -8, 71, 24}, "Groups"),
     {"ckgimportgroups", ctCheckGroup, "gbgroups", {8, 24, 432, 114}, " Import: "},
     {"gbscenes", ctGroupBox, "", {486, 452, 454, 168}, ""},
-    {"ckscenes",
-     ctCheckBox,
-     "gbscenes",
-     {8, -8, 69, 24},
-     "Scenes",
-     akLeft | akTop,
-     true,
-     false,
-     false,
-     false,
-     kDefaultCategorySwitch},
+    CategoryCheckBox("ckscenes", "gbscenes", {8, -8, 69, 24}, "Scenes"),
     {"ckgimportscenes", ctCheckGroup, "gbscenes", {8, 24, 432, 114}, " Import: "},
     {"Memo1", ctMemo, "", {10, 627, 930, 143}, ""},
     {"Button1", ctButton, "", {846, 776, 94, 31}, "Run"},
