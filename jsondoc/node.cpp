@@ -15,7 +15,7 @@
 namespace {
 
 // Texts up to this size are encoded in one pass on the stack.
-constexpr std::size_t ShortText = 64;
+constexpr std::size_t kShortText = 64;
 
 // An array index given as text: optional sign and decimal digits that fit 32 bits; -1 otherwise.
 std::int32_t IndexOf(std::string_view Name)
@@ -317,9 +317,9 @@ void TJsonNode::SetAsString(std::string_view Value)
     TStore& store = Store();
     TData value{};
     std::size_t size = 0;
-    if (Value.size() <= ShortText) {
+    if (Value.size() <= kShortText) {
         // Encoded in one pass into a buffer that holds any literal of a short text.
-        char literal[ShortText * 6 + 2];
+        char literal[kShortText * 6 + 2];
         size = static_cast<std::size_t>(JsonStringEncodeTo(literal, Value) - literal);
         PutBytes(NewText(store, value, size), literal, size);
     } else {

@@ -12,12 +12,12 @@
 
 namespace {
 
-constexpr std::string_view HexChars = "0123456789ABCDEF";
+constexpr std::string_view kHexChars = "0123456789ABCDEF";
 
 // Bytes written for each input byte below 128 of a string literal: 1 for the byte itself, 2 for
 // a backslash pair, 6 for a \u00XX escape. Byte 11 and the zero byte take the \u form, since "\v"
 // is no JSON escape and a zero byte must not end the text.
-constexpr std::array<std::uint8_t, 128> EscapeLengths = [] {
+constexpr std::array<std::uint8_t, 128> kEscapeLengths = [] {
     std::array<std::uint8_t, 128> lengths{};
     for (std::size_t byte = 0; byte < lengths.size(); ++byte) {
         lengths[byte] = byte < 32 ? 6 : 1;
@@ -48,7 +48,7 @@ constexpr TCp1252Form Utf8Form(char32_t Code)
              static_cast<char>(0x80 | (Code & 0x3F))}};
 }
 
-constexpr std::array<TCp1252Form, 128> Cp1252Forms = [] {
+constexpr std::array<TCp1252Form, 128> kCp1252Forms = [] {
     constexpr char32_t kFrom80[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
                                       0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
@@ -121,7 +121,7 @@ const char* SkipLiteralBytes(const char* P, const char* End)
 // The output length of a byte that SkipLiteralBytes stops at.
 std::size_t EscapedLength(unsigned char Byte)
 {
-    return Byte < 0x80 ? EscapeLengths[Byte] : Cp1252Forms[Byte - 0x80].Size;
+    return Byte < 0x80 ? kEscapeLengths[Byte] : kCp1252Forms[Byte - 0x80].Size;
 }
 
 char EscapeLetter(unsigned char Byte)
@@ -172,16 +172,16 @@ char* JsonStringEncodeTo(char* Out, std::string_view S)
         run = p + 1;
         const auto byte = static_cast<unsigned char>(*p);
         if (byte >= 0x80) {
-            const TCp1252Form& form = Cp1252Forms[byte - 0x80];
+            const TCp1252Form& form = kCp1252Forms[byte - 0x80];
             std::memcpy(Out, form.Bytes, form.Size);
             Out += form.Size;
             continue;
         }
         *Out++ = '\\';
-        if (EscapeLengths[byte] == 2) {
+        if (kEscapeLengths[byte] == 2) {
             *Out++ = EscapeLetter(byte);
         } else {
-            const char escape[5] = {'u', '0', '0', HexChars[byte >> 4], HexChars[byte & 15]};
+            const char escape[5] = {'u', '0', '0', kHexChars[byte >> 4], kHexChars[byte & 15]};
             std::memcpy(Out, escape, sizeof escape);
             Out += sizeof escape;
         }

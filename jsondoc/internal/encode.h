@@ -45,11 +45,11 @@ inline char* PutBytes(char* Out, const char* Bytes, std::size_t Size)
 // Writes Count TABs at Out and returns the end.
 inline char* PutTabs(char* Out, std::size_t Count)
 {
-    static constexpr char Tabs[32] = {'\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t',
+    static constexpr char tabs[32] = {'\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t',
                                       '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t',
                                       '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t'};
-    if (Count <= sizeof Tabs) {
-        return PutBytes(Out, Tabs, Count);
+    if (Count <= sizeof tabs) {
+        return PutBytes(Out, tabs, Count);
     }
     std::memset(Out, '\t', Count);
     return Out + Count;
