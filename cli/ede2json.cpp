@@ -15,6 +15,7 @@
 #include "jsondoc.h"
 #include "nothing_used.h"
 #include "options.h"
+#include "save.h"
 
 namespace {
 

@@ -345,22 +345,32 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments)
     return commandLine;
 }
 
+std::string_view SectionHeading(OptionSection section)
+{
+    switch (section) {
+    case OptionSection::osDevice:
+        return "Device";
+    case OptionSection::osVariables:
+        return "Variables";
+    case OptionSection::osOutput:
+        return "Output";
+    case OptionSection::osProgram:
+        break;
+    }
+    return {};
+}
+
 std::string HelpText()
 {
     std::string help = "Usage: " + std::string(kProgramName) + " [OPTIONS] EDE_FILE...\n";
     AppendParagraph(help, "Converts BACnet EDE point lists into Obrivo JSON device documents, as the window's Run "
                           "does. An EDE_FILE of \"-\" is standard input.");
 
-    constexpr std::pair<OptionSection, std::string_view> kSections[] = {
-        {OptionSection::osDevice, "Device:"},
-        {OptionSection::osVariables, "Variables:"},
-        {OptionSection::osOutput, "Output:"},
-        {OptionSection::osProgram, ""},
-    };
-    for (const auto& [section, heading] : kSections) {
+    for (const OptionSection section :
+         {OptionSection::osDevice, OptionSection::osVariables, OptionSection::osOutput, OptionSection::osProgram}) {
         help.append("\n");
-        if (!heading.empty()) {
-            help.append(heading).append("\n");
+        if (const std::string_view heading = SectionHeading(section); !heading.empty()) {
+            help.append(heading).append(":\n");
         }
         for (const OptionInfo& option : OptionTable()) {
             if (option.Section != section) {

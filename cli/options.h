@@ -51,6 +51,10 @@ struct CommandLine
 // The headings under which --help groups the options.
 enum class OptionSection { osDevice, osVariables, osOutput, osProgram };
 
+// The heading under which --help and the man page's OPTIONS section show a section's options
+// ("Device"); empty for the program's own options, which follow the output options without one.
+std::string_view SectionHeading(OptionSection section);
+
 // One option: how it is written, what --help says of it, and what it does to the command line.
 struct OptionInfo
 {

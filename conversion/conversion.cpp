@@ -5,6 +5,7 @@
 #include "ede.h"
 #include "fileio.h"
 #include "jsondoc.h"
+#include "save.h"
 
 std::tm LocalNow()
 {

@@ -12,11 +12,8 @@
 #include "jsondoc.h"
 #include "jsonwriter.h"
 #include "largepages.h"
-#include "selection.h"
 
 namespace {
-
-constexpr std::string_view kDefaultDeviceCode = "KORVALINE";
 
 constexpr bool IsBlank(char c)
 {
@@ -105,41 +102,10 @@ void AppendOctetText(std::string& out, std::string_view text)
     out += kHex[value & 0xF];
 }
 
-// One member as the document holds it: a string's raw bytes, or the JSON text of a number, a
-// boolean or an empty array.
-struct MemberValue
-{
-    TJsonNodeKind Kind;
-    std::string_view Text;
-};
+} // namespace
 
-// The one way a member gets its value in a tree: found or created by name, then set.
-void SetMember(TJsonNode& object, std::string_view name, const MemberValue& value)
-{
-    TJsonNode& member = *object.Force(name);
-    switch (value.Kind) {
-    case nkString:
-        member.SetAsString(value.Text);
-        break;
-    case nkBool:
-        member.SetAsBoolean(value.Text == "true");
-        break;
-    case nkNumber:
-        // The document's numbers are all 1.
-        member.SetAsNumber(1);
-        break;
-    default:
-        member.Parse(value.Text);
-        break;
-    }
-}
-
-// Hands the eight device members of a device line to put(name, value) in the order the document
-// holds them. The view sees the MAC text after the device instance is set and before the MAC
-// member; field 5 is read only when the device code is empty; a missing instance selection fails
-// after the code.
-template <class TPut>
-void ForEachDeviceMember(const EdeRecord& record, const ConversionSettings& settings, ConversionView& view, TPut&& put)
+void ForEachDeviceMember(const EdeRecord& record, const ConversionSettings& settings, ConversionView& view,
+                         const TPutMember& put)
 {
     put("bacnetDeviceInstance", MemberValue{nkString, record[1]});
     const std::string mac = DeviceMacText(settings);
@@ -163,6 +129,8 @@ void ForEachDeviceMember(const EdeRecord& record, const ConversionSettings& sett
     put("type", MemberValue{nkString, "bacnetip"});
     put("virtualVariables", MemberValue{nkArray, "[]"});
 }
+
+namespace {
 
 // Where a variable member's value comes from: fixed, or a field of the object line.
 enum TVariableSource : std::uint8_t { vsFixed, vsObjectInstance, vsCode, vsName };
@@ -278,26 +246,14 @@ std::string DeviceMacText(const ConversionSettings& settings)
     return mac;
 }
 
-void ApplyDeviceLine(const EdeRecord& record, const ConversionSettings& settings, TJsonNode& root, ConversionView& view)
+void ForEachVariableMember(const EdeRecord& record, const TPutMember& put)
 {
-    ForEachDeviceMember(record, settings, view,
-                        [&root](std::string_view name, const MemberValue& value) { SetMember(root, name, value); });
-}
-
-bool TryAddVariable(const ConversionSettings& settings, const EdeRecord& record, TJsonNode& root)
-{
-    if (ClassifyObjectLine(settings, {}, record) != LineVerdict::lvVariable) {
-        return false;
-    }
-    TJsonNode& variable = *root.Force("variables")->Add();
     std::string code;
     const auto values = LineValues(record, code);
     std::size_t next = 0;
     for (const VariableMember& member : kVariableMembers) {
-        SetMember(variable, member.Name,
-                  member.Source == vsFixed ? member.Fixed : MemberValue{nkString, values[next++]});
+        put(member.Name, member.Source == vsFixed ? member.Fixed : MemberValue{nkString, values[next++]});
     }
-    return true;
 }
 
 TDocumentText::TDocumentText(std::size_t pieceSize) : FPieceSize(pieceSize), FSink(FText), FWriter(FSink)

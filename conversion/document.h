@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,16 +25,29 @@ std::string DeviceMacText(const ConversionSettings& settings);
 // still gives an octet (300 gives 2C, "a" gives 00), but hardly the one meant.
 bool IsOctetText(std::string_view text);
 
-// Sets the eight device members of the root from a device line, showing the MAC text on the way.
-void ApplyDeviceLine(const EdeRecord& record, const ConversionSettings& settings, TJsonNode& root,
-                     ConversionView& view);
+// One member's value as the document holds it: a string's raw bytes, or the JSON text of a number,
+// a boolean or an empty array.
+struct MemberValue
+{
+    TJsonNodeKind Kind;
+    std::string_view Text;
+};
+using TPutMember = std::function<void(std::string_view name, const MemberValue& value)>;
 
-// Appends the variable of one object line (not the device line) to the root's "variables" array
-// when the line is selected; returns whether it did.
-bool TryAddVariable(const ConversionSettings& settings, const EdeRecord& record, TJsonNode& root);
+// Hands the eight device members of a device line to put(name, value) in the order the document
+// holds them. The view sees the MAC text after the device instance is handed over and before the
+// MAC member; field 5 is read only when the device code is empty; a missing instance selection
+// fails (EListError) after the code.
+void ForEachDeviceMember(const EdeRecord& record, const ConversionSettings& settings, ConversionView& view,
+                         const TPutMember& put);
+
+// Hands the members of the variable record of a selected object line to put(name, value) in the
+// order the document holds them.
+void ForEachVariableMember(const EdeRecord& record, const TPutMember& put);
 
 // The text of a document built from the lines of one run, written as the lines come, without a
-// tree: byte for byte what ApplyDeviceLine and TryAddVariable give on a root, formatted. It knows
+// tree: byte for byte what the members above give on a tree's root, formatted (the tests build that
+// tree). It knows
 // where the device members go; the layout is the JSON writer's. A later device line replaces the
 // device members' values where they stand.
 class TDocumentText
@@ -47,7 +61,8 @@ public:
     TDocumentText(const TDocumentText&) = delete;
     TDocumentText& operator=(const TDocumentText&) = delete;
 
-    // As ApplyDeviceLine: shows the MAC text on the way and fails where it fails.
+    // Takes the device members of a device line (ForEachDeviceMember: shows the MAC text on the way
+    // and fails where it fails).
     void ApplyDeviceLine(const EdeRecord& record, const ConversionSettings& settings, ConversionView& view);
     // Appends the variable of an object line that ClassifyObjectLine selected.
     void AddVariable(const EdeRecord& record);

@@ -90,21 +90,33 @@ struct ConversionSettings
     std::string DeviceCode;
     std::array<bool, kCategoryCount> CategorySwitch{};                             // by Index(ObjectCategory)
     std::array<std::array<bool, kImportKindCount>, kCategoryCount> KindSwitches{}; // [category][kind]
+
+    bool operator==(const ConversionSettings&) const = default;
 };
 
-// The settings the window starts with: 172.20.20.149, port "BAC0", the instance "Bacnet_ip_wan",
-// the code "KORVALINE", every category on and only the Level kind of each. The command line starts
-// from them too.
+// What the window's controls hold when it opens (its control table takes its texts from here),
+// which the command line starts from too: 172.20.20.149, port "BAC0", the instance "Bacnet_ip_wan",
+// the code "KORVALINE", every category on and only the Level kind of each.
+inline constexpr std::string_view kDefaultIpOctets[] = {"172", "20", "20", "149"};
+inline constexpr std::string_view kDefaultPort = "BAC0";
+inline constexpr std::string_view kDefaultInstance = "Bacnet_ip_wan";
+inline constexpr std::string_view kDefaultDeviceCode = "KORVALINE";
+inline constexpr bool kDefaultCategorySwitch = true;
+inline constexpr ImportKind kDefaultKind = ImportKind::Level;
+
+// The settings the window starts with, from the defaults above.
 inline ConversionSettings WindowDefaultSettings()
 {
     ConversionSettings settings;
-    settings.IpOctetTexts = {"172", "20", "20", "149"};
-    settings.PortText = "BAC0";
-    settings.Instance = "Bacnet_ip_wan";
-    settings.DeviceCode = "KORVALINE";
-    settings.CategorySwitch.fill(true);
+    for (std::size_t octet = 0; octet < settings.IpOctetTexts.size(); ++octet) {
+        settings.IpOctetTexts[octet] = kDefaultIpOctets[octet];
+    }
+    settings.PortText = kDefaultPort;
+    settings.Instance = kDefaultInstance;
+    settings.DeviceCode = kDefaultDeviceCode;
+    settings.CategorySwitch.fill(kDefaultCategorySwitch);
     for (auto& kinds : settings.KindSwitches) {
-        kinds[Index(ImportKind::Level)] = true;
+        kinds[Index(kDefaultKind)] = true;
     }
     return settings;
 }

@@ -273,9 +273,9 @@ TRect KeptOnScreen(const TRect& window, const TRect& available)
 
 void FormCreateTicks(TFormControls& form)
 {
-    const int level = static_cast<int>(Index(ImportKind::Level));
+    const int kind = static_cast<int>(Index(kDefaultKind));
     for (const CategoryInfo& category : kCategories) {
-        form.SetItemChecked(category.CheckGroupName, level, true);
+        form.SetItemChecked(category.CheckGroupName, kind, true);
     }
 }
 

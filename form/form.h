@@ -79,6 +79,15 @@ struct TControlInfo
     bool Checked = false;       // check boxes
 };
 
+// A category's check box, in its group box's frame, ticked as the window's defaults say.
+constexpr TControlInfo CategoryCheckBox(std::string_view name, std::string_view groupBox, TRect bounds,
+                                        std::string_view caption)
+{
+    TControlInfo box{name, ctCheckBox, groupBox, bounds, caption};
+    box.Checked = kDefaultCategorySwitch;
+    return box;
+}
+
 // Every control of the window, parents before their children, from top to bottom.
 inline constexpr TControlInfo kControls[] = {
     {"Panel1", ctPanel, "", {0, 0, 960, 152}, "Panel1", akLeft | akTop | akRight},
@@ -88,41 +97,31 @@ inline constexpr TControlInfo kControls[] = {
     {"Label1", ctLabel, "", {10, 210, 54, 20}, "Out File:"},
     {"Edit2", ctEdit, "", {140, 204, 800, 28}, "", akLeft | akTop, false},
     {"Label2", ctLabel, "", {10, 253, 70, 20}, "IP address:"},
-    {"edip1", ctEdit, "", {140, 248, 40, 28}, "172", akLeft | akTop, true, false, true},
+    {"edip1", ctEdit, "", {140, 248, 40, 28}, kDefaultIpOctets[0], akLeft | akTop, true, false, true},
     {"Label4", ctLabel, "", {180, 242, 7, 35}, ".", akLeft | akTop, true, false, false, true},
-    {"edip2", ctEdit, "", {190, 248, 40, 28}, "20", akLeft | akTop, true, false, true},
+    {"edip2", ctEdit, "", {190, 248, 40, 28}, kDefaultIpOctets[1], akLeft | akTop, true, false, true},
     {"Label6", ctLabel, "", {230, 242, 7, 35}, ".", akLeft | akTop, true, false, false, true},
-    {"edip3", ctEdit, "", {240, 248, 40, 28}, "20", akLeft | akTop, true, false, true},
+    {"edip3", ctEdit, "", {240, 248, 40, 28}, kDefaultIpOctets[2], akLeft | akTop, true, false, true},
     {"Label7", ctLabel, "", {281, 242, 7, 35}, ".", akLeft | akTop, true, false, false, true},
-    {"edip4", ctEdit, "", {291, 248, 40, 28}, "149", akLeft | akTop, true, false, true},
+    {"edip4", ctEdit, "", {291, 248, 40, 28}, kDefaultIpOctets[3], akLeft | akTop, true, false, true},
     {"Label3", ctLabel, "", {338, 250, 29, 20}, "Port:"},
-    {"Edit4", ctEdit, "", {378, 248, 70, 28}, "BAC0"},
+    {"Edit4", ctEdit, "", {378, 248, 70, 28}, kDefaultPort},
     {"Edit5", ctEdit, "", {464, 248, 112, 28}, "", akLeft | akTop, true, true},
     {"Label5", ctLabel, "", {587, 253, 57, 20}, "Instance:"},
-    {"ComboBox1", ctComboBox, "", {650, 248, 130, 28}, "Bacnet_ip_wan"},
+    {"ComboBox1", ctComboBox, "", {650, 248, 130, 28}, kDefaultInstance},
     {"Label8", ctLabel, "", {797, 253, 38, 20}, "Code:"},
-    {"edcode", ctEdit, "", {840, 248, 100, 28}, "KORVALINE"},
+    {"edcode", ctEdit, "", {840, 248, 100, 28}, kDefaultDeviceCode},
     {"gbbroadcast", ctGroupBox, "", {10, 282, 454, 168}, ""},
-    {"ckbroadcast",
-     ctCheckBox,
-     "gbbroadcast",
-     {8, -8, 90, 24},
-     "Broadcast",
-     akLeft | akTop,
-     true,
-     false,
-     false,
-     false,
-     true},
+    CategoryCheckBox("ckbroadcast", "gbbroadcast", {8, -8, 90, 24}, "Broadcast"),
     {"ckgimportbroadcast", ctCheckGroup, "gbbroadcast", {8, 24, 432, 114}, " Import: "},
     {"gbdevices", ctGroupBox, "", {486, 282, 454, 168}, ""},
-    {"ckdevices", ctCheckBox, "gbdevices", {8, -8, 75, 24}, "Devices", akLeft | akTop, true, false, false, false, true},
+    CategoryCheckBox("ckdevices", "gbdevices", {8, -8, 75, 24}, "Devices"),
     {"ckgimportdevices", ctCheckGroup, "gbdevices", {8, 24, 432, 114}, " Import: "},
     {"gbgroups", ctGroupBox, "", {10, 452, 454, 168}, ""},
-    {"ckgroups", ctCheckBox, "gbgroups", {8, -8, 71, 24}, "Groups", akLeft | akTop, true, false, false, false, true},
+    CategoryCheckBox("ckgroups", "gbgroups", {8, -8, 71, 24}, "Groups"),
     {"ckgimportgroups", ctCheckGroup, "gbgroups", {8, 24, 432, 114}, " Import: "},
     {"gbscenes", ctGroupBox, "", {486, 452, 454, 168}, ""},
-    {"ckscenes", ctCheckBox, "gbscenes", {8, -8, 69, 24}, "Scenes", akLeft | akTop, true, false, false, false, true},
+    CategoryCheckBox("ckscenes", "gbscenes", {8, -8, 69, 24}, "Scenes"),
     {"ckgimportscenes", ctCheckGroup, "gbscenes", {8, 24, 432, 114}, " Import: "},
     // The memo takes what the window gives when it is resized, and "Run" stays below it at the right.
     {"Memo1", ctMemo, "", {10, 627, 930, 143}, "", akLeft | akTop | akRight | akBottom},
@@ -134,7 +133,7 @@ inline constexpr std::size_t kControlCount = std::size(kControls);
 const TControlInfo& Control(std::string_view name);
 
 // ComboBox1's items, in this order; item 0 is selected when the window opens.
-inline constexpr std::string_view kInstanceItems[] = {"Bacnet_ip_wan", "Bacnet_ip"};
+inline constexpr std::string_view kInstanceItems[] = {kDefaultInstance, "Bacnet_ip"};
 inline constexpr int kInitialInstanceIndex = 0;
 
 // A group box's client area, and a check group's: nine items (the captions of kImportKinds) in
@@ -346,7 +345,7 @@ public:
     virtual int SelectedIndex(std::string_view comboBox) const = 0;
 };
 
-// FormCreate: ticks "Level" in the four check groups.
+// FormCreate: ticks the default kind ("Level") in the four check groups.
 void FormCreateTicks(TFormControls& form);
 
 // A category check box changed: its check group is enabled when the box is ticked; the items keep

@@ -14,16 +14,11 @@
 #include <string>
 #include <string_view>
 
+#include "fileerror.h"
+#include "stringencode.h"
+
 // The library's own error: it carries only its message, one of the two constants below.
 class EJsonException : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// A file that could not be created, written or opened; the message names the file and gives the
-// operating system's text.
-class EFileError : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
@@ -67,12 +62,6 @@ struct TJsonToken
 // Returns false at the end of the text (kind tkEnd) and on bytes that form no token (tkError).
 bool NextToken(const char*& Cursor, const char* End, TJsonToken& Token);
 
-// The JSON string literal of S: quotes around it, control bytes, quote and backslash escaped,
-// valid UTF-8 unchanged. A byte above 127 that is no part of valid UTF-8 is written as the UTF-8
-// of its Windows-1252 character (0x81, 0x8D, 0x8F, 0x90, 0x9D as U+0081 ... U+009D), so that the
-// literal is always valid UTF-8.
-std::string JsonStringEncode(std::string_view S);
-
 // The bytes of a member name written as the string literal S (quotes included); empty when S is
 // no complete literal. A "\u" escape gives its code in UTF-8; the escape of a high surrogate directly
 // followed by that of a low one gives the 4-byte character of the pair, a lone half its 3-byte form.
@@ -80,9 +69,6 @@ std::string JsonStringDecode(std::string_view S);
 
 // Value of one hexadecimal digit, 0 to 15.
 std::uint8_t HexToByte(char C);
-
-// Replaces FileName with Text under SaveToFile's all-or-nothing rule and with its messages.
-void SaveTextToFile(const std::string& FileName, std::string_view Text);
 
 class TJsonNode
 {
@@ -134,9 +120,10 @@ public:
     virtual std::string ToString() const;
 
     void SaveToStream(std::ostream& Stream) const;
-    // Replaces FileName with the text form, all or nothing: the text is written to a temporary
-    // file beside it and renamed over it only when every byte reached the disk (fsync). The new
-    // file keeps the permission bits of the file it replaces. FileName is UTF-8 (fileio.h).
+    // Replaces FileName with the text form, all or nothing (save.h): the text is written to a
+    // temporary file beside it and renamed over it only when every byte reached the disk (fsync).
+    // The new file keeps the permission bits of the file it replaces. FileName is UTF-8; a failure
+    // is an EFileError (fileerror.h).
     void SaveToFile(const std::string& FileName) const;
 
     // Fills this node from JSON text. A root accepts only an object or an array.

@@ -19,13 +19,7 @@
 #include <utility>
 #include <vector>
 
-// Whether JsonStringEncode(S) is S between two quotes: the one test of whether a text needs any
-// escape.
-bool IsPlainText(std::string_view S);
-// The size of JsonStringEncode(S), quotes included.
-std::size_t JsonStringEncodedSize(std::string_view S);
-// Writes JsonStringEncode(S) at Out and returns the end.
-char* JsonStringEncodeTo(char* Out, std::string_view S);
+#include "stringencode.h"
 
 // Appends to a string.
 class TJsonStringSink

@@ -15,7 +15,7 @@
 namespace {
 
 // Texts up to this size are encoded in one pass on the stack.
-constexpr std::size_t ShortText = 64;
+constexpr std::size_t kShortText = 64;
 
 // An array index given as text: optional sign and decimal digits that fit 32 bits; -1 otherwise.
 std::int32_t IndexOf(std::string_view Name)
@@ -92,32 +92,6 @@ TJsonNode::TStore& TJsonNode::Store()
     return *root->FName.Store;
 }
 
-void TJsonNode::ReleaseText(TStore& Store, const TData& Data, std::uint32_t Size)
-{
-    if (Size > sizeof Data.Bytes) {
-        Store.Release(Data.Text, Size);
-    }
-}
-
-void TJsonNode::ReleaseContent(TStore& Store)
-{
-    if (FKind > nkArray) {
-        ReleaseText(Store, FValue, FContentSize);
-    } else if (FContentSize > 0) {
-        if (FParent == nullptr) {
-            // Every node of the store is a descendant of this root: forget them all at once.
-            Store.Reset();
-        } else {
-            for (std::uint32_t i = 0; i < FContentSize; ++i) {
-                Discard(Store, FList.Items[i]);
-            }
-            Store.Release(FList.Items, ListCapacity(FContentSize) * sizeof(TJsonNode*));
-        }
-    }
-    FList.Items = nullptr;
-    FContentSize = 0;
-}
-
 TJsonNode* TJsonNode::Append(TStore& Store, std::string_view Name, bool PlainName)
 {
     auto* child = new (Store.AllocateNode()) TJsonNode;
@@ -139,41 +113,6 @@ TJsonNode* TJsonNode::Append(TStore& Store, std::string_view Name, bool PlainNam
     FList.Items[count] = child;
     FContentSize = count + 1;
     return child;
-}
-
-void TJsonNode::Discard(TStore& Store, TJsonNode* Child)
-{
-    // Children go before their container; the containers on the way down are kept in a stack of
-    // their own, so that a subtree of any depth goes without deep recursion.
-    std::vector<std::pair<TJsonNode*, std::uint32_t>> open;
-    TJsonNode* node = Child;
-    for (;;) {
-        if (node->FKind <= nkArray && node->FContentSize > 0) {
-            open.emplace_back(node, 0);
-            node = node->FList.Items[0];
-            continue;
-        }
-        if (node->FKind > nkArray) {
-            ReleaseText(Store, node->FValue, node->FContentSize);
-        }
-        node->ReleaseName(Store);
-        Store.ReleaseNode(node);
-        for (;;) {
-            if (open.empty()) {
-                return;
-            }
-            auto& [container, next] = open.back();
-            if (++next < container->FContentSize) {
-                node = container->FList.Items[next];
-                break;
-            }
-            TJsonNode* const done = container;
-            open.pop_back();
-            Store.Release(done->FList.Items, ListCapacity(done->FContentSize) * sizeof(TJsonNode*));
-            done->ReleaseName(Store);
-            Store.ReleaseNode(done);
-        }
-    }
 }
 
 std::string TJsonNode::Name() const
@@ -378,9 +317,9 @@ void TJsonNode::SetAsString(std::string_view Value)
     TStore& store = Store();
     TData value{};
     std::size_t size = 0;
-    if (Value.size() <= ShortText) {
+    if (Value.size() <= kShortText) {
         // Encoded in one pass into a buffer that holds any literal of a short text.
-        char literal[ShortText * 6 + 2];
+        char literal[kShortText * 6 + 2];
         size = static_cast<std::size_t>(JsonStringEncodeTo(literal, Value) - literal);
         PutBytes(NewText(store, value, size), literal, size);
     } else {

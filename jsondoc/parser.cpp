@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr std::int32_t MaxNesting = 1000;
+constexpr std::int32_t kMaxNesting = 1000;
 // Objects of this many members or more find a repeated name through an index, not a scan.
 constexpr std::uint32_t kIndexFrom = 32;
 
@@ -669,7 +669,7 @@ void TJsonNode::TakeChildren(TParse& Parse, TJsonNode* Node, std::size_t Base)
 
 void TJsonNode::ParseObject(TParse& Parse, TJsonNode* Node)
 {
-    if (++Parse.Depth > MaxNesting) {
+    if (++Parse.Depth > kMaxNesting) {
         Error();
     }
     // Node is empty when its reading starts; its members are gathered in Parse.Children from
@@ -790,7 +790,7 @@ void TJsonNode::ParseObject(TParse& Parse, TJsonNode* Node)
 
 void TJsonNode::ParseArray(TParse& Parse, TJsonNode* Node)
 {
-    if (++Parse.Depth > MaxNesting) {
+    if (++Parse.Depth > kMaxNesting) {
         Error();
     }
     const std::size_t base = Parse.Children.size();

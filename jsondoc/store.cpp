@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstdint>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "largepages.h"
 
@@ -102,7 +104,7 @@ constexpr std::size_t WholePages(std::size_t Size)
 void* AllocateBlockMemory(std::size_t Size)
 {
     if (Size < kStorePagesFrom) {
-        return ::operator new (Size, std::align_val_t{64});
+        return ::operator new(Size, std::align_val_t{64});
     }
     return MapPages(Size);
 }
@@ -110,7 +112,7 @@ void* AllocateBlockMemory(std::size_t Size)
 void ReleaseBlockMemory(void* Memory, std::size_t Size)
 {
     if (Size < kStorePagesFrom) {
-        ::operator delete (Memory, std::align_val_t{64});
+        ::operator delete(Memory, std::align_val_t{64});
     } else {
         UnmapPages(Memory, Size);
     }
@@ -125,8 +127,8 @@ TJsonNode::TStore::~TStore()
 
 void* TJsonNode::TStore::AllocateLarge(std::size_t Size)
 {
-    const std::size_t gross = Size + Redzone;
-    if (gross > PooledLimit) {
+    const std::size_t gross = Size + kRedzone;
+    if (gross > kPooledLimit) {
         const std::size_t size = WholePages(sizeof(THeapPiece) + Size);
         auto* piece = static_cast<THeapPiece*>(AllocateBlockMemory(size));
         if (size < kLargePageSize) {
@@ -144,7 +146,7 @@ void* TJsonNode::TStore::AllocateLarge(std::size_t Size)
     // A free piece of the power of two at or above the size is big enough; a new one is cut to
     // the size (in steps of 8), which wastes nothing on the long strings of a document.
     const std::size_t rounded = std::bit_ceil(gross);
-    TFree*& free = FFree[SmallLimit / 8 + static_cast<std::size_t>(std::countr_zero(rounded)) - 8];
+    TFree*& free = FFree[kSmallLimit / 8 + static_cast<std::size_t>(std::countr_zero(rounded)) - 8];
     if (free != nullptr) {
         return Take(free, rounded, Size);
     }
@@ -153,8 +155,8 @@ void* TJsonNode::TStore::AllocateLarge(std::size_t Size)
 
 void TJsonNode::TStore::ReleaseLarge(void* Memory, std::size_t Size)
 {
-    const std::size_t gross = Size + Redzone;
-    if (gross > PooledLimit) {
+    const std::size_t gross = Size + kRedzone;
+    if (gross > kPooledLimit) {
         auto* piece = static_cast<THeapPiece*>(Memory) - 1;
         if (piece->Previous != nullptr) {
             piece->Previous->Next = piece->Next;
@@ -172,7 +174,7 @@ void TJsonNode::TStore::ReleaseLarge(void* Memory, std::size_t Size)
     // below 256.
     const std::size_t rounded = (gross + 7) & ~std::size_t{7};
     const std::size_t sizeClass =
-        rounded < 256 ? SmallLimit / 8 - 1 : SmallLimit / 8 + static_cast<std::size_t>(std::bit_width(rounded)) - 9;
+        rounded < 256 ? kSmallLimit / 8 - 1 : kSmallLimit / 8 + static_cast<std::size_t>(std::bit_width(rounded)) - 9;
     Give(FFree[sizeClass], Memory, rounded);
 }
 
@@ -197,7 +199,7 @@ void TJsonNode::TStore::MakeRoom(TArea& Area, std::size_t Rounded)
 
 void TJsonNode::TStore::NewBlock(TArea& Area, std::size_t Rounded)
 {
-    // Blocks grow up to LargestBlockSize. The large blocks of a big tree are large pages (MapPages):
+    // Blocks grow up to kLargestBlockSize. The large blocks of a big tree are large pages (MapPages):
     // filling them then costs one page fault per 2 MiB instead of one per 4 KiB.
     const std::size_t size = WholePages(std::max(Area.NextBlockSize, Rounded + sizeof(TBlock)));
     auto* block = static_cast<TBlock*>(AllocateBlockMemory(size));
@@ -209,7 +211,7 @@ void TJsonNode::TStore::NewBlock(TArea& Area, std::size_t Rounded)
     if (next > kSmallBlocksUpTo) {
         next = std::max(next, kLargePageSize);
     }
-    Area.NextBlockSize = std::min(next, LargestBlockSize);
+    Area.NextBlockSize = std::min(next, kLargestBlockSize);
     block->Next = FBlocks;
     FBlocks = block;
     Area.Next = reinterpret_cast<char*>(block + 1);
@@ -245,4 +247,58 @@ void TJsonNode::TStore::Reset()
     }
     FBytes = TArea{};
     FNodes = TArea{};
+}
+
+void TJsonNode::ReleaseContent(TStore& Store)
+{
+    if (FKind > nkArray) {
+        ReleaseText(Store, FValue, FContentSize);
+    } else if (FContentSize > 0) {
+        if (FParent == nullptr) {
+            // Every node of the store is a descendant of this root: forget them all at once.
+            Store.Reset();
+        } else {
+            for (std::uint32_t i = 0; i < FContentSize; ++i) {
+                Discard(Store, FList.Items[i]);
+            }
+            Store.Release(FList.Items, ListCapacity(FContentSize) * sizeof(TJsonNode*));
+        }
+    }
+    FList.Items = nullptr;
+    FContentSize = 0;
+}
+
+void TJsonNode::Discard(TStore& Store, TJsonNode* Child)
+{
+    // Children go before their container; the containers on the way down are kept in a stack of
+    // their own, so that a subtree of any depth goes without deep recursion.
+    std::vector<std::pair<TJsonNode*, std::uint32_t>> open;
+    TJsonNode* node = Child;
+    for (;;) {
+        if (node->FKind <= nkArray && node->FContentSize > 0) {
+            open.emplace_back(node, 0);
+            node = node->FList.Items[0];
+            continue;
+        }
+        if (node->FKind > nkArray) {
+            ReleaseText(Store, node->FValue, node->FContentSize);
+        }
+        node->ReleaseName(Store);
+        Store.ReleaseNode(node);
+        for (;;) {
+            if (open.empty()) {
+                return;
+            }
+            auto& [container, next] = open.back();
+            if (++next < container->FContentSize) {
+                node = container->FList.Items[next];
+                break;
+            }
+            TJsonNode* const done = container;
+            open.pop_back();
+            Store.Release(done->FList.Items, ListCapacity(done->FContentSize) * sizeof(TJsonNode*));
+            done->ReleaseName(Store);
+            Store.ReleaseNode(done);
+        }
+    }
 }

@@ -21,8 +21,10 @@ korvaline_install_packages() {
 # What every build needs: the compiler, CMake, Qt 6 Widgets with its platform plugins.
 KORVALINE_BUILD_PACKAGES=(g++ cmake make qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core)
 
-# The formatting check (scripts/check-format).
-KORVALINE_FORMAT_PACKAGES=(clang-format git)
+# The formatting check (scripts/check-format, clang-format 15 for InsertBraces) and the check of
+# names (scripts/check-names: clang-tidy over the compile commands of a configured build; its --fix
+# needs clang-tools-14 too).
+KORVALINE_FORMAT_PACKAGES=(clang-format-15 clang-tidy-14 python3 cmake make g++ git)
 
 # The test suites on Linux (the dev and asan steps): GoogleTest; the window's end-to-end test (a
 # virtual X server, xdotool and xwininfo, a window manager); the fonts of the window's font tables.

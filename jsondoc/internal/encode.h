@@ -1,7 +1,7 @@
 #pragma once
 
 // Byte-level helpers of the text form: short copies and indents. String literals are written
-// straight into a buffer through the functions of jsonwriter.h (by the setters into a node's value,
+// straight into a buffer through the functions of stringencode.h (by the setters into a node's value,
 // by the text form for member names); a name's IsPlainText is tested once, when it is stored.
 
 #include <cstddef>
@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "jsonwriter.h"
+#include "stringencode.h"
 
 // The bytes by which a member is told apart from the others of its object: its name as the text
 // form writes it, without the escapes, so that two names that are written alike are one name.
@@ -45,11 +45,11 @@ inline char* PutBytes(char* Out, const char* Bytes, std::size_t Size)
 // Writes Count TABs at Out and returns the end.
 inline char* PutTabs(char* Out, std::size_t Count)
 {
-    static constexpr char Tabs[32] = {'\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t',
+    static constexpr char tabs[32] = {'\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t',
                                       '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t',
                                       '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t'};
-    if (Count <= sizeof Tabs) {
-        return PutBytes(Out, Tabs, Count);
+    if (Count <= sizeof tabs) {
+        return PutBytes(Out, tabs, Count);
     }
     std::memset(Out, '\t', Count);
     return Out + Count;

@@ -69,8 +69,8 @@ public:
     // Size bytes, aligned to 8; give them back with Release and the same Size.
     void* Allocate(std::size_t Size)
     {
-        const std::size_t gross = Size + Redzone;
-        if (gross <= SmallLimit) {
+        const std::size_t gross = Size + kRedzone;
+        if (gross <= kSmallLimit) {
             const std::size_t rounded = gross <= 8 ? 8 : (gross + 7) & ~std::size_t{7};
             return Take(FFree[rounded / 8 - 1], rounded, Size);
         }
@@ -78,8 +78,8 @@ public:
     }
     void Release(void* Memory, std::size_t Size)
     {
-        const std::size_t gross = Size + Redzone;
-        if (gross <= SmallLimit) {
+        const std::size_t gross = Size + kRedzone;
+        if (gross <= kSmallLimit) {
             const std::size_t rounded = gross <= 8 ? 8 : (gross + 7) & ~std::size_t{7};
             Give(FFree[rounded / 8 - 1], Memory, rounded);
         } else {
@@ -92,11 +92,11 @@ public:
     {
         TFree* free = FFreeNodes;
         if (free == nullptr) {
-            if (static_cast<std::size_t>(FNodes.End - FNodes.Next) < NodeSize) {
-                MakeRoom(FNodes, NodeSize);
+            if (static_cast<std::size_t>(FNodes.End - FNodes.Next) < kNodeSize) {
+                MakeRoom(FNodes, kNodeSize);
             }
             void* memory = FNodes.Next;
-            FNodes.Next += NodeSize;
+            FNodes.Next += kNodeSize;
             StoreUnpoison(memory, sizeof(TJsonNode));
             return memory;
         }
@@ -111,20 +111,20 @@ public:
     void Reset();
 
 private:
-    // Sizes up to SmallLimit come in steps of 8 bytes, larger ones up to PooledLimit are cut to
+    // Sizes up to kSmallLimit come in steps of 8 bytes, larger ones up to kPooledLimit are cut to
     // the byte and reused by the powers of two; anything larger is a mapping of its own.
-    static constexpr std::size_t SmallLimit = 128;
-    static constexpr std::size_t PooledLimit = std::size_t{1} << 16;
-    static constexpr std::size_t ClassCount = SmallLimit / 8 + 9;
-    static constexpr std::size_t FirstBlockSize = 4096;
-    static constexpr std::size_t LargestBlockSize = kStoreBlockSize;
+    static constexpr std::size_t kSmallLimit = 128;
+    static constexpr std::size_t kPooledLimit = std::size_t{1} << 16;
+    static constexpr std::size_t kClassCount = kSmallLimit / 8 + 9;
+    static constexpr std::size_t kFirstBlockSize = 4096;
+    static constexpr std::size_t kLargestBlockSize = kStoreBlockSize;
 #ifdef JSONDOC_ADDRESS_SANITIZER
     // A poisoned gap after every allocation, so that the sanitizer sees overruns.
-    static constexpr std::size_t Redzone = 8;
+    static constexpr std::size_t kRedzone = 8;
 #else
-    static constexpr std::size_t Redzone = 0;
+    static constexpr std::size_t kRedzone = 0;
 #endif
-    static constexpr std::size_t NodeSize = (sizeof(TJsonNode) + Redzone + 7) & ~std::size_t{7};
+    static constexpr std::size_t kNodeSize = (sizeof(TJsonNode) + kRedzone + 7) & ~std::size_t{7};
 
     struct TFree
     {
@@ -142,7 +142,7 @@ private:
         char* Next = nullptr;
         char* End = nullptr;
         char* BlockEnd = nullptr;
-        std::size_t NextBlockSize = FirstBlockSize;
+        std::size_t NextBlockSize = kFirstBlockSize;
         bool Populated = false; // the block's pages are asked for a step at a time
     };
     // A text too long for the pooled sizes, mapped on its own and listed for the store's reset.
@@ -192,7 +192,7 @@ private:
     void NewBlock(TArea& Area, std::size_t Rounded);
     void FreeHeapPieces();
 
-    TFree* FFree[ClassCount] = {};
+    TFree* FFree[kClassCount] = {};
     TFree* FFreeNodes = nullptr;
     TArea FBytes;
     TArea FNodes;
@@ -236,6 +236,13 @@ inline char* TJsonNode::NewName(TStore& Store, std::size_t Size)
     FName.Text = memory + sizeof size;
     FNameSize = kLongName;
     return FName.Text;
+}
+
+inline void TJsonNode::ReleaseText(TStore& Store, const TData& Data, std::uint32_t Size)
+{
+    if (Size > sizeof Data.Bytes) {
+        Store.Release(Data.Text, Size);
+    }
 }
 
 inline void TJsonNode::ReleaseName(TStore& Store)

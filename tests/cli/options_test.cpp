@@ -28,6 +28,8 @@ void ExpectSameSettings(const ConversionSettings& actual, const ConversionSettin
     EXPECT_EQ(actual.DeviceCode, expected.DeviceCode);
     EXPECT_EQ(actual.CategorySwitch, expected.CategorySwitch);
     EXPECT_EQ(actual.KindSwitches, expected.KindSwitches);
+    // The whole settings, so that a member added later is compared too.
+    EXPECT_TRUE(actual == expected);
 }
 
 TEST(ParseCommandLineTest, WithoutOptionsTheWindowsDefaultsApply)
@@ -393,6 +395,70 @@ TEST(OptionTableTest, ManPageShowsEveryOptionAndNoOther)
     for (const std::string status : {"0", "1", "2", "3"}) {
         EXPECT_THAT(page, testing::HasSubstr(".TP\n.B " + status + "\n")) << status;
     }
+}
+
+// The man page's OPTIONS section, heading line by heading line, against the table: its ".SS"
+// headings are the sections' headings, and the items (".TP") under them name the table's options of
+// that section in the table's order, each short name before its long name, each with its value.
+TEST(OptionTableTest, ManPageOptionItemsFollowTheTableLineByLine)
+{
+    std::vector<std::string> fromTable;
+    std::string_view heading;
+    for (const OptionInfo& option : OptionTable()) {
+        const std::string_view section = SectionHeading(option.Section);
+        if (!section.empty() && section != heading) {
+            heading = section;
+            fromTable.push_back(".SS " + std::string(section));
+        }
+        for (const std::string& name : {option.ShortName, option.Name}) {
+            if (!name.empty()) {
+                fromTable.push_back(option.ValueName.empty() ? name : name + " " + option.ValueName);
+            }
+        }
+    }
+
+    // An item's heading is a font macro whose arguments, quoted or not, are printed one after the
+    // other ("\fR" only changes the font); several options of one item stand apart by ", ".
+    const auto itemOptions = [](std::string line) {
+        line = std::regex_replace(line, std::regex(R"(\\-)"), "-");
+        line = std::regex_replace(line, std::regex(R"(\\fR)"), "");
+        std::string printed;
+        bool quoted = false;
+        for (const char c : line.substr(line.find(' ') + 1)) {
+            if (c == '"') {
+                quoted = !quoted;
+            } else if (c != ' ' || quoted) {
+                printed += c;
+            }
+        }
+        std::vector<std::string> options;
+        for (std::size_t start = 0; start <= printed.size();) {
+            const std::size_t comma = std::min(printed.find(", ", start), printed.size());
+            options.push_back(printed.substr(start, comma - start));
+            start = comma + 2;
+        }
+        return options;
+    };
+    std::vector<std::string> fromPage;
+    std::istringstream page(ReadBytes(KORVALINE_CLI_MAN_PAGE));
+    bool inOptions = false;
+    bool afterItem = false;
+    for (std::string line; std::getline(page, line);) {
+        if (line.starts_with(".SH ")) {
+            inOptions = line == ".SH OPTIONS";
+        } else if (inOptions && line.starts_with(".SS ")) {
+            fromPage.push_back(line);
+        } else if (inOptions && afterItem) {
+            for (const std::string& option : itemOptions(line)) {
+                // "--", the end of the options, is no option of the table.
+                if (option != "--") {
+                    fromPage.push_back(option);
+                }
+            }
+        }
+        afterItem = line == ".TP";
+    }
+    EXPECT_EQ(fromPage, fromTable);
 }
 
 TEST(HelpTest, VersionIsTheProjectsVersion)

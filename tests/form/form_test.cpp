@@ -383,6 +383,8 @@ TEST(FormHandlersTest, AFreshWindowGivesTheDefaultSettings)
     EXPECT_EQ(settings.DeviceCode, expected.DeviceCode);
     EXPECT_EQ(settings.CategorySwitch, expected.CategorySwitch);
     EXPECT_EQ(settings.KindSwitches, expected.KindSwitches);
+    // The whole settings, so that a member added later is compared too.
+    EXPECT_TRUE(settings == expected);
 }
 
 TEST(FormHandlersTest, ACategoryBoxEnablesItsGroupWhichKeepsItsTicksForTheRun)

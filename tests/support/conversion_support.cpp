@@ -2,6 +2,9 @@
 
 #include <stdexcept>
 
+#include "document.h"
+#include "selection.h"
+
 namespace testsupport {
 
 void PrintTo(const ViewCall& Call, std::ostream* Out)
@@ -123,6 +126,48 @@ std::string HallDocument(std::string_view Instance)
         throw std::runtime_error("hall_expected.JSON has no " + saved);
     }
     return document.replace(at, saved.size(), member + Quoted(Instance));
+}
+
+namespace {
+
+// The one way a member gets its value in the tree: found or created by name, then set.
+void SetMember(TJsonNode& object, std::string_view name, const MemberValue& value)
+{
+    TJsonNode& member = *object.Force(name);
+    switch (value.Kind) {
+    case nkString:
+        member.SetAsString(value.Text);
+        break;
+    case nkBool:
+        member.SetAsBoolean(value.Text == "true");
+        break;
+    case nkNumber:
+        // The document's numbers are all 1.
+        member.SetAsNumber(1);
+        break;
+    default:
+        member.Parse(value.Text);
+        break;
+    }
+}
+
+} // namespace
+
+void ApplyDeviceLine(const EdeRecord& record, const ConversionSettings& settings, TJsonNode& root, ConversionView& view)
+{
+    ForEachDeviceMember(record, settings, view,
+                        [&root](std::string_view name, const MemberValue& value) { SetMember(root, name, value); });
+}
+
+bool TryAddVariable(const ConversionSettings& settings, const EdeRecord& record, TJsonNode& root)
+{
+    if (ClassifyObjectLine(settings, {}, record) != LineVerdict::lvVariable) {
+        return false;
+    }
+    TJsonNode& variable = *root.Force("variables")->Add();
+    ForEachVariableMember(
+        record, [&variable](std::string_view name, const MemberValue& value) { SetMember(variable, name, value); });
+    return true;
 }
 
 } // namespace testsupport

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the tests of the conversion and of the window, the benchmarks and the fuzz targets share
-// about a run: a view that records every call, the window's default settings and the expected
-// text of device documents.
+// about a run: a view that records every call, the window's default settings, the expected text of
+// device documents, and the device document built as a tree, to hold the run's text against.
 
 #include <optional>
 #include <ostream>
@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "conversion.h"
+#include "ede.h"
+#include "jsondoc.h"
 #include "test_support.h"
 
 namespace testsupport {
@@ -84,5 +86,14 @@ std::string DocumentText(const std::optional<ExpectedDevice>& Device, const std:
 // The document of the hall example (tests/data/hall_EDE.csv, kept beside it as
 // hall_expected.JSON) with the window's defaults, but for the given "instance".
 std::string HallDocument(std::string_view Instance = "Bacnet_ip_wan");
+
+// The device document as a tree, member by member through the tree's own setters: the reference
+// that the run's text, written without a tree, is checked against.
+// Sets the eight device members of the root from a device line, showing the MAC text on the way.
+void ApplyDeviceLine(const EdeRecord& record, const ConversionSettings& settings, TJsonNode& root,
+                     ConversionView& view);
+// Appends the variable of one object line (not the device line) to the root's "variables" array
+// when the line is selected; returns whether it did.
+bool TryAddVariable(const ConversionSettings& settings, const EdeRecord& record, TJsonNode& root);
 
 } // namespace testsupport

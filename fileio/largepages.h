@@ -4,8 +4,8 @@
 
 #include <cstddef>
 
-// Asks for large pages over the whole 2 MiB pages inside [data, data + size), where the system
+// Asks for large pages over the whole 2 MiB pages inside [Data, Data + Size), where the system
 // offers them on request (Linux). A buffer of many megabytes is filled page after page, and each
 // 4 KiB page first touched costs a page fault; a large page costs one for 2 MiB. Does nothing
 // elsewhere or when the request is refused.
-void AdviseLargePages(void* data, std::size_t size);
+void AdviseLargePages(void* Data, std::size_t Size);

@@ -1,8 +1,8 @@
-// Saving and reading through the file helper: UTF-8 paths, the temporary file's name and its
+// Saving and reading through the file layer: UTF-8 paths, the temporary file's name and its
 // leftovers, the replaced file's rights.
 
 #include "fileio.h"
-#include "jsondoc.h"
+#include "save.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -23,7 +23,10 @@
 #include <string>
 #include <vector>
 
-#include "jsondoc_test_support.h"
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -33,12 +36,6 @@ namespace {
 class FileTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        FDoc.Force("deviceInstance")->SetAsString("4194302");
-        FDoc.Force("name")->SetAsString("Caf\xC3\xA9");
-    }
-
     // The path of Name in the scratch folder, as UTF-8.
     std::string PathOf(const std::string& Name) const { return Utf8FromPath(FDir) + "/" + Name; }
     static std::string Read(const std::string& Path) { return testsupport::ReadBytes(PathFromUtf8(Path)); }
@@ -59,7 +56,8 @@ protected:
 
     const testsupport::TempFolder FFolder;
     const fs::path FDir = FFolder.Path();
-    TJsonNode FDoc;
+    // A small document, with a letter outside ASCII.
+    const std::string FText = "{\n\t\"deviceInstance\": \"4194302\",\n\t\"name\": \"Caf\xC3\xA9\"\n}";
 };
 
 TEST_F(FileTest, SavesAndReadsUnderNonAsciiPath)
@@ -68,24 +66,25 @@ TEST_F(FileTest, SavesAndReadsUnderNonAsciiPath)
     fs::create_directory(PathFromUtf8(folder));
     const std::string target = folder + "/conversion \xC3\xA9t\xC3\xA9.JSON";
 
-    FDoc.SaveToFile(target);
+    SaveTextToFile(target, FText);
 
     EXPECT_TRUE(IsExistingFile(target));
     EXPECT_FALSE(IsExistingFile(folder));
     std::FILE* file = OpenFileForReading(target);
     ASSERT_NE(file, nullptr);
-    std::string bytes(FDoc.GetValue().size() + 1, '\0');
+    std::string bytes(FText.size() + 1, '\0');
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
     std::fclose(file);
-    EXPECT_EQ(bytes, FDoc.GetValue());
+    EXPECT_EQ(bytes, FText);
     EXPECT_EQ(Entries(PathFromUtf8(folder)), std::vector<std::string>{"conversion \xC3\xA9t\xC3\xA9.JSON"});
 }
 
 TEST_F(FileTest, ErrorsNameTheNonAsciiPath)
 {
     const std::string target = PathOf("fehlt \xC3\xBC/out.JSON");
-    EXPECT_THAT([&] { FDoc.SaveToFile(target); },
-                ThrowsWith<EFileError>("Unable to create file \"" + target + "\": " + OsErrorText(ENOENT)));
+    EXPECT_THAT([&] { SaveTextToFile(target, FText); },
+                testing::ThrowsMessage<EFileError>(
+                    testing::StrEq("Unable to create file \"" + target + "\": " + OsErrorText(ENOENT))));
     EXPECT_EQ(OpenFileForReading(target), nullptr);
 }
 
@@ -105,8 +104,8 @@ TEST_F(FileTest, LongestTargetNamesSave)
         SCOPED_TRACE(length);
         const std::string name(length, 'n');
         Write(PathOf(name), "earlier");
-        FDoc.SaveToFile(PathOf(name));
-        EXPECT_EQ(Read(PathOf(name)), FDoc.GetValue());
+        SaveTextToFile(PathOf(name), FText);
+        EXPECT_EQ(Read(PathOf(name)), FText);
         EXPECT_EQ(Entries(FDir), std::vector<std::string>{name});
         fs::remove(FDir / name);
     }
@@ -218,16 +217,16 @@ TEST_F(FileTest, SaveRemovesOnlyLeftoversOfEndedSaves)
     }
     std::sort(kept.begin(), kept.end());
 
-    FDoc.SaveToFile(PathOf("out.JSON"));
+    SaveTextToFile(PathOf("out.JSON"), FText);
 
     EXPECT_EQ(Entries(FDir), kept);
-    EXPECT_EQ(Read(PathOf("out.JSON")), FDoc.GetValue());
+    EXPECT_EQ(Read(PathOf("out.JSON")), FText);
 
     // A folder is looked through once per process, at its first save: a batch of saves into it
     // takes time linear in their number. A save killed later leaves its file for the next process.
     Write(PathOf(leftover), "partial");
     kept.insert(std::lower_bound(kept.begin(), kept.end(), leftover), leftover);
-    FDoc.SaveToFile(PathOf("out.JSON"));
+    SaveTextToFile(PathOf("out.JSON"), FText);
     EXPECT_EQ(Entries(FDir), kept);
 }
 
@@ -238,11 +237,11 @@ TEST_F(FileTest, ReplacedFileKeepsItsPermissionBits)
         const std::string target = PathOf("out.JSON");
         Write(target, "earlier");
         ASSERT_EQ(chmod(target.c_str(), mode), 0);
-        FDoc.SaveToFile(target);
+        SaveTextToFile(target, FText);
         struct stat info = {};
         ASSERT_EQ(stat(target.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, mode);
-        EXPECT_EQ(Read(target), FDoc.GetValue());
+        EXPECT_EQ(Read(target), FText);
     }
 }
 
@@ -312,18 +311,18 @@ TEST_F(FileTest, ReadOnlyTargetIsRefused)
     const std::string report = RunWithoutRoot(FDir, [&] {
         std::string outcome;
         try {
-            FDoc.SaveToFile(readOnly);
+            SaveTextToFile(readOnly, FText);
             outcome = "replaced";
         } catch (const EFileError& error) {
             outcome = error.what();
         }
-        FDoc.SaveToFile(writable);
+        SaveTextToFile(writable, FText);
         return outcome;
     });
 
     EXPECT_EQ(report, "Unable to create file \"" + readOnly + "\": " + OsErrorText(EACCES));
     EXPECT_EQ(Read(readOnly), "earlier");
-    EXPECT_EQ(Read(writable), FDoc.GetValue());
+    EXPECT_EQ(Read(writable), FText);
     EXPECT_EQ(Entries(FDir), (std::vector<std::string>{"read-only.JSON", "writable.JSON"}));
 }
 
@@ -341,13 +340,13 @@ TEST_F(FileTest, ReplacedFileKeepsItsOwnerAndGroup)
         Write(target, "earlier");
         ASSERT_EQ(chown(target.c_str(), *nobody, *nobody + 1), 0);
         ASSERT_EQ(chmod(target.c_str(), mode), 0);
-        FDoc.SaveToFile(target);
+        SaveTextToFile(target, FText);
         struct stat info = {};
         ASSERT_EQ(stat(target.c_str(), &info), 0);
         EXPECT_EQ(info.st_uid, *nobody);
         EXPECT_EQ(info.st_gid, *nobody + 1);
         EXPECT_EQ(info.st_mode & 07777, mode);
-        EXPECT_EQ(Read(target), FDoc.GetValue());
+        EXPECT_EQ(Read(target), FText);
     }
 }
 
@@ -364,8 +363,9 @@ TEST_F(FileTest, ReadOnlyTargetIsRefused)
     Write(readOnly, "earlier");
     fs::permissions(PathFromUtf8(readOnly), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
-    EXPECT_THAT([&] { FDoc.SaveToFile(readOnly); },
-                ThrowsWith<EFileError>("Unable to create file \"" + readOnly + "\": " + OsErrorText(EACCES)));
+    EXPECT_THAT([&] { SaveTextToFile(readOnly, FText); },
+                testing::ThrowsMessage<EFileError>(
+                    testing::StrEq("Unable to create file \"" + readOnly + "\": " + OsErrorText(EACCES))));
     EXPECT_EQ(Read(readOnly), "earlier");
     fs::permissions(PathFromUtf8(readOnly), fs::perms::owner_write, fs::perm_options::add);
 }

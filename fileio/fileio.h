@@ -2,8 +2,8 @@
 
 // File operations on paths held as UTF-8 bytes, alike on every platform. On Windows the bytes
 // become a wide path (the ANSI code page would misread every letter outside ASCII); on POSIX they
-// pass unchanged. A failed operation leaves its errno, which OsErrorText words as the C runtime
-// does on both platforms.
+// pass unchanged. A failed operation leaves its errno, which OsErrorText (fileerror.h) words as the
+// C runtime does on both platforms.
 
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "fileerror.h"
 
 // The path whose UTF-8 bytes are Utf8, as std::filesystem and the platform's file calls take it,
 // and back. A narrow string alone would be read in the ANSI code page on Windows.
@@ -83,10 +85,3 @@ std::vector<std::string> FilesInFolder(const std::string& Folder);
 // known, as for a process of another user).
 std::uint32_t CurrentProcessId();
 bool ProcessHasEnded(std::uint32_t ProcessId);
-
-// The message of every failed file operation: Unable to <What> file "<FileName>": <OsError>, What
-// being "open", "create" or "write".
-std::string FileMessage(std::string_view What, const std::string& FileName, const std::string& OsError);
-
-// The operating system's text for the errno value Error.
-std::string OsErrorText(int Error);
