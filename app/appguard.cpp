@@ -14,8 +14,9 @@ TPrompts* CurrentPrompts = nullptr;
 
 std::optional<QString> TPrompts::RunFileDialog(QFileDialog& Dialog)
 {
-    if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
+    if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
+    }
     return Dialog.selectedFiles().constFirst();
 }
 

@@ -11,8 +11,9 @@ TCheckGroup::TCheckGroup(QWidget* Parent) : QGroupBox(Parent) {}
 
 void TCheckGroup::SetItems(const QStringList& Captions)
 {
-    for (QCheckBox* Item : FItems)
+    for (QCheckBox* Item : FItems) {
         delete Item;
+    }
     FItems.clear();
     for (const QString& Caption : Captions) {
         auto* Item = new QCheckBox(Caption, this);
@@ -50,8 +51,9 @@ void TCheckGroup::resizeEvent(QResizeEvent* Event)
 
 void TCheckGroup::LayoutItems()
 {
-    if (FItems.empty())
+    if (FItems.empty()) {
         return;
+    }
     const QRect Area = rect().marginsRemoved(FItemMargins);
     const int Rows = (Count() + kColumns - 1) / kColumns;
     const double CellWidth = Area.width() / static_cast<double>(kColumns);
@@ -80,8 +82,9 @@ void TImage::SetPicture(const QImage& Picture)
 
 QRectF TImage::PictureRect() const
 {
-    if (FPicture.isNull())
+    if (FPicture.isNull()) {
         return {};
+    }
     const double Scale =
         std::min(width() / static_cast<double>(FPicture.width()), height() / static_cast<double>(FPicture.height()));
     return {0.0, 0.0, FPicture.width() * Scale, FPicture.height() * Scale};
@@ -89,8 +92,9 @@ QRectF TImage::PictureRect() const
 
 void TImage::paintEvent(QPaintEvent* /*Event*/)
 {
-    if (FPicture.isNull())
+    if (FPicture.isNull()) {
         return;
+    }
     QPainter Painter(this);
     Painter.setRenderHint(QPainter::SmoothPixmapTransform);
     Painter.drawImage(PictureRect(), FPicture);

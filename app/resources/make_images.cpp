@@ -61,8 +61,9 @@ void DrawLamp(QPainter& Painter, QPointF Centre, double Radius, bool WithRays)
     Painter.setBrush(Disc);
     Painter.drawEllipse(Centre, Radius, Radius);
 
-    if (!WithRays)
+    if (!WithRays) {
         return;
+    }
     QPen Ray(kAmber, Radius * 0.16, Qt::SolidLine, Qt::RoundCap);
     Painter.setPen(Ray);
     for (int Step = 0; Step < 12; ++Step) {
@@ -186,8 +187,9 @@ QByteArray IcoBytes(const std::vector<std::pair<int, QByteArray>>& Images)
         PutLe32(Out, Offset);
         Offset += static_cast<std::uint32_t>(Png.size());
     }
-    for (const auto& Image : Images)
+    for (const auto& Image : Images) {
         Out.append(Image.second);
+    }
     return Out;
 }
 

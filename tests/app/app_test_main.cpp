@@ -8,8 +8,9 @@
 int main(int argc, char* argv[])
 {
     testing::InitGoogleTest(&argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", KORVALINE_OFFSCREEN_PLATFORM);
+    }
     QApplication Application(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -57,14 +57,16 @@ std::string SettingsText(const ConversionSettings& Settings)
 {
     std::ostringstream Out;
     Out << "InputPath: " << Settings.InputPath << "\nIpOctetTexts:";
-    for (const std::string& Octet : Settings.IpOctetTexts)
+    for (const std::string& Octet : Settings.IpOctetTexts) {
         Out << " [" << Octet << ']';
+    }
     Out << "\nPortText: " << Settings.PortText << "\nInstance: " << Settings.Instance.value_or("(none)")
         << "\nDeviceCode: " << Settings.DeviceCode << '\n';
     for (const CategoryInfo& Info : kCategories) {
         Out << Info.Prefix << ": " << (Settings.CategorySwitch[Index(Info.Category)] ? "on" : "off") << ' ';
-        for (bool Kind : Settings.KindSwitches[Index(Info.Category)])
+        for (bool Kind : Settings.KindSwitches[Index(Info.Category)]) {
             Out << (Kind ? '1' : '0');
+        }
         Out << '\n';
     }
     return Out.str();
@@ -86,8 +88,9 @@ QWidget* FindControl(const QWidget& Form, const std::string& Name)
     const auto Bracket = Name.find('[');
     const QString Base = QString::fromStdString(Name.substr(0, Bracket));
     if (Bracket == std::string::npos) {
-        if (auto* Control = Form.findChild<QWidget*>(Base))
+        if (auto* Control = Form.findChild<QWidget*>(Base)) {
             return Control;
+        }
     } else if (auto* Group = Form.findChild<TCheckGroup*>(Base)) {
         return Group->Item(std::stoi(Name.substr(Bracket + 1)));
     }
@@ -98,15 +101,19 @@ QWidget* FindControl(const QWidget& Form, const std::string& Name)
 // name of the control it is part of (the field of an editable combo box).
 std::string ControlName(const QWidget* Widget)
 {
-    if (Widget == nullptr)
+    if (Widget == nullptr) {
         return "(none)";
-    if (auto* Group = qobject_cast<const TCheckGroup*>(Widget->parentWidget())) {
-        for (int Index = 0; Index < Group->Count(); ++Index)
-            if (Group->Item(Index) == Widget)
-                return Group->objectName().toStdString() + '[' + std::to_string(Index) + ']';
     }
-    if (Widget->objectName().isEmpty() || Widget->objectName().startsWith(QLatin1String("qt_")))
+    if (auto* Group = qobject_cast<const TCheckGroup*>(Widget->parentWidget())) {
+        for (int Index = 0; Index < Group->Count(); ++Index) {
+            if (Group->Item(Index) == Widget) {
+                return Group->objectName().toStdString() + '[' + std::to_string(Index) + ']';
+            }
+        }
+    }
+    if (Widget->objectName().isEmpty() || Widget->objectName().startsWith(QLatin1String("qt_"))) {
         return ControlName(Widget->parentWidget());
+    }
     return Widget->objectName().toStdString();
 }
 
@@ -138,8 +145,9 @@ public:
     template <typename T> T* Control(const std::string& Name)
     {
         auto* Widget = qobject_cast<T*>(FindControl(Form, Name));
-        if (Widget == nullptr)
+        if (Widget == nullptr) {
             throw std::runtime_error(Name + " is not of the expected class");
+        }
         return Widget;
     }
     QString Text(const std::string& Name) { return Control<QLineEdit>(Name)->text(); }
@@ -157,8 +165,9 @@ protected:
     {
         const QString Path = Dir.filePath(QStringLiteral("hall_EDE.csv"));
         const std::filesystem::path Fixture = testsupport::FixturePath("hall_EDE.csv");
-        if (!QFile::copy(QString::fromStdU16String(Fixture.u16string()), Path))
+        if (!QFile::copy(QString::fromStdU16String(Fixture.u16string()), Path)) {
             throw std::runtime_error("cannot copy the hall fixture");
+        }
         Control<QLineEdit>("Edit1")->setText(Path);
         return Path;
     }
@@ -291,8 +300,9 @@ TEST_F(Form1Test, CarriesItsBannerAndIcon)
     EXPECT_EQ(Banner.depth(), 32);
 
     const QList<QSize> IconSizes = Form.windowIcon().availableSizes();
-    for (int Size : {256, 128, 64, 48, 40, 32, 24, 20, 16})
+    for (int Size : {256, 128, 64, 48, 40, 32, 24, 20, 16}) {
         EXPECT_TRUE(IconSizes.contains(QSize(Size, Size))) << Size;
+    }
 }
 
 // Changes made to the controls, and the run inputs the window then hands over.
@@ -395,15 +405,17 @@ protected:
     std::string TicksOf(const std::string& Group)
     {
         std::string Result;
-        for (int Index = 0; Index < 9; ++Index)
+        for (int Index = 0; Index < 9; ++Index) {
             Result += Control<TCheckGroup>(Group)->Checked(Index) ? '1' : '0';
+        }
         return Result;
     }
     std::string EnabledGroups()
     {
         std::string Result;
-        for (const char* Name : {"ckgimportbroadcast", "ckgimportdevices", "ckgimportgroups", "ckgimportscenes"})
+        for (const char* Name : {"ckgimportbroadcast", "ckgimportdevices", "ckgimportgroups", "ckgimportscenes"}) {
             Result += Control<TCheckGroup>(Name)->isEnabled() ? '1' : '0';
+        }
         return Result;
     }
 };
@@ -446,8 +458,9 @@ TEST_F(Form1Test, TabGoesFromEdit1StraightToTheOctetsAndOnInLayoutOrder)
                                       "edip4",   "Edit4", "Edit5", "ComboBox1", "edcode"};
     for (const char* Category : {"broadcast", "devices", "groups", "scenes"}) {
         Expected.push_back(std::string("ck") + Category);
-        for (int Index = 0; Index < 9; ++Index)
+        for (int Index = 0; Index < 9; ++Index) {
             Expected.push_back(std::string("ckgimport") + Category + '[' + std::to_string(Index) + ']');
+        }
     }
     Expected.insert(Expected.end(), {"Memo1", "Button1", "Button2"});
 
@@ -468,8 +481,9 @@ class Form1OctetTest : public Form1Test, public testing::WithParamInterface<wind
 // Types each character as one key press carrying that text, as a keyboard of any layout sends it.
 void TypeText(QWidget* Widget, const QString& Text)
 {
-    for (QChar Character : Text)
+    for (QChar Character : Text) {
         QTest::sendKeyEvent(QTest::Click, Widget, Qt::Key_unknown, QString(Character), Qt::NoModifier);
+    }
 }
 
 TEST_P(Form1OctetTest, KeepsOnlyTypedDigits)
@@ -498,16 +512,18 @@ TEST_P(Form1OctetEntryTest, GoesOnOrFillsTheFourBoxes)
     auto* Box = Control<QLineEdit>(GetParam().Box);
     Box->setFocus();
     Box->selectAll();
-    for (QChar Character : QString::fromStdString(GetParam().Typed))
+    for (QChar Character : QString::fromStdString(GetParam().Typed)) {
         QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(Character),
                             Qt::NoModifier);
+    }
     if (GetParam().Pasted) {
         QGuiApplication::clipboard()->setText(QString::fromStdString(*GetParam().Pasted));
         QTest::keyClick(Box, Qt::Key_V, Qt::ControlModifier);
     }
     std::array<std::string, 4> Octets;
-    for (std::size_t Index = 0; Index < Octets.size(); ++Index)
+    for (std::size_t Index = 0; Index < Octets.size(); ++Index) {
         Octets[Index] = Text(std::string(kOctetBoxes[Index])).toStdString();
+    }
     EXPECT_EQ(Octets, GetParam().After);
     EXPECT_EQ(ControlName(QApplication::focusWidget()), GetParam().Focus);
     EXPECT_EQ(Control<QLineEdit>(GetParam().Focus)->selectedText().toStdString(), GetParam().Selected);
@@ -527,9 +543,11 @@ TEST_F(Form1Test, ContextMenusPasteFillsTheFourBoxesWithADottedAddress)
     auto* Menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(Menu, nullptr);
     QAction* Paste = nullptr;
-    for (QAction* Action : Menu->actions())
-        if (Action->text().startsWith(QCoreApplication::translate("QLineEdit", "&Paste")))
+    for (QAction* Action : Menu->actions()) {
+        if (Action->text().startsWith(QCoreApplication::translate("QLineEdit", "&Paste"))) {
             Paste = Action;
+        }
+    }
     ASSERT_NE(Paste, nullptr);
     Paste->trigger();
     Menu->close();
@@ -553,8 +571,9 @@ TEST_P(Form1DropTest, OneFileIsAFileChoiceSeveralOrAFolderAreRefused)
     QFile(Dir.filePath(QStringLiteral("plant.csv"))).open(QIODevice::WriteOnly);
     QDir(Dir.path()).mkdir(QStringLiteral("folder.csv"));
     QList<QUrl> Urls;
-    for (const std::string& Path : GetParam().Dropped)
+    for (const std::string& Path : GetParam().Dropped) {
         Urls << QUrl::fromLocalFile(InDir(QString::fromStdString(Path)));
+    }
     QMimeData Data;
     Data.setUrls(Urls);
     auto* Target = Control<QLineEdit>("Edit1");
@@ -606,10 +625,12 @@ TEST_P(Form1FileChoiceTest, ShowsTheChosenFileAndItsOutputPath)
 {
     QFile(Dir.filePath(QStringLiteral("plant.csv"))).open(QIODevice::WriteOnly);
     QDir(Dir.path()).mkdir(QStringLiteral("folder.csv"));
-    if (!GetParam().Edit1Before.empty())
+    if (!GetParam().Edit1Before.empty()) {
         Control<QLineEdit>("Edit1")->setText(InDir(QString::fromStdString(GetParam().Edit1Before)));
-    if (GetParam().Answer)
+    }
+    if (GetParam().Answer) {
         Prompts.NextFileName = InDir(QString::fromStdString(*GetParam().Answer));
+    }
 
     QTest::mouseClick(Control<QPushButton>("Button2"), Qt::LeftButton);
 
@@ -815,8 +836,9 @@ std::vector<std::string> Layout(const QWidget& Form)
 {
     std::vector<std::string> Lines;
     for (const QWidget* Widget : Form.findChildren<QWidget*>()) {
-        if (Widget->isWindow() || ControlName(Widget) == ControlName(Widget->parentWidget()))
+        if (Widget->isWindow() || ControlName(Widget) == ControlName(Widget->parentWidget())) {
             continue;
+        }
         std::ostringstream Line;
         Line << ControlName(Widget) << ' ';
         PrintTo(Widget->geometry(), &Line);
@@ -832,12 +854,15 @@ TEST_F(Form1Test, ResizingWidensPanel1AndGivesTheMemoTheNewSizeWithRunBelowIt)
     std::vector<std::string> Expected = Layout(Form);
     ASSERT_GT(Expected.size(), 60U);
     for (std::string& Line : Expected) {
-        if (Line.rfind("Panel1 ", 0) == 0)
+        if (Line.rfind("Panel1 ", 0) == 0) {
             Line = "Panel1 0,0 968x122";
-        if (Line.rfind("Memo1 ", 0) == 0)
+        }
+        if (Line.rfind("Memo1 ", 0) == 0) {
             Line = "Memo1 8,502 944x214";
-        if (Line.rfind("Button1 ", 0) == 0)
+        }
+        if (Line.rfind("Button1 ", 0) == 0) {
             Line = "Button1 877,721 75x25";
+        }
     }
 
     Form.resize(Form.width() + 200, Form.height() + 100);

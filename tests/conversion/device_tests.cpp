@@ -283,8 +283,9 @@ TEST_P(DeviceLinesTest, RunGivesTheDocument)
     RunConversion(Settings, View, FixedClock);
 
     std::vector<ViewCall> Calls = {OutputPathCall(Folder.OutputPath())};
-    for (int I = 0; I < GetParam().MacCalls; ++I)
+    for (int I = 0; I < GetParam().MacCalls; ++I) {
         Calls.push_back(DeviceMacCall(std::string(kDefaultMac)));
+    }
     if (GetParam().Device) {
         const std::string Document = DocumentText(GetParam().Device, {});
         Calls.push_back(DocumentCall(Document));

@@ -149,8 +149,9 @@ TEST(ReadEdeLinesTest, DecodesEveryEncodingToTheSameLines)
     // so every line but the first begins with a zero byte and none begins with "OBJECT".
     const auto Widened = [](std::string_view Text) {
         std::string Out;
-        for (const char C : Text)
+        for (const char C : Text) {
             Out.append({C, '\0'});
+        }
         return Out;
     };
     std::vector<std::string> Raw;

@@ -71,8 +71,9 @@ const std::string kDeviceAndLevelDocument = "{\n"
 std::set<std::string> FolderNames(const fs::path& Folder)
 {
     std::set<std::string> Names;
-    for (const auto& Entry : fs::directory_iterator(Folder))
+    for (const auto& Entry : fs::directory_iterator(Folder)) {
         Names.insert(Entry.path().filename().string());
+    }
     return Names;
 }
 
@@ -105,13 +106,15 @@ std::string WithBreaks(std::string Text, std::string_view Break, bool FinalBreak
 {
     std::string Out;
     for (const char C : Text) {
-        if (C == '\n')
+        if (C == '\n') {
             Out += Break;
-        else
+        } else {
             Out += C;
+        }
     }
-    if (!FinalBreak)
+    if (!FinalBreak) {
         Out.resize(Out.size() - Break.size());
+    }
     return Out;
 }
 
@@ -174,8 +177,9 @@ TEST_P(SaveFirstTest, SavesTheDocumentBeforeShowingIt)
         {
             SavedAtAppend = fs::exists(Watched) ? std::optional(ReadBytes(Watched)) : std::nullopt;
             RecordingView::AppendDocument(Text);
-            if (Fails)
+            if (Fails) {
                 throw std::bad_alloc();
+            }
         }
     };
     const TempFolder Folder;
@@ -183,10 +187,11 @@ TEST_P(SaveFirstTest, SavesTheDocumentBeforeShowingIt)
     View.Watched = Folder.OutputPath();
     View.Fails = GetParam().ViewFails;
     const ConversionSettings Settings = WindowDefaults(Folder.Write("hall_EDE.csv", kDeviceAndLevelEde));
-    if (GetParam().ViewFails)
+    if (GetParam().ViewFails) {
         EXPECT_THROW(RunConversion(Settings, View, FixedClock), std::bad_alloc);
-    else
+    } else {
         RunConversion(Settings, View, FixedClock);
+    }
     EXPECT_EQ(View.SavedAtAppend, std::optional(kDeviceAndLevelDocument));
     EXPECT_EQ(ReadBytes(Folder.OutputPath()), kDeviceAndLevelDocument);
     EXPECT_EQ(View.Calls,
@@ -326,8 +331,9 @@ public:
     bool Exhausted() const { return FLastError == EMFILE; }
     void Release()
     {
-        for (const int Descriptor : FDescriptors)
+        for (const int Descriptor : FDescriptors) {
             ::close(Descriptor);
+        }
         FDescriptors.clear();
         ::setrlimit(RLIMIT_NOFILE, &FLimit);
     }
@@ -371,8 +377,9 @@ class FailureTest : public testing::TestWithParam<FailureCase>
 std::string Replaced(std::string Text, std::string_view Placeholder, const std::string& Value)
 {
     for (std::size_t At = Text.find(Placeholder); At != std::string::npos;
-         At = Text.find(Placeholder, At + Value.size()))
+         At = Text.find(Placeholder, At + Value.size())) {
         Text.replace(At, Placeholder.size(), Value);
+    }
     return Text;
 }
 
@@ -382,15 +389,18 @@ TEST_P(FailureTest, EndsTheRunAfterTheCallsMadeSoFar)
     const bool NeedsNonRoot = Case.Blocker == Obstacle::InputUnreadable ||
                               Case.Blocker == Obstacle::OutputFolderReadOnly ||
                               Case.Blocker == Obstacle::OutputFileReadOnly;
-    if (NeedsNonRoot && IsRoot())
+    if (NeedsNonRoot && IsRoot()) {
         GTEST_SKIP() << "running as root, which reads and writes whatever the rights say (the library's "
                         "FileTest.ReadOnlyTargetIsRefused saves as \"nobody\")";
+    }
 #if defined(_WIN32)
-    if (NeedsNonRoot && Case.Blocker != Obstacle::OutputFileReadOnly)
+    if (NeedsNonRoot && Case.Blocker != Obstacle::OutputFileReadOnly) {
         GTEST_SKIP() << "taking rights away sets only the read-only attribute on Windows, which stops neither "
                         "reading a file nor creating one in a folder";
-    if (Case.Blocker == Obstacle::NoDescriptorLeft)
+    }
+    if (Case.Blocker == Obstacle::NoDescriptorLeft) {
         GTEST_SKIP() << "Windows has no limit on open files that a test could lower";
+    }
 #endif
 
     const TempFolder Folder;
@@ -454,12 +464,15 @@ TEST_P(FailureTest, EndsTheRunAfterTheCallsMadeSoFar)
     EXPECT_EQ(Outcome, Replaced(Replaced(Case.Outcome, "$IN", Input), "$OUT", Folder.OutputPath()));
     std::vector<ViewCall> Calls;
     for (const char Call : Case.Calls) {
-        if (Call == 'P')
+        if (Call == 'P') {
             Calls.push_back(OutputPathCall(Folder.OutputPath()));
-        if (Call == 'M')
+        }
+        if (Call == 'M') {
             Calls.push_back(DeviceMacCall(std::string(kDefaultMac)));
-        if (Call == 'D')
+        }
+        if (Call == 'D') {
             Calls.push_back(DocumentCall(kDeviceAndLevelDocument));
+        }
     }
     EXPECT_EQ(View.Calls, Calls);
     fs::permissions(Folder.Path(), fs::perms::owner_all, fs::perm_options::add);
@@ -533,8 +546,9 @@ TEST(ExampleFileTest, WindowDefaultsSelectTheLevelObjects)
 TEST(ExampleFileTest, EveryKindTickedSelectsEveryLightingValue)
 {
     ConversionSettings Settings = WindowDefaults();
-    for (auto& Switches : Settings.KindSwitches)
+    for (auto& Switches : Settings.KindSwitches) {
         Switches.fill(true);
+    }
     Settings.DeviceCode.clear(); // "code" then comes from the device line's description
     const TempFolder Folder;
     RecordingView View;
@@ -589,14 +603,16 @@ std::map<std::string, std::string> SharedFixtureDocuments()
 TEST(SharedFixturesTest, WindowDefaultsOverEveryExport)
 {
     const fs::path Shared = KORVALINE_SHARED_EDE_DIR;
-    if (!fs::is_directory(Shared))
+    if (!fs::is_directory(Shared)) {
         GTEST_SKIP() << "no shared EDE fixtures at " << Shared.string();
+    }
 
     std::map<std::string, std::string> Expected = SharedFixtureDocuments();
     for (const auto& Entry : fs::directory_iterator(Shared)) {
         const std::string Name = Entry.path().filename().string();
-        if (Entry.path().extension() != ".csv")
+        if (Entry.path().extension() != ".csv") {
             continue;
+        }
         SCOPED_TRACE(Name);
         const auto Found = Expected.find(Name);
         if (Found == Expected.end()) {
@@ -607,14 +623,16 @@ TEST(SharedFixturesTest, WindowDefaultsOverEveryExport)
         RecordingView View;
         const std::string Written = ConvertCopy(Entry.path(), WindowDefaults(), View, Folder);
         std::vector<ViewCall> Calls = {OutputPathCall(Folder.OutputPath())};
-        if (!Found->second.empty())
+        if (!Found->second.empty()) {
             Calls.insert(Calls.end(), {DeviceMacCall(std::string(kDefaultMac)), DocumentCall(Found->second)});
+        }
         EXPECT_EQ(Written, Found->second);
         EXPECT_EQ(View.Calls, Calls);
         Expected.erase(Found);
     }
-    for (const auto& [Name, Document] : Expected)
+    for (const auto& [Name, Document] : Expected) {
         ADD_FAILURE() << "expected file missing: " << Name;
+    }
 }
 
 } // namespace

@@ -31,8 +31,9 @@ Adjust OnlyKinds(std::initializer_list<ImportKind> Kinds)
     return [On](ConversionSettings& Settings) {
         for (auto& Switches : Settings.KindSwitches) {
             Switches.fill(false);
-            for (const ImportKind Kind : On)
+            for (const ImportKind Kind : On) {
                 Switches[Index(Kind)] = true;
+            }
         }
     };
 }
@@ -64,8 +65,9 @@ class SelectionTest : public testing::TestWithParam<SelectionCase>
 TEST_P(SelectionTest, AddsOneVariableOrNothing)
 {
     ConversionSettings Settings = WindowDefaults();
-    if (GetParam().Switches)
+    if (GetParam().Switches) {
         GetParam().Switches(Settings);
+    }
     const EdeRecord Record({"OBJECT_ANALOG_VALUE:7", "4120", GetParam().ObjectName, GetParam().TypeCode, "7", "desc"});
     TJsonNode Root;
 
@@ -183,8 +185,9 @@ TEST(KindSwitchesTest, EverySwitchSelectsOnlyItsCategoryAndKind)
     for (std::size_t OnCategory = 0; OnCategory < kCategoryCount; ++OnCategory) {
         for (std::size_t OnKind = 0; OnKind < kImportKindCount; ++OnKind) {
             ConversionSettings Settings = WindowDefaults();
-            for (auto& Switches : Settings.KindSwitches)
+            for (auto& Switches : Settings.KindSwitches) {
                 Switches.fill(false);
+            }
             Settings.KindSwitches[OnCategory][OnKind] = true;
             for (std::size_t Category = 0; Category < kCategoryCount; ++Category) {
                 for (std::size_t Kind = 0; Kind < kImportKindCount; ++Kind) {

@@ -450,8 +450,9 @@ TEST(NodeTest, ChildOnArrayTakesOnlyValidIndexes)
 
     EXPECT_EQ(l->Child("0"), e0);
     EXPECT_EQ(l->Child("2"), e2);
-    for (const char* none : {"3", "-1", "x", "", "1x", "4294967297", "99999999999999999999"})
+    for (const char* none : {"3", "-1", "x", "", "1x", "4294967297", "99999999999999999999"}) {
         EXPECT_EQ(l->Child(none), nullptr) << '"' << none << '"';
+    }
 }
 
 TEST(NodeTest, ElementsAreNamedByTheirIndexAndOwnedByTheirParent)
@@ -577,8 +578,9 @@ private:
 TEST(SetAsNumberLocaleTest, DecimalPointIsDotUnderCommaLocale)
 {
     CommaLocale locale;
-    if (locale.Name().empty())
+    if (locale.Name().empty()) {
         GTEST_SKIP() << "no locale with a decimal comma is installed";
+    }
 
     TJsonNode root;
     root.Force("one")->SetAsNumber(1);

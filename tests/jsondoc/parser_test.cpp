@@ -17,8 +17,9 @@ std::string NestedArrays(int Depth)
 std::string NestedObjects(int Depth)
 {
     std::string text;
-    for (int i = 1; i < Depth; ++i)
+    for (int i = 1; i < Depth; ++i) {
         text += R"({"a":)";
+    }
     return text + "{}" + std::string(Depth - 1, '}');
 }
 

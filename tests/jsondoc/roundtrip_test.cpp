@@ -23,8 +23,9 @@ void ExpectRoundTrip(const TJsonNode& Original, const std::string& Context)
 TEST(RoundTripTest, EveryKindAndAwkwardBytes)
 {
     std::string allBytes;
-    for (int b = 0; b < 256; ++b)
+    for (int b = 0; b < 256; ++b) {
         allBytes += static_cast<char>(b);
+    }
 
     TJsonNode root;
     root.Force("text")->SetAsString(allBytes);
@@ -61,8 +62,9 @@ public:
             const std::string name = Node.Kind() == nkObject ? Text() : std::string();
             switch (Pick(7)) {
             case 0:
-                if (Depth > 0)
+                if (Depth > 0) {
                     Fill(*Node.Add(name, Pick(2) ? nkObject : nkArray), Depth - 1);
+                }
                 break;
             case 1:
                 Node.Add(name, nkNull);
@@ -77,19 +79,22 @@ public:
                 Node.Add(name, nkBool)->SetAsBoolean(Pick(2) == 1);
                 break;
             case 5:
-                if (Node.Kind() == nkArray && Depth > 0)
+                if (Node.Kind() == nkArray && Depth > 0) {
                     Fill(*Node.Add(), Depth - 1);
+                }
                 break;
             default: {
                 // A relative path only: Add on an ancestor could release the nodes being filled.
                 std::string path = Text();
-                if (!path.empty() && path[0] == '/')
+                if (!path.empty() && path[0] == '/') {
                     path = "x" + path;
+                }
                 TJsonNode* found = Node.Force(path);
-                if (found->Kind() != nkObject && found->Kind() != nkArray)
+                if (found->Kind() != nkObject && found->Kind() != nkArray) {
                     found->SetAsString(Text());
-                else if (Depth > 0)
+                } else if (Depth > 0) {
                     Fill(*found, Depth - 1);
+                }
             }
             }
         }
@@ -104,8 +109,9 @@ private:
         static const std::string common = "ab/\"\\ \t\n\v";
         std::string text;
         const int length = Pick(6);
-        for (int i = 0; i < length; ++i)
+        for (int i = 0; i < length; ++i) {
             text += Pick(2) ? common[Pick(static_cast<int>(common.size()))] : static_cast<char>(Pick(256));
+        }
         return text;
     }
 
@@ -129,12 +135,14 @@ TEST(RoundTripTest, RandomDocuments)
     for (unsigned seed = 1; seed <= 300; ++seed) {
         RandomDocument generator(seed);
         TJsonNode root;
-        if (seed % 4 == 0)
+        if (seed % 4 == 0) {
             root.GetAsArray();
+        }
         generator.Fill(root, 4);
         ExpectRoundTrip(root, "seed " + std::to_string(seed));
-        if (HasFailure())
+        if (HasFailure()) {
             break;
+        }
     }
 }
 

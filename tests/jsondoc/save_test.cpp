@@ -33,8 +33,9 @@ public:
         getrlimit(FResource, &FSaved);
         rlimit lowered = FSaved;
         lowered.rlim_cur = Value;
-        if (setrlimit(FResource, &lowered) != 0)
+        if (setrlimit(FResource, &lowered) != 0) {
             ADD_FAILURE() << "setrlimit: " << std::strerror(errno);
+        }
     }
     ~SoftLimit() { setrlimit(FResource, &FSaved); }
     SoftLimit(const SoftLimit&) = delete;
@@ -75,8 +76,9 @@ protected:
     std::vector<std::string> Entries() const
     {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(FDir))
+        for (const auto& entry : fs::directory_iterator(FDir)) {
             names.push_back(entry.path().filename().string());
+        }
         std::sort(names.begin(), names.end());
         return names;
     }

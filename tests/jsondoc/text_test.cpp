@@ -60,8 +60,9 @@ INSTANTIATE_TEST_SUITE_P(Edges, JsonStringEncodeTest, testing::ValuesIn(kEdges),
 TEST(JsonStringEncodeTest, EveryByteDecodesBack)
 {
     std::string all;
-    for (int b = 0; b < 128; ++b)
+    for (int b = 0; b < 128; ++b) {
         all += static_cast<char>(b);
+    }
     const std::string literal = JsonStringEncode(all);
     EXPECT_EQ(JsonStringDecode(literal), all);
 

@@ -46,14 +46,7 @@ inline constexpr char kFixedOutputName[] = "conversion202403052107.JSON";
 std::filesystem::path FixturePath(std::string_view Name);
 
 template <typename TRow>
-concept NamedRow = requires(const TRow& Row)
-{
-    Row.Name;
-}
-|| requires(const TRow& Row)
-{
-    Row.name;
-};
+concept NamedRow = requires(const TRow& Row) { Row.Name; } || requires(const TRow& Row) { Row.name; };
 
 // The name of a table row: its member `Name` (`name` in the tables that spell their members so).
 template <NamedRow TRow> std::string RowNameOf(const TRow& Row)
