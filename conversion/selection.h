@@ -24,8 +24,9 @@ enum class LineVerdict {
 };
 
 // The verdict on one line that begins with "OBJECT", split into record. The device test is made
-// on the raw line; an empty line skips it (TryAddVariable, which is given other lines only). The
-// run, TryAddVariable and the command line's explanations all decide through it.
+// on the raw line; an empty line skips it (for a caller that has told device lines apart
+// already). The run, the reasons why a file gave nothing and the command line's explanations all
+// decide through it.
 LineVerdict ClassifyObjectLine(const ConversionSettings& settings, std::string_view line, const EdeRecord& record);
 
 // A short lower-case text of the verdict: "device", "variable", "fewer than five fields", ...

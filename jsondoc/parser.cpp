@@ -14,6 +14,7 @@
 #include <new>
 #include <vector>
 
+#include "digits.h"
 #include "encode.h"
 #include "kernels.h"
 #include "store.h"
@@ -23,22 +24,6 @@ namespace {
 constexpr std::int32_t kMaxNesting = 1000;
 // Objects of this many members or more find a repeated name through an index, not a scan.
 constexpr std::uint32_t kIndexFrom = 32;
-
-bool IsDigit(char C)
-{
-    return C >= '0' && C <= '9';
-}
-
-bool IsHexDigit(char C)
-{
-    return IsDigit(C) || (C >= 'A' && C <= 'F') || (C >= 'a' && C <= 'f');
-}
-
-// True when four hexadecimal digits start at P.
-bool FourHexDigits(const char* P, const char* End)
-{
-    return End - P >= 4 && IsHexDigit(P[0]) && IsHexDigit(P[1]) && IsHexDigit(P[2]) && IsHexDigit(P[3]);
-}
 
 // Passes one or more digits; false when there is none.
 bool PassDigits(const char*& P, const char* End)
@@ -204,56 +189,6 @@ bool ReadWord(const char*& C, const char* End, std::string_view Word)
     return true;
 }
 
-std::uint32_t UnicodeToSize(std::uint32_t Code)
-{
-    return Code < 0x80 ? 1 : Code < 0x800 ? 2 : Code < 0x10000 ? 3 : 4;
-}
-
-char* UnicodeToString(std::uint32_t Code, char* Out)
-{
-    if (Code < 0x80) {
-        *Out++ = static_cast<char>(Code);
-    } else if (Code < 0x800) {
-        *Out++ = static_cast<char>(0xC0 + (Code >> 6));
-        *Out++ = static_cast<char>(0x80 + (Code & 0x3F));
-    } else if (Code < 0x10000) {
-        *Out++ = static_cast<char>(0xE0 + (Code >> 12));
-        *Out++ = static_cast<char>(0x80 + ((Code >> 6) & 0x3F));
-        *Out++ = static_cast<char>(0x80 + (Code & 0x3F));
-    } else {
-        *Out++ = static_cast<char>(0xF0 + (Code >> 18));
-        *Out++ = static_cast<char>(0x80 + ((Code >> 12) & 0x3F));
-        *Out++ = static_cast<char>(0x80 + ((Code >> 6) & 0x3F));
-        *Out++ = static_cast<char>(0x80 + (Code & 0x3F));
-    }
-    return Out;
-}
-
-std::uint32_t CodeAt(const char* Digits)
-{
-    return (HexToByte(Digits[0]) << 12) | (HexToByte(Digits[1]) << 8) | (HexToByte(Digits[2]) << 4) |
-           HexToByte(Digits[3]);
-}
-
-// The code of the "\u" escape whose four digits start at Digits; when it is a high surrogate and
-// the escape of a low surrogate follows at once, the character the pair stands for, and Size grows
-// by the six bytes of the second escape. A lone half stays a code of its own.
-std::uint32_t CharacterAt(const char* Digits, const char* End, std::size_t& Size)
-{
-    const std::uint32_t code = CodeAt(Digits);
-    const char* const next = Digits + 4;
-    if (code < 0xD800 || code > 0xDBFF || End - next < 6 || next[0] != '\\' || next[1] != 'u' ||
-        !FourHexDigits(next + 2, End)) {
-        return code;
-    }
-    const std::uint32_t low = CodeAt(next + 2);
-    if (low < 0xDC00 || low > 0xDFFF) {
-        return code;
-    }
-    Size += 6;
-    return 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-}
-
 std::string_view TokenText(const TJsonToken& Token)
 {
     return {Token.Head, static_cast<std::size_t>(Token.Tail - Token.Head)};
@@ -331,17 +266,6 @@ private:
 };
 
 } // namespace
-
-std::uint8_t HexToByte(char C)
-{
-    if (C >= '0' && C <= '9') {
-        return static_cast<std::uint8_t>(C - '0');
-    }
-    if (C >= 'a' && C <= 'f') {
-        return static_cast<std::uint8_t>(C - 'a' + 10);
-    }
-    return static_cast<std::uint8_t>(C - 'A' + 10);
-}
 
 std::string TJsonToken::Value() const
 {
@@ -475,88 +399,6 @@ SkipSpace(const char*& Cursor, const char* End)
 bool NextToken(const char*& Cursor, const char* End, TJsonToken& Token)
 {
     return ReadToken(Cursor, End, Token);
-}
-
-std::string JsonStringDecode(std::string_view S)
-{
-    if (S.empty() || S.front() != '"') {
-        return {};
-    }
-    // The end of S counts as the zero byte that ends a text.
-    const char* const begin = S.data() + 1;
-    const char* const end = S.data() + S.size();
-
-    std::size_t length = 0;
-    const char* close = begin;
-    for (;;) {
-        if (close == end || *close == '\0') {
-            return {};
-        }
-        if (*close == '"') {
-            break;
-        }
-        if (*close == '\\') {
-            ++close;
-            if (close == end || *close == '\0') {
-                return {};
-            }
-            if (*close == 'u') {
-                if (!FourHexDigits(close + 1, end)) {
-                    return {};
-                }
-                std::size_t escape = 5;
-                length += UnicodeToSize(CharacterAt(close + 1, end, escape));
-                close += escape;
-                continue;
-            }
-        }
-        ++length;
-        ++close;
-    }
-    if (length == 0) {
-        return {};
-    }
-
-    std::string result(length, '\0');
-    char* out = result.data();
-    for (const char* p = begin; p != close; ++p) {
-        if (*p != '\\') {
-            *out++ = *p;
-            continue;
-        }
-        ++p;
-        switch (*p) {
-        case 'b':
-            *out++ = '\b';
-            break;
-        case 'f':
-            *out++ = '\f';
-            break;
-        case 'n':
-            *out++ = '\n';
-            break;
-        case 'r':
-            *out++ = '\r';
-            break;
-        case 't':
-            *out++ = '\t';
-            break;
-        case 'v':
-            *out++ = '\v';
-            break;
-        case 'u': {
-            // The escapes of a surrogate pair give one 4-byte character, a lone half its 3-byte form.
-            std::size_t escape = 4;
-            out = UnicodeToString(CharacterAt(p + 1, close, escape), out);
-            p += escape;
-            break;
-        }
-        default:
-            *out++ = *p;
-            break;
-        }
-    }
-    return result;
 }
 
 struct TJsonNode::TParse
