@@ -62,6 +62,18 @@ struct TPreparedExport
     std::string InputPath;
 };
 
+// A new window, shown on the screen; none, with the benchmark skipped, when it could not be shown.
+std::unique_ptr<TForm1> ShownForm(benchmark::State& state)
+{
+    auto form = std::make_unique<TForm1>();
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get())) {
+        state.SkipWithError("the window was not shown");
+        return nullptr;
+    }
+    return form;
+}
+
 // Appends the document to the window as it is measured: through AppendDocument, or as the memo's
 // own appendPlainText of the whole text (with its undo record), for comparison.
 void AppendTenMegabytes(benchmark::State& state, bool throughTheWindow)
@@ -71,10 +83,8 @@ void AppendTenMegabytes(benchmark::State& state, bool throughTheWindow)
     view.Text = BuildDocumentText(testsupport::WindowDefaults(prepared.InputPath), view).value_or(std::string());
     for (auto _ : state) {
         state.PauseTiming();
-        auto form = std::make_unique<TForm1>();
-        form->show();
-        if (!QTest::qWaitForWindowExposed(form.get())) {
-            state.SkipWithError("the window was not shown");
+        auto form = ShownForm(state);
+        if (!form) {
             break;
         }
         state.ResumeTiming();
@@ -104,10 +114,8 @@ void RunAndShow(benchmark::State& state)
     std::size_t documentBytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto form = std::make_unique<TForm1>();
-        form->show();
-        if (!QTest::qWaitForWindowExposed(form.get())) {
-            state.SkipWithError("the window was not shown");
+        auto form = ShownForm(state);
+        if (!form) {
             break;
         }
         auto& memo = *form->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));

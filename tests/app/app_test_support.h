@@ -5,14 +5,17 @@
 
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QTemporaryDir>
 
 #include "appguard.h"
 #include "test_support.h"
@@ -33,6 +36,16 @@ inline void PrintTo(const QRect& Rect, std::ostream* Out)
 namespace {
 using testsupport::PrintTo;
 } // namespace
+
+// Copies the hall fixture into dir and returns the copy's path.
+inline QString CopyHallFixture(const QTemporaryDir& Dir)
+{
+    const QString Path = Dir.filePath(QStringLiteral("hall_EDE.csv"));
+    if (!QFile::copy(QString::fromStdU16String(testsupport::FixturePath("hall_EDE.csv").u16string()), Path)) {
+        throw std::runtime_error("cannot copy the hall fixture");
+    }
+    return Path;
+}
 
 // A message box as the user would have seen it.
 struct TShownBox

@@ -17,7 +17,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QCursor>
-#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -216,8 +215,7 @@ class Form1BusyCursorTest : public testing::TestWithParam<BusyCase>
 TEST_P(Form1BusyCursorTest, ShowsTheBusyCursorWhileARunLasts)
 {
     QTemporaryDir dir;
-    const QString input = dir.filePath(QStringLiteral("hall_EDE.csv"));
-    ASSERT_TRUE(QFile::copy(QString::fromStdU16String(testsupport::FixturePath("hall_EDE.csv").u16string()), input));
+    const QString input = CopyHallFixture(dir);
     TFakePrompts prompts;
     TForm1 form;
     form.SetClock(ClockThatSeesTheCursor);
@@ -248,8 +246,7 @@ public:
 TEST(Form1ShowFailureTest, ReportsAFailureToShowInTheErrorBoxWithTheFileSaved)
 {
     QTemporaryDir dir;
-    const QString input = dir.filePath(QStringLiteral("hall_EDE.csv"));
-    ASSERT_TRUE(QFile::copy(QString::fromStdU16String(testsupport::FixturePath("hall_EDE.csv").u16string()), input));
+    const QString input = CopyHallFixture(dir);
     TFakePrompts prompts;
     TFormThatCannotShow form;
     form.SetClock(testsupport::FixedClock);

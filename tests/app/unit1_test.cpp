@@ -163,11 +163,7 @@ protected:
     // Copies the hall fixture into the temporary folder and names it in Edit1.
     QString UseHallFile()
     {
-        const QString Path = Dir.filePath(QStringLiteral("hall_EDE.csv"));
-        const std::filesystem::path Fixture = testsupport::FixturePath("hall_EDE.csv");
-        if (!QFile::copy(QString::fromStdU16String(Fixture.u16string()), Path)) {
-            throw std::runtime_error("cannot copy the hall fixture");
-        }
+        const QString Path = CopyHallFixture(Dir);
         Control<QLineEdit>("Edit1")->setText(Path);
         return Path;
     }

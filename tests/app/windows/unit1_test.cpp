@@ -136,6 +136,17 @@ protected:
         SendMessageW(info.hwndItem, EM_SETSEL, static_cast<WPARAM>(length), length);
         return info.hwndItem;
     }
+    // A path of the window cases' tables ("{dir}/plant.csv") in the scratch folder, with the
+    // system's separators.
+    std::string InDir(std::string text) const
+    {
+        const std::string dir = Utf8FromWide(Folder.Path().wstring());
+        for (std::size_t at; (at = text.find("{dir}")) != std::string::npos;) {
+            text.replace(at, 5, dir);
+        }
+        std::replace(text.begin(), text.end(), '/', '\\');
+        return text;
+    }
     // Copies the hall fixture into the temporary folder and names it in Edit1.
     std::string UseHallFile()
     {
@@ -556,16 +567,6 @@ HDROP MakeDrop(const std::vector<std::wstring>& paths)
 // Paths dropped on the window, over Edit1: the window takes them, the edit does not.
 class Form1DropTest : public Form1Test, public testing::WithParamInterface<windowcases::DropCase>
 {
-protected:
-    std::string InDir(std::string text) const
-    {
-        const std::string dir = Utf8FromWide(Folder.Path().wstring());
-        for (std::size_t at; (at = text.find("{dir}")) != std::string::npos;) {
-            text.replace(at, 5, dir);
-        }
-        std::replace(text.begin(), text.end(), '/', '\\');
-        return text;
-    }
 };
 
 TEST_P(Form1DropTest, OneFileIsAFileChoiceSeveralOrAFolderAreRefused)
@@ -604,17 +605,6 @@ INSTANTIATE_TEST_SUITE_P(Drops, Form1DropTest, testing::ValuesIn(windowcases::kD
 // One press of "File to Import:": what the dialog answers and what the two edits show after it.
 class Form1FileChoiceTest : public Form1Test, public testing::WithParamInterface<windowcases::FileChoiceCase>
 {
-protected:
-    // A path of the table in the scratch folder, with the system's separators.
-    std::string InDir(std::string text) const
-    {
-        const std::string dir = Utf8FromWide(Folder.Path().wstring());
-        for (std::size_t at; (at = text.find("{dir}")) != std::string::npos;) {
-            text.replace(at, 5, dir);
-        }
-        std::replace(text.begin(), text.end(), '/', '\\');
-        return text;
-    }
 };
 
 TEST_P(Form1FileChoiceTest, ShowsTheChosenFileAndItsOutputPath)
