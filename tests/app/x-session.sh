@@ -26,6 +26,18 @@ stop_process() {
     fi
 }
 
+# Prints the path of the first document saved in the folder $1 (the work folder when none is
+# given), waiting up to 10 s for it; prints nothing when none comes.
+wait_for_document() {
+    local folder=${1:-$work} found=""
+    for _ in $(seq 100); do
+        found=$(find "$folder" -maxdepth 1 -name 'conversion*.JSON' | head -n 1)
+        [ -n "$found" ] && break
+        sleep 0.1
+    done
+    echo "$found"
+}
+
 # Starts Xvfb with a screen of $1 (WxHxDEPTH) on a free display, which it chooses itself and writes
 # to file descriptor 3, and exports DISPLAY.
 start_xvfb() {

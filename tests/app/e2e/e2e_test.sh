@@ -76,18 +76,6 @@ click_at() {
     xdotool mousemove --window "$1" --sync $(($2 * width / 954)) $(($3 * height / 819)) click 1
 }
 
-# Prints the path of the first document saved in the work folder, waiting up to 10 s for it;
-# prints nothing when none comes.
-wait_for_document() {
-    local found=""
-    for _ in $(seq 100); do
-        found=$(find "$work" -maxdepth 1 -name 'conversion*.JSON' | head -n 1)
-        [ -n "$found" ] && break
-        sleep 0.1
-    done
-    echo "$found"
-}
-
 cp "$data/hall_EDE.csv" "$work/hall_EDE.csv"
 
 echo "1. Convert a file"
@@ -177,12 +165,7 @@ cp "$data/hall_EDE.csv" "$work/given/hall_EDE.csv"
 start_program "$work/given/hall_EDE.csv"
 sleep 0.5
 click_at "$window" 892 791   # "Run"
-output=""
-for _ in $(seq 100); do
-    output=$(find "$work/given" -maxdepth 1 -name 'conversion*.JSON' | head -n 1)
-    [ -n "$output" ] && break
-    sleep 0.1
-done
+output=$(wait_for_document "$work/given")
 [ -n "$output" ] || fail "the file given to the program was not converted"
 cmp "$data/hall_expected.JSON" "$output" ||
     fail "the saved document differs: $(diff "$data/hall_expected.JSON" "$output")"

@@ -122,22 +122,32 @@ traced() {
     grep "^$1=" "$trace" | tail -n 1 | cut -d= -f2-
 }
 
+# Starts the program with the arguments given, waits up to $1 seconds for its window and until the
+# window is active (keys go to the active window), then gives it time to put its focus. Sets
+# window and app_pid.
+start_window() {
+    local seconds=$1 active
+    shift
+    window=""
+    (cd "$start" && KORVALINE_TEST_TRACE="$trace" exec "$wine_run" "$wine_prefix" "$program" "$@") \
+        >>"$work/program.log" 2>&1 &
+    app_pid=$!
+    window=$(wait_for_window "$title" "$seconds")
+    [ -n "$window" ] || fail "the window did not appear${1:+ with the argument $1}"
+    for _ in $(seq 300); do
+        [ "$(xdotool getactivewindow 2>/dev/null)" = "$window" ] && break
+        xdotool windowactivate "$window" 2>/dev/null || true
+        sleep 0.1
+    done
+    active=$(xdotool getactivewindow 2>/dev/null) || true
+    [ "$active" = "$window" ] ||
+        fail "the window $window did not become active, $active is ($(xdotool getwindowname "$active" 2>&1))"
+    sleep "$settle"
+}
+
 echo "Start the program"
-window=""
-(cd "$start" && KORVALINE_TEST_TRACE="$trace" exec "$wine_run" "$wine_prefix" "$program") >>"$work/program.log" 2>&1 &
-app_pid=$!
 # A wine prefix's first session takes a while to set up.
-window=$(wait_for_window "$title" 120)
-[ -n "$window" ] || fail "the window did not appear"
-# Keys go to the active window: wait until the program's is, then give it time to put its focus.
-for _ in $(seq 300); do
-    [ "$(xdotool getactivewindow 2>/dev/null)" = "$window" ] && break
-    xdotool windowactivate "$window" 2>/dev/null || true
-    sleep 0.1
-done
-active=$(xdotool getactivewindow 2>/dev/null) || true
-[ "$active" = "$window" ] || fail "the window $window did not become active, $active is ($(xdotool getwindowname "$active" 2>&1))"
-sleep "$settle"
+start_window 120
 echo "window $(xdotool getwindowgeometry "$window" | tr -s '\n ' ' ') on a $screen_size screen${logpixels:+ at $logpixels ppi}"
 
 # Whether the rectangle $1 (left,top,right,bottom) lies inside $2.
@@ -191,12 +201,7 @@ expected_input=$(windows_path "$folder/hall_EDE.csv")
     fail "Edit2 is $(traced Edit2)"
 # From "File to Import:" back to "Run", the last control that takes the focus, and press it.
 xdotool key shift+Tab space
-output=""
-for _ in $(seq 100); do
-    output=$(find "$folder" -maxdepth 1 -name 'conversion*.JSON' | head -n 1)
-    [ -n "$output" ] && break
-    sleep 0.1
-done
+output=$(wait_for_document "$folder")
 [ -n "$output" ] || fail "no document was saved"
 wait_for_handlers 4
 cmp "$data/hall_expected.JSON" "$output" || fail "the saved document differs: $(diff "$data/hall_expected.JSON" "$output")"
@@ -255,28 +260,12 @@ given="$work/given"
 mkdir -p "$given"
 cp "$data/hall_EDE.csv" "$given/"
 rm -f "$trace"
-window=""
-(cd "$start" && KORVALINE_TEST_TRACE="$trace" exec "$wine_run" "$wine_prefix" "$program" "$(windows_path "$given/hall_EDE.csv")") \
-    >>"$work/program.log" 2>&1 &
-app_pid=$!
-window=$(wait_for_window "$title" 60)
-[ -n "$window" ] || fail "the window did not appear with an argument"
-for _ in $(seq 300); do
-    [ "$(xdotool getactivewindow 2>/dev/null)" = "$window" ] && break
-    xdotool windowactivate "$window" 2>/dev/null || true
-    sleep 0.1
-done
-sleep "$settle"
+start_window 60 "$(windows_path "$given/hall_EDE.csv")"
 wait_for_handlers 2 # FormCreate, then the file given
 [ "$(traced Edit1)" = "$(windows_path "$given/hall_EDE.csv")" ] || fail "Edit1 is $(traced Edit1) after the argument"
 # From "File to Import:" back to "Run", and press it.
 xdotool key shift+Tab space
-output=""
-for _ in $(seq 100); do
-    output=$(find "$given" -maxdepth 1 -name 'conversion*.JSON' | head -n 1)
-    [ -n "$output" ] && break
-    sleep 0.1
-done
+output=$(wait_for_document "$given")
 [ -n "$output" ] || fail "the file given as the argument was not converted"
 cmp "$data/hall_expected.JSON" "$output" || fail "the document of the argument's file differs"
 stop_process app_pid

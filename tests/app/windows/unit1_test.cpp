@@ -1160,15 +1160,6 @@ std::vector<std::string> CutTexts(const TForm1& form)
 {
     std::vector<std::string> cut;
     const int tick = GetSystemMetricsForDpi(SM_CXMENUCHECK, form.Dpi());
-    const auto lineHeight = [](HWND control) {
-        HDC dc = GetDC(control);
-        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
-        TEXTMETRICW metrics{};
-        GetTextMetricsW(dc, &metrics);
-        SelectObject(dc, old);
-        ReleaseDC(control, dc);
-        return static_cast<int>(metrics.tmHeight);
-    };
     const auto height = [](HWND control) {
         RECT client;
         GetClientRect(control, &client);
@@ -1176,19 +1167,19 @@ std::vector<std::string> CutTexts(const TForm1& form)
     };
     for (const CategoryInfo& info : kCategories) {
         const HWND box = form.ControlHandle(info.CheckBoxName);
-        if (CaptionWidth(box) + tick > Width(box) || lineHeight(box) > height(box)) {
+        if (CaptionWidth(box) + tick > Width(box) || RowHeight(box) > height(box)) {
             cut.emplace_back(info.CheckBoxName);
         }
         for (int kind = 0; kind < static_cast<int>(kImportKindCount); ++kind) {
             const HWND item = form.CheckItem(info.CheckGroupName, kind);
-            if (CaptionWidth(item) + tick > Width(item) || lineHeight(item) > height(item)) {
+            if (CaptionWidth(item) + tick > Width(item) || RowHeight(item) > height(item)) {
                 cut.push_back(std::string(info.CheckGroupName) + '[' + std::to_string(kind) + ']');
             }
         }
     }
     for (const char* button : {"Button1", "Button2"}) {
         const HWND handle = form.ControlHandle(button);
-        if (CaptionWidth(handle) >= Width(handle) || lineHeight(handle) > height(handle)) {
+        if (CaptionWidth(handle) >= Width(handle) || RowHeight(handle) > height(handle)) {
             cut.emplace_back(button);
         }
     }
@@ -1205,7 +1196,7 @@ std::vector<std::string> CutTexts(const TForm1& form)
     // The edits' texts inside their frames.
     for (const char* edit : {"edcode", "Edit1", "Edit4"}) {
         const HWND handle = form.ControlHandle(edit);
-        if (lineHeight(handle) > height(handle)) {
+        if (RowHeight(handle) > height(handle)) {
             cut.emplace_back(edit);
         }
     }
