@@ -27,8 +27,9 @@ KORVALINE_BUILD_PACKAGES=(g++ cmake make qt6-base-dev qt6-qpa-plugins libgl-dev 
 KORVALINE_FORMAT_PACKAGES=(clang-format-15 clang-tidy-14 python3 cmake make g++ git)
 
 # The test suites on Linux (the dev and asan steps): GoogleTest; the window's end-to-end test (a
-# virtual X server, xdotool and xwininfo, a window manager); the fonts of the window's font tables.
-KORVALINE_SUITE_PACKAGES=(libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils openbox
+# virtual X server, xdotool and xwininfo, a window manager, Python's Xlib for a dropped file); the
+# fonts of the window's font tables.
+KORVALINE_SUITE_PACKAGES=(libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils openbox python3-xlib
     fonts-dejavu-core fonts-noto-core fonts-cantarell fonts-liberation2)
 
 # The benchmarks, which the dev step builds so that they keep compiling.
@@ -41,11 +42,11 @@ KORVALINE_FUZZ_PACKAGES=(cmake make clang libclang-rt-14-dev)
 KORVALINE_PORTABLE_PACKAGES=(g++ cmake make libgtest-dev libgmock-dev)
 
 # The Windows build (scripts/test-windows): mingw-w64's compiler, GoogleTest's sources and wine; for
-# the native window's tests an X server, a window manager, xdotool, and ImageMagick for the
-# screenshot; for the Windows packages (scripts/test-windows-package) wixl, which builds the MSI,
+# the native window's tests an X server, a window manager, xdotool, Python's Xlib for a file dropped
+# from another X client, and ImageMagick for the screenshot; for the Windows packages (scripts/test-windows-package) wixl, which builds the MSI,
 # msitools, which reads it, and binutils' strings, which reads the shortcut.
 KORVALINE_WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix googletest wine wine64 xvfb xauth xdotool openbox
-    imagemagick wixl msitools binutils)
+    python3-xlib imagemagick wixl msitools binutils)
 
 # The Debian package and its checks (scripts/test-package), on top of a build.
 KORVALINE_PACKAGE_PACKAGES=(dpkg-dev file desktop-file-utils appstream lintian xvfb xauth xdotool)

@@ -16,6 +16,15 @@ require_tools() {
     done
 }
 
+# Exits 77 (skipped) when the system's Python lacks Xlib (Debian's python3-xlib), which
+# xdnd_drop.py needs to drop files on a window.
+require_python_xlib() {
+    if ! /usr/bin/python3 -c 'import Xlib' >/dev/null 2>&1; then
+        echo "SKIPPED: python3-xlib is not installed"
+        exit 77
+    fi
+}
+
 # Ends the process whose id the variable named $1 holds, if any, and empties the variable.
 stop_process() {
     local -n pid=$1

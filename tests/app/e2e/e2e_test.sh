@@ -8,11 +8,12 @@
 #      program with a failure exit code;
 #   4. a file given to the program as its argument is chosen when the window opens: "Run" converts
 #      it, byte for byte; a file whose fields are separated by "," gives the information box that
-#      says why nothing was written (its picture is kept beside the screenshot);
+#      says why nothing was written (its picture is kept beside the screenshot); a file dropped on
+#      the window (XDND from another X client) is chosen, and "Run" converts it;
 #   5. a whole conversion with the keyboard alone, through the file dialog, under a window manager,
 #      on a large screen scaled by 2 (where the client area scrolls) and on a 1366 x 768 screen.
 # Usage: e2e_test.sh <program> <window shot tool> <test data folder> <screenshot file>
-# Exits 77 (skipped) when Xvfb, xdotool or openbox is not installed.
+# Exits 77 (skipped) when Xvfb, xdotool, openbox or python3-xlib is not installed.
 set -euo pipefail
 
 program=$1
@@ -23,6 +24,7 @@ screenshot=$4
 work=$(mktemp -d)
 source "$(dirname "$0")/../x-session.sh"
 require_tools Xvfb xdotool openbox xwininfo
+require_python_xlib
 app_pid=""
 
 cleanup() {
@@ -181,6 +183,18 @@ xdotool key Return
 wait_for_dialog_gone
 [ -z "$(find "$work/commas" -maxdepth 1 -name 'conversion*.JSON')" ] || fail "a document was saved for the ','-separated file"
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended after the information box"
+# A file of another folder dropped on the window's upper part, where the file boxes are, as from a
+# file manager: it is the file choice, and "Run" converts it.
+mkdir -p "$work/dropped"
+cp "$data/hall_EDE.csv" "$work/dropped/hall_EDE.csv"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+/usr/bin/python3 "$(dirname "$0")/../xdnd_drop.py" "$window" $((WIDTH / 2)) $((HEIGHT / 5)) "$work/dropped/hall_EDE.csv" ||
+    fail "the window did not take the dropped file"
+sleep 0.5
+click_at "$window" 892 791   # "Run"
+output=$(wait_for_document "$work/dropped")
+[ -n "$output" ] || fail "the dropped file was not converted"
+cmp "$data/hall_expected.JSON" "$output" || fail "the document of the dropped file differs"
 stop_process app_pid
 
 echo "5. Convert with the keyboard alone"

@@ -9,11 +9,13 @@
 #   3. type into the instance field and press "Run": the error box with "Out of bounds."; OK goes
 #      on with the window open, Abort ends the program with a failure exit code;
 #   4. start the program with the EDE file as its argument (as dropping it on the .exe does): the
-#      window opens with it chosen, and "Run" saves the same document byte for byte.
+#      window opens with it chosen, and "Run" saves the same document byte for byte;
+#   5. drop an EDE file of another folder on the window (XDND from another X client, which wine
+#      turns into WM_DROPFILES): Edit1 and Edit2 show it, and "Run" saves the same document.
 # Usage: e2e_test.sh <program.exe> <wine prefix> <test data folder> <screenshot file> [korvaline-ede2json.exe]
 # The screen is a laptop's 1366 x 768 at wine's 96 ppi unless KORVALINE_E2E_SCREEN (WxH) and
 # KORVALINE_E2E_LOGPIXELS (the desktop's resolution, set in the prefix for the run) say otherwise.
-# Exits 77 (skipped) when Xvfb, xdotool, openbox or wine is not installed.
+# Exits 77 (skipped) when Xvfb, xdotool, openbox, wine or python3-xlib is not installed.
 #
 # xdotool types ASCII only (letters beyond it are lost on the way), so the non-ASCII folder is
 # reached by keyboard navigation in the dialog's file list. The controls' texts and the boxes shown
@@ -29,6 +31,7 @@ cli=${5:+$(realpath "$5")}
 work=$(mktemp -d)
 source "$(dirname "$0")/wine-session.sh"
 require_tools Xvfb xdotool openbox wine wineserver
+require_python_xlib
 
 app_pid=""
 
@@ -268,6 +271,27 @@ xdotool key shift+Tab space
 output=$(wait_for_document "$given")
 [ -n "$output" ] || fail "the file given as the argument was not converted"
 cmp "$data/hall_expected.JSON" "$output" || fail "the document of the argument's file differs"
+
+echo "5. A file dropped on the window"
+dropped="$work/dropped"
+mkdir -p "$dropped"
+cp "$data/hall_EDE.csv" "$dropped/"
+# On the window's upper part, where the file boxes are, as a file manager's drag ends there (XDND,
+# which wine turns into the window's WM_DROPFILES).
+eval "$(xdotool getwindowgeometry --shell "$window")"
+/usr/bin/python3 "$(dirname "$0")/../xdnd_drop.py" "$window" $((WIDTH / 2)) $((HEIGHT / 5)) "$dropped/hall_EDE.csv" ||
+    fail "the window did not take the dropped file"
+wait_for_handlers 4 # FormCreate, the file given, its run, the file dropped
+[ "$(traced Edit1)" = "$(windows_path "$dropped/hall_EDE.csv")" ] || fail "Edit1 is $(traced Edit1) after the drop"
+[[ "$(traced Edit2)" =~ ^"$(windows_path "$dropped/")"conversion[0-9]{12}\.JSON$ ]] ||
+    fail "Edit2 is $(traced Edit2) after the drop"
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+sleep "$settle"
+# The focus is still on "Run" from the run before.
+xdotool key space
+output=$(wait_for_document "$dropped")
+[ -n "$output" ] || fail "the dropped file was not converted"
+cmp "$data/hall_expected.JSON" "$output" || fail "the document of the dropped file differs"
 stop_process app_pid
 
 echo "PASSED"
