@@ -47,7 +47,7 @@ namespace {
 // The toolkit's logical pixel is 1/96 inch; the toolkit itself scales logical pixels to the monitor.
 constexpr int kLogicalPpi = 96;
 
-// Every size the application icon is drawn at (app/CMakeLists.txt holds the list).
+// Every size the application icon is drawn at (app/qt/CMakeLists.txt holds the list).
 constexpr std::array kIconSizes{KORVALINE_ICON_SIZES};
 
 QString FromBytes(const std::string& text)

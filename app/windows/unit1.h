@@ -13,33 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "appguard.h"
 #include "conversion.h"
 #include "form.h"
-
-// The modal questions of the window. The default runs each dialog or box modally; tests put their
-// own answers in place, so nothing waits for a person.
-class TPrompts
-{
-public:
-    virtual ~TPrompts() = default;
-    // The open-file dialog over owner, starting from lastName (UTF-8, may be empty): the
-    // confirmed name, or none when the user cancelled.
-    virtual std::optional<std::string> RunFileDialog(HWND owner, const std::string& lastName);
-    // A message box with text and an OK button.
-    virtual void RunMessageBox(HWND owner, const std::string& text);
-    // The same box with the information icon: why a run wrote nothing.
-    virtual void RunInformationBox(HWND owner, const std::string& text);
-    // The error box: the error's text, the note, and the buttons OK and Abort.
-    virtual TErrorAnswer RunErrorBox(HWND owner, const std::string& text);
-};
-
-// The prompts in use; SetPrompts(nullptr) brings back the modal default.
-TPrompts& Prompts();
-void SetPrompts(TPrompts* value);
-
-// UTF-8 and the wide strings of the system's calls.
-std::wstring WideFromUtf8(std::string_view text);
-std::string Utf8FromWide(std::wstring_view text);
+#include "utf16.h"
 
 class TForm1 : public ConversionView, public TFormControls
 {
