@@ -38,16 +38,55 @@ void SetPrompts(TPrompts* Value)
 
 namespace {
 
+QMessageBox::StandardButton StandardButton(TErrorAnswer button)
+{
+    return button == eaAbort ? QMessageBox::Abort : QMessageBox::Ok;
+}
+
+QMessageBox::Icon BoxIcon(TBoxIcon icon)
+{
+    switch (icon) {
+    case biInformation:
+        return QMessageBox::Information;
+    case biError:
+        return QMessageBox::Critical;
+    case biNone:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+TErrorAnswer RunBox(const TBoxInfo& info, QWidget* parent)
+{
+    QMessageBox::StandardButtons buttons;
+    for (TErrorAnswer button : info.Buttons) {
+        buttons |= StandardButton(button);
+    }
+    QMessageBox box(BoxIcon(info.Icon),
+                    QString::fromUtf8(info.Caption.data(), static_cast<qsizetype>(info.Caption.size())),
+                    QString::fromStdString(info.Text), buttons, parent);
+    if (!info.Note.empty()) {
+        box.setInformativeText(QString::fromUtf8(info.Note.data(), static_cast<qsizetype>(info.Note.size())));
+    }
+    box.setDefaultButton(StandardButton(info.DefaultButton));
+    box.setEscapeButton(StandardButton(info.EscapeAnswer));
+    const QMessageBox::StandardButton pressed = Prompts().RunMessageBox(box);
+    for (TErrorAnswer button : info.Buttons) {
+        if (pressed == StandardButton(button)) {
+            return button;
+        }
+    }
+    return info.EscapeAnswer;
+}
+
+namespace {
+
 // The error box for a text as ErrorBoxText gives it; the answer says whether the program goes on.
 TErrorAnswer ShowErrorBox(const std::string& Text)
 {
-    QMessageBox Box(QMessageBox::Critical, QString::fromLatin1(SErrorBoxCaption), QString::fromStdString(Text),
-                    QMessageBox::Ok | QMessageBox::Abort, QApplication::activeWindow());
-    Box.setInformativeText(QString::fromLatin1(SErrorBoxNote));
-    Box.setDefaultButton(QMessageBox::Ok);
-    // Escape only closes the box; ending the program takes the Abort button itself.
-    Box.setEscapeButton(QMessageBox::Ok);
-    return Prompts().RunMessageBox(Box) == QMessageBox::Abort ? eaAbort : eaOk;
+    return RunBox(ErrorBoxInfo(Text), QApplication::activeWindow());
 }
 
 void EndOnAbort(TErrorAnswer Answer)

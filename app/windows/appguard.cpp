@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "utf16.h"
 
@@ -27,6 +28,30 @@ UINT_PTR CALLBACK FileDialogHook(HWND hook, UINT message, WPARAM /*wParam*/, LPA
         }
     }
     return 0;
+}
+
+int ButtonId(TErrorAnswer button)
+{
+    return button == eaAbort ? IDABORT : IDOK;
+}
+
+UINT IconStyle(TBoxIcon icon)
+{
+    switch (icon) {
+    case biInformation:
+        return MB_ICONINFORMATION;
+    case biError:
+        return MB_ICONERROR;
+    case biNone:
+        break;
+    }
+    return 0;
+}
+
+// A box with the OK button alone, as the system's message box.
+void ShowMessageBox(HWND owner, const TBoxInfo& box)
+{
+    MessageBoxW(owner, WideFromUtf8(box.Text).c_str(), WideFromUtf8(box.Caption).c_str(), MB_OK | IconStyle(box.Icon));
 }
 
 } // namespace
@@ -58,32 +83,40 @@ std::optional<std::string> TPrompts::RunFileDialog(HWND owner, const std::string
 
 void TPrompts::RunMessageBox(HWND owner, const std::string& text)
 {
-    MessageBoxW(owner, WideFromUtf8(text).c_str(), WideFromUtf8(SFormCaption).c_str(), MB_OK);
+    ShowMessageBox(owner, MessageBoxInfo(text, false));
 }
 
 void TPrompts::RunInformationBox(HWND owner, const std::string& text)
 {
-    MessageBoxW(owner, WideFromUtf8(text).c_str(), WideFromUtf8(SFormCaption).c_str(), MB_OK | MB_ICONINFORMATION);
+    ShowMessageBox(owner, MessageBoxInfo(text, true));
 }
 
 TErrorAnswer TPrompts::RunErrorBox(HWND owner, const std::string& text)
 {
-    const std::wstring caption = WideFromUtf8(SErrorBoxCaption);
-    const std::wstring content = WideFromUtf8(text);
-    const std::wstring note = WideFromUtf8(SErrorBoxNote);
-    const TASKDIALOG_BUTTON buttons[] = {{IDOK, L"OK"}, {IDABORT, L"Abort"}};
+    const TBoxInfo box = ErrorBoxInfo(text);
+    const std::wstring caption = WideFromUtf8(box.Caption);
+    const std::wstring content = WideFromUtf8(box.Text);
+    const std::wstring note = WideFromUtf8(box.Note);
+    std::vector<std::wstring> captions;
+    std::vector<TASKDIALOG_BUTTON> buttons;
+    for (TErrorAnswer button : box.Buttons) {
+        captions.push_back(WideFromUtf8(ButtonCaption(button)));
+    }
+    for (std::size_t index = 0; index < box.Buttons.size(); ++index) {
+        buttons.push_back({ButtonId(box.Buttons[index]), captions[index].c_str()});
+    }
     TASKDIALOGCONFIG config{};
     config.cbSize = sizeof(config);
     config.hwndParent = owner;
-    // Escape and the close box only close the box; ending the program takes the Abort button.
+    // Escape and the close box give IDCANCEL, the escape answer.
     config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
     config.pszWindowTitle = caption.c_str();
     config.pszMainIcon = TD_ERROR_ICON;
     config.pszContent = content.c_str();
     config.pszFooter = note.c_str();
-    config.cButtons = static_cast<UINT>(std::size(buttons));
-    config.pButtons = buttons;
-    config.nDefaultButton = IDOK;
+    config.cButtons = static_cast<UINT>(buttons.size());
+    config.pButtons = buttons.data();
+    config.nDefaultButton = ButtonId(box.DefaultButton);
     int pressed = IDOK;
     if (FAILED(TaskDialogIndirect(&config, &pressed, nullptr, nullptr))) {
         // Without the task dialog: the message box, whose Cancel stands for Abort.
@@ -92,7 +125,12 @@ TErrorAnswer TPrompts::RunErrorBox(HWND owner, const std::string& text)
                       ? IDABORT
                       : IDOK;
     }
-    return pressed == IDABORT ? eaAbort : eaOk;
+    for (TErrorAnswer button : box.Buttons) {
+        if (pressed == ButtonId(button)) {
+            return button;
+        }
+    }
+    return box.EscapeAnswer;
 }
 
 TPrompts& Prompts()

@@ -263,7 +263,6 @@ LRESULT CALLBACK GroupBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     return DefSubclassProc(window, message, wParam, lParam);
 }
 
-
 void RegisterClasses(WNDPROC formProc)
 {
     static const bool registered = [formProc] {

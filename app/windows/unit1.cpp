@@ -660,10 +660,6 @@ void TForm1::OnCommand(HWND control, int code)
         FInstanceIndex = -1;
         return;
     }
-    using THandler = void (TForm1::*)(HWND);
-    constexpr THandler kCategoryHandlers[] = {&TForm1::ckbroadcastChange, &TForm1::ckdevicesChange,
-                                              &TForm1::ckgroupsChange, &TForm1::ckscenesChange};
-    static_assert(std::size(kCategoryHandlers) == kCategoryCount);
     for (std::size_t category = 0; category < kCategoryCount; ++category) {
         if (control == Find(kCategories[category].CheckBoxName).Handle && code == BN_CLICKED) {
             const THandler handler = kCategoryHandlers[category];
@@ -777,26 +773,6 @@ void TForm1::FormDropFiles(HWND /*sender*/, const std::vector<std::string>& path
 void TForm1::DropFiles(const std::vector<std::string>& paths)
 {
     Guarded([this, &paths] { FormDropFiles(FHandle, paths); });
-}
-
-void TForm1::ckbroadcastChange(HWND /*sender*/)
-{
-    CategoryBoxChanged(*this, "ckbroadcast");
-}
-
-void TForm1::ckdevicesChange(HWND /*sender*/)
-{
-    CategoryBoxChanged(*this, "ckdevices");
-}
-
-void TForm1::ckgroupsChange(HWND /*sender*/)
-{
-    CategoryBoxChanged(*this, "ckgroups");
-}
-
-void TForm1::ckscenesChange(HWND /*sender*/)
-{
-    CategoryBoxChanged(*this, "ckscenes");
 }
 
 void TForm1::ShowOutputPath(const std::string& path)

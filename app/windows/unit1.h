@@ -18,7 +18,7 @@
 #include "form.h"
 #include "utf16.h"
 
-class TForm1 : public ConversionView, public TFormControls
+class TForm1 : public ConversionView, public TFormControls, public TCategoryHandlers<TForm1, HWND>
 {
 public:
     // Creates the window (not yet shown) on the monitor at the layout's position, runs FormCreate
@@ -52,10 +52,7 @@ public:
     void FormCreate(HWND sender);
     void Button1Click(HWND sender);
     void Button2Click(HWND sender);
-    void ckbroadcastChange(HWND sender);
-    void ckdevicesChange(HWND sender);
-    void ckgroupsChange(HWND sender);
-    void ckscenesChange(HWND sender);
+    // ckbroadcastChange, ckdevicesChange, ckgroupsChange and ckscenesChange: TCategoryHandlers.
     // Files dropped on the window, or given to the program on its command line (UTF-8 paths).
     void FormDropFiles(HWND sender, const std::vector<std::string>& paths);
     // FormDropFiles through the error box, as the window's messages run it.
