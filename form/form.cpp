@@ -5,6 +5,7 @@
 #include <cmath>
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -476,4 +477,26 @@ TErrorAnswer RunGuarded(const std::function<void()>& handler,
         return errorBox(ErrorBoxText(SUnknownError));
     }
     return eaOk;
+}
+
+namespace {
+
+constexpr TErrorAnswer kOkOnly[] = {eaOk};
+constexpr TErrorAnswer kOkAndAbort[] = {eaOk, eaAbort};
+
+} // namespace
+
+std::string_view ButtonCaption(TErrorAnswer button)
+{
+    return button == eaAbort ? "Abort" : "OK";
+}
+
+TBoxInfo MessageBoxInfo(std::string text, bool information)
+{
+    return {SFormCaption, std::move(text), {}, information ? biInformation : biNone, kOkOnly, eaOk, eaOk};
+}
+
+TBoxInfo ErrorBoxInfo(std::string text)
+{
+    return {SErrorBoxCaption, std::move(text), SErrorBoxNote, biError, kOkAndAbort, eaOk, eaOk};
 }

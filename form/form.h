@@ -352,6 +352,31 @@ void FormCreateTicks(TFormControls& form);
 // their ticks either way. checkBox is one of kCategories' CheckBoxName.
 void CategoryBoxChanged(TFormControls& form, std::string_view checkBox);
 
+// The handlers of the four category check boxes, written once for both windows: a window TForm
+// (a TFormControls) derives from TCategoryHandlers<TForm, TSender>, TSender being what its toolkit
+// passes as the control that sent the event. Each handler is CategoryBoxChanged for its category's
+// check box.
+template <typename TForm, typename TSender> class TCategoryHandlers
+{
+public:
+    void ckbroadcastChange(TSender /*sender*/) { Changed(0); }
+    void ckdevicesChange(TSender /*sender*/) { Changed(1); }
+    void ckgroupsChange(TSender /*sender*/) { Changed(2); }
+    void ckscenesChange(TSender /*sender*/) { Changed(3); }
+
+    using THandler = void (TCategoryHandlers::*)(TSender);
+    // The handler of each category's check box, in the order of kCategories.
+    static constexpr std::array<THandler, kCategoryCount> kCategoryHandlers{
+        &TCategoryHandlers::ckbroadcastChange, &TCategoryHandlers::ckdevicesChange, &TCategoryHandlers::ckgroupsChange,
+        &TCategoryHandlers::ckscenesChange};
+
+private:
+    void Changed(std::size_t category)
+    {
+        CategoryBoxChanged(static_cast<TForm&>(*this), kCategories[category].CheckBoxName);
+    }
+};
+
 // The run's settings as the controls hold them: the ticks count whether or not their group is
 // enabled, and a typed instance is never used.
 ConversionSettings SettingsFromControls(const TFormControls& form);
@@ -417,6 +442,36 @@ inline constexpr char SUnknownError[] = "Unknown error";
 std::string ErrorBoxText(std::string_view what);
 
 enum TErrorAnswer { eaOk, eaAbort };
+
+// ---- The boxes ----
+
+// A modal box as both windows show it; each window maps it onto its own toolkit's box. The
+// buttons are the answers they give, left to right.
+enum TBoxIcon { biNone, biInformation, biError };
+struct TBoxInfo
+{
+    std::string_view Caption;
+    std::string Text;
+    // A line below the text; empty for none.
+    std::string_view Note;
+    TBoxIcon Icon = biNone;
+    std::span<const TErrorAnswer> Buttons;
+    // The button that Enter presses, and the answer of Escape and of the box's close button.
+    TErrorAnswer DefaultButton = eaOk;
+    TErrorAnswer EscapeAnswer = eaOk;
+};
+
+// A button's caption.
+std::string_view ButtonCaption(TErrorAnswer button);
+
+// The window's message box (SFormCaption, the text, OK), with the information icon when it says
+// why a run wrote nothing.
+TBoxInfo MessageBoxInfo(std::string text, bool information);
+
+// The error box of a text as ErrorBoxText gives it: SErrorBoxCaption, the error icon, the text,
+// SErrorBoxNote, OK and Abort; OK is the default, and Escape only closes the box: ending the
+// program takes the Abort button itself.
+TBoxInfo ErrorBoxInfo(std::string text);
 
 // Runs a handler; whatever it throws is shown through errorBox (given the error box's text), and
 // the answer returned: eaAbort ends the program with EXIT_FAILURE. eaOk when nothing was thrown.

@@ -3,7 +3,7 @@
 // repository; run this after changing a drawing:
 //
 //   cmake --build <build folder> --target korvaline-make-images
-//   <build folder>/app/korvaline-make-images app/resources
+//   <build folder>/app/qt/korvaline-make-images app/resources
 //
 // Text is set in DejaVu Sans (Debian's fonts-dejavu-core).
 
@@ -28,7 +28,7 @@
 namespace {
 
 // Every size the icon is drawn at, and those of them that the Windows icon file holds
-// (app/CMakeLists.txt holds the list).
+// (app/qt/CMakeLists.txt holds the list).
 constexpr std::array kIconSizes{KORVALINE_ICON_SIZES};
 constexpr std::array kIcoIconSizes{KORVALINE_ICO_ICON_SIZES};
 

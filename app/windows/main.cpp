@@ -1,65 +1,25 @@
-// Start-up on Windows: the common controls, the one window, and the message loop until the window
-// closes or the error box's Abort ends the program. "--version" shows the version in a message box
-// instead (the program has no console to print it on).
+// The Windows program: after the start-up (startup.h), the common controls, the one window, and
+// the message loop until the window closes or the error box's Abort ends the program.
 
 #include <windows.h>
 
 #include <commctrl.h>
 #include <objbase.h>
-#include <shellapi.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "startup.h"
 #include "unit1.h"
-
-namespace {
-
-// The same line that the other programs print for --version.
-constexpr wchar_t kVersionText[] = L"" KORVALINE_PROGRAM_NAME " " KORVALINE_VERSION;
-
-// The program's arguments in UTF-8, read in UTF-16 whatever the ANSI code page.
-std::vector<std::string> ProgramArguments()
-{
-    std::vector<std::string> arguments;
-    int count = 0;
-    if (LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
-        for (int index = 1; index < count; ++index) {
-            arguments.push_back(Utf8FromWide(wide[index]));
-        }
-        LocalFree(wide);
-    }
-    return arguments;
-}
-
-// The box's text for the end-to-end tests, which cannot read a message box; only when
-// KORVALINE_TEST_TRACE names a file, as the window's own trace.
-void TraceVersionBox()
-{
-    const wchar_t* path = _wgetenv(L"KORVALINE_TEST_TRACE");
-    if (path == nullptr || *path == L'\0') {
-        return;
-    }
-    if (std::FILE* file = _wfopen(path, L"ab")) {
-        const std::string line = "version box: " + Utf8FromWide(kVersionText) + '\n';
-        std::fwrite(line.data(), 1, line.size(), file);
-        std::fclose(file);
-    }
-}
-
-} // namespace
 
 int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*commandLine*/, int showCommand)
 {
     const std::vector<std::string> arguments = ProgramArguments();
-    if (std::find(arguments.begin(), arguments.end(), "--version") != arguments.end()) {
-        TraceVersionBox();
-        MessageBoxW(nullptr, kVersionText, WideFromUtf8(SFormCaption).c_str(), MB_OK | MB_ICONINFORMATION);
-        return EXIT_SUCCESS;
+    if (const std::optional<int> status = AnswerWithoutWindow(arguments)) {
+        return *status;
     }
     // The scaling to the monitor's pixels per inch comes from the application manifest
     // (per monitor, version 2), as does version 6 of the common controls.

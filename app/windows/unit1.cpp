@@ -1,23 +1,22 @@
 #include "unit1.h"
 
 #include <commctrl.h>
-#include <commdlg.h>
 #include <shellapi.h>
-#include <wincodec.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
 #include <tuple>
 
+#include "controls.h"
 #include "fileio.h"
 #include "memo.h"
+#include "runjob.h"
 #include "selection.h"
+#include "trace.h"
 
 namespace {
 
@@ -25,514 +24,11 @@ namespace {
 // Enter and Escape, and neither push button is the window's default or cancel button.
 constexpr int kFirstControlId = 100;
 
-constexpr wchar_t kFormClass[] = L"TForm1";
-constexpr wchar_t kPanelClass[] = L"TPanel";
-constexpr wchar_t kImageClass[] = L"TImage";
-
-// The banner picture (app/resources/banner.png) in the program's resources.
-constexpr wchar_t kBannerResource[] = L"BANNER";
-constexpr wchar_t kIconResource[] = L"IDI_ICON1";
-
-// A test hook: when this variable names a file, every shown box and the controls' state after each
-// handler are appended to it, so a test driving the window from outside can read them.
-constexpr wchar_t kTraceVariable[] = L"KORVALINE_TEST_TRACE";
-
-TPrompts* CurrentPrompts = nullptr;
-
-HINSTANCE Instance()
-{
-    return GetModuleHandleW(nullptr);
-}
-
-std::wstring WindowText(HWND window)
-{
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
-void ThrowLastError(const char* what)
-{
-    throw std::runtime_error(std::string(what) + " failed (Windows error " + std::to_string(GetLastError()) + ")");
-}
-
-// ---- The banner ----
-
-template <typename TInterface> class TComPtr
-{
-public:
-    TComPtr() = default;
-    ~TComPtr()
-    {
-        if (FPointer != nullptr) {
-            FPointer->Release();
-        }
-    }
-    TComPtr(const TComPtr&) = delete;
-    TComPtr& operator=(const TComPtr&) = delete;
-    TInterface* operator->() const { return FPointer; }
-    TInterface* Get() const { return FPointer; }
-    TInterface** Put() { return &FPointer; }
-
-private:
-    TInterface* FPointer = nullptr;
-};
-
-// The banner decoded by the system's imaging component, drawn over the panel's white at a size.
-class TBanner
-{
-public:
-    TBanner()
-    {
-        HRSRC resource = FindResourceW(Instance(), kBannerResource, MAKEINTRESOURCEW(10)); // RT_RCDATA
-        HGLOBAL loaded = resource != nullptr ? LoadResource(Instance(), resource) : nullptr;
-        if (loaded == nullptr) {
-            return;
-        }
-        const auto* bytes = static_cast<const BYTE*>(LockResource(loaded));
-        const DWORD size = SizeofResource(Instance(), resource);
-        TComPtr<IWICStream> stream;
-        TComPtr<IWICBitmapDecoder> decoder;
-        TComPtr<IWICBitmapFrameDecode> frame;
-        if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                    reinterpret_cast<void**>(FFactory.Put()))) ||
-            FAILED(FFactory->CreateStream(stream.Put())) ||
-            FAILED(stream->InitializeFromMemory(const_cast<BYTE*>(bytes), size)) ||
-            FAILED(FFactory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand,
-                                                     decoder.Put())) ||
-            FAILED(decoder->GetFrame(0, frame.Put())) || FAILED(FFactory->CreateFormatConverter(FPicture.Put())) ||
-            FAILED(FPicture->Initialize(frame.Get(), GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr,
-                                        0.0, WICBitmapPaletteTypeCustom))) {
-            return;
-        }
-        UINT width = 0;
-        UINT height = 0;
-        FPicture->GetSize(&width, &height);
-        FSize = {static_cast<int>(width), static_cast<int>(height)};
-    }
-    ~TBanner()
-    {
-        if (FBitmap != nullptr) {
-            DeleteObject(FBitmap);
-        }
-    }
-    TBanner(const TBanner&) = delete;
-    TBanner& operator=(const TBanner&) = delete;
-
-    // The picture's place in a control of this size: the largest that fits with its proportions
-    // kept, from the top-left corner.
-    TSize FittedSize(int width, int height) const
-    {
-        if (FSize.Width <= 0 || FSize.Height <= 0) {
-            return {};
-        }
-        const double scale =
-            std::min(static_cast<double>(width) / FSize.Width, static_cast<double>(height) / FSize.Height);
-        return {static_cast<int>(std::lround(FSize.Width * scale)),
-                static_cast<int>(std::lround(FSize.Height * scale))};
-    }
-
-    void Draw(HDC dc, int width, int height)
-    {
-        const TSize size = FittedSize(width, height);
-        if (size.Width <= 0 || size.Height <= 0 || !Render(size)) {
-            return;
-        }
-        HDC memory = CreateCompatibleDC(dc);
-        HGDIOBJ old = SelectObject(memory, FBitmap);
-        BitBlt(dc, 0, 0, size.Width, size.Height, memory, 0, 0, SRCCOPY);
-        SelectObject(memory, old);
-        DeleteDC(memory);
-    }
-
-private:
-    // Scales the picture to size once, and lays it over white.
-    bool Render(TSize size)
-    {
-        if (FBitmap != nullptr && FBitmapSize == size) {
-            return true;
-        }
-        TComPtr<IWICBitmapScaler> scaler;
-        if (FAILED(FFactory->CreateBitmapScaler(scaler.Put())) ||
-            FAILED(scaler->Initialize(FPicture.Get(), static_cast<UINT>(size.Width), static_cast<UINT>(size.Height),
-                                      WICBitmapInterpolationModeFant))) {
-            return false;
-        }
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = size.Width;
-        info.bmiHeader.biHeight = -size.Height; // top-down rows, as the decoder gives them
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        if (bitmap == nullptr) {
-            return false;
-        }
-        const UINT stride = static_cast<UINT>(size.Width) * 4;
-        const UINT bytes = stride * static_cast<UINT>(size.Height);
-        if (FAILED(scaler->CopyPixels(nullptr, stride, bytes, static_cast<BYTE*>(bits)))) {
-            DeleteObject(bitmap);
-            return false;
-        }
-        // Premultiplied colour over white: each channel plus what the alpha leaves of white.
-        auto* pixel = static_cast<BYTE*>(bits);
-        for (UINT index = 0; index < bytes; index += 4) {
-            const BYTE rest = static_cast<BYTE>(255 - pixel[index + 3]);
-            for (UINT channel = 0; channel < 3; ++channel) {
-                pixel[index + channel] = static_cast<BYTE>(std::min(255, pixel[index + channel] + rest));
-            }
-            pixel[index + 3] = 255;
-        }
-        if (FBitmap != nullptr) {
-            DeleteObject(FBitmap);
-        }
-        FBitmap = bitmap;
-        FBitmapSize = size;
-        return true;
-    }
-
-    TComPtr<IWICImagingFactory> FFactory;
-    TComPtr<IWICFormatConverter> FPicture;
-    TSize FSize;
-    HBITMAP FBitmap = nullptr;
-    TSize FBitmapSize;
-};
-
-TBanner& Banner()
-{
-    static TBanner banner;
-    return banner;
-}
-
-LRESULT CALLBACK ImageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_PAINT) {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(window, &paint);
-        RECT client;
-        GetClientRect(window, &client);
-        FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        Banner().Draw(dc, client.right, client.bottom);
-        EndPaint(window, &paint);
-        return 0;
-    }
-    if (message == WM_ERASEBKGND) {
-        return 1;
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
-// A white strip without a bevel, its caption drawn centred.
-LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(window, &paint);
-        RECT client;
-        GetClientRect(window, &client);
-        FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        const auto font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
-        HGDIOBJ old = SelectObject(dc, font != nullptr ? font : GetStockObject(DEFAULT_GUI_FONT));
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-        const std::wstring caption = WindowText(window);
-        DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &client,
-                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-        SelectObject(dc, old);
-        EndPaint(window, &paint);
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_SETFONT:
-        SetWindowLongPtrW(window, GWLP_USERDATA, static_cast<LONG_PTR>(wParam));
-        if (LOWORD(lParam) != 0) {
-            InvalidateRect(window, nullptr, TRUE);
-        }
-        return 0;
-    case WM_GETFONT:
-        return GetWindowLongPtrW(window, GWLP_USERDATA);
-    case WM_SIZE:
-        InvalidateRect(window, nullptr, FALSE);
-        return 0;
-    default:
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-}
-
-// A group box holds controls: what they report goes on to the window, as if they were its own.
-LRESULT CALLBACK GroupBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
-                              DWORD_PTR /*data*/)
-{
-    switch (message) {
-    case WM_COMMAND:
-    case WM_NOTIFY:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORSTATIC:
-        return SendMessageW(GetAncestor(window, GA_ROOT), message, wParam, lParam);
-    case WM_ERASEBKGND: {
-        // The frame is drawn over the window's own background.
-        RECT client;
-        GetClientRect(window, &client);
-        FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(COLOR_BTNFACE));
-        return 1;
-    }
-    case WM_NCDESTROY:
-        RemoveWindowSubclass(window, GroupBoxProc, 0);
-        break;
-    default:
-        break;
-    }
-    return DefSubclassProc(window, message, wParam, lParam);
-}
-
-void RegisterClasses()
-{
-    static const bool registered = [] {
-        WNDCLASSEXW form{};
-        form.cbSize = sizeof(form);
-        form.lpfnWndProc = TForm1::WindowProc;
-        form.hInstance = Instance();
-        form.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
-        form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        form.lpszClassName = kFormClass;
-        form.hIcon = static_cast<HICON>(LoadImageW(Instance(), kIconResource, IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
-        form.hIconSm = static_cast<HICON>(LoadImageW(Instance(), kIconResource, IMAGE_ICON,
-                                                     GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
-        WNDCLASSEXW panel = form;
-        panel.lpfnWndProc = PanelProc;
-        panel.hbrBackground = nullptr;
-        panel.hIcon = nullptr;
-        panel.hIconSm = nullptr;
-        panel.lpszClassName = kPanelClass;
-        WNDCLASSEXW image = panel;
-        image.lpfnWndProc = ImageProc;
-        image.lpszClassName = kImageClass;
-        return RegisterClassExW(&form) != 0 && RegisterClassExW(&panel) != 0 && RegisterClassExW(&image) != 0;
-    }();
-    if (!registered) {
-        ThrowLastError("RegisterClassExW");
-    }
-}
-
-// The desktop's message font at a resolution, as the system's own dialogs use it.
-LOGFONTW DesktopFont(UINT dpi)
-{
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof(metrics);
-    if (!SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0, dpi)) {
-        GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(metrics.lfMessageFont), &metrics.lfMessageFont);
-    }
-    return metrics.lfMessageFont;
-}
-
-// The width of a text in a font, in pixels.
-double TextWidth(HDC dc, HFONT font, std::string_view text)
-{
-    const std::wstring wide = WideFromUtf8(text);
-    HGDIOBJ old = SelectObject(dc, font);
-    SIZE size{};
-    GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
-    SelectObject(dc, old);
-    return size.cx;
-}
-
-bool IsGroupBoxKind(TControlKind kind)
-{
-    return kind == ctGroupBox || kind == ctCheckGroup;
-}
-
-// ---- A run beside the window ----
-
-// A run works on a thread of its own, so that the window repaints and answers the system while the
-// input is read and the document is built and saved. Nothing else of the window runs meanwhile:
-// keys and clicks wait in the queue until the run has ended. What the run reports is shown by the
-// window's own thread, which the run's thread asks with kRunReport and waits for.
-constexpr UINT kRunReport = WM_APP + 2;
-
-enum TReportKind { rkOutputPath, rkDeviceMac, rkDocument };
-
-struct TRunReport
-{
-    TReportKind Kind;
-    const std::string* Text;
-    std::exception_ptr Error;
-};
-
-// The window as the run's thread sees it.
-class TReportToWindow : public ConversionView
-{
-public:
-    explicit TReportToWindow(HWND window) : FWindow(window) {}
-    void ShowOutputPath(const std::string& path) override { Report(rkOutputPath, path); }
-    void ShowDeviceMac(const std::string& mac) override { Report(rkDeviceMac, mac); }
-    void AppendDocument(const std::string& text) override { Report(rkDocument, text); }
-
-private:
-    void Report(TReportKind kind, const std::string& text)
-    {
-        TRunReport report{kind, &text, nullptr};
-        SendMessageW(FWindow, kRunReport, 0, reinterpret_cast<LPARAM>(&report));
-        if (report.Error) {
-            std::rethrow_exception(report.Error);
-        }
-    }
-
-    HWND FWindow;
-};
-
-struct TRunJob
-{
-    ConversionSettings Settings;
-    TReportToWindow* View;
-    LocalClock Clock;
-    std::exception_ptr Error;
-    // The information box's text when the run used no line of its file.
-    std::optional<std::string> NothingUsed;
-};
-
-DWORD WINAPI RunJob(void* parameter)
-{
-    auto& job = *static_cast<TRunJob*>(parameter);
-    try {
-        job.NothingUsed = RunFromSettings(job.Settings, *job.View, job.Clock);
-    } catch (...) {
-        job.Error = std::current_exception();
-    }
-    return 0;
-}
-
 } // namespace
-
-std::wstring WideFromUtf8(std::string_view text)
-{
-    if (text.empty()) {
-        return {};
-    }
-    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
-    return wide;
-}
-
-std::string Utf8FromWide(std::wstring_view text)
-{
-    if (text.empty()) {
-        return {};
-    }
-    const int size =
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
-    return bytes;
-}
-
-// ---- The modal questions ----
-
-namespace {
-
-// The open-file dialog's list in the detail view: set once the dialog has made its list, which is
-// after it reports that it is ready.
-constexpr UINT kShowDetailView = WM_APP + 1;
-constexpr WPARAM kDetailViewCommand = 0x702C; // the shell view's "Details"
-
-UINT_PTR CALLBACK FileDialogHook(HWND hook, UINT message, WPARAM /*wParam*/, LPARAM lParam)
-{
-    if (message == WM_NOTIFY && reinterpret_cast<const OFNOTIFYW*>(lParam)->hdr.code == CDN_INITDONE) {
-        PostMessageW(hook, kShowDetailView, 0, 0);
-    } else if (message == kShowDetailView) {
-        if (HWND view = FindWindowExW(GetParent(hook), nullptr, L"SHELLDLL_DefView", nullptr)) {
-            SendMessageW(view, WM_COMMAND, kDetailViewCommand, 0);
-        }
-    }
-    return 0;
-}
-
-} // namespace
-
-std::optional<std::string> TPrompts::RunFileDialog(HWND owner, const std::string& lastName)
-{
-    // Long enough for any path the dialog can give, with its terminating null.
-    std::wstring name(32768, L'\0');
-    const std::wstring last = WideFromUtf8(lastName);
-    std::copy(last.begin(), last.begin() + static_cast<std::ptrdiff_t>(std::min(last.size(), name.size() - 1)),
-              name.begin());
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof(dialog);
-    dialog.hwndOwner = owner;
-    // The filter text "*.csv;*.CSV" pairs no description with a pattern, so the dialog offers no
-    // list of file types and lists files of every type: no filter at all.
-    dialog.lpstrFilter = nullptr;
-    dialog.lpstrFile = name.data();
-    dialog.nMaxFile = static_cast<DWORD>(name.size());
-    // Resizable; a typed name of a file that does not exist is accepted; the process's current
-    // folder stays where it is.
-    dialog.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_ENABLEHOOK;
-    dialog.lpfnHook = FileDialogHook;
-    if (!GetOpenFileNameW(&dialog)) {
-        return std::nullopt;
-    }
-    return Utf8FromWide(name.c_str());
-}
-
-void TPrompts::RunMessageBox(HWND owner, const std::string& text)
-{
-    MessageBoxW(owner, WideFromUtf8(text).c_str(), WideFromUtf8(SFormCaption).c_str(), MB_OK);
-}
-
-void TPrompts::RunInformationBox(HWND owner, const std::string& text)
-{
-    MessageBoxW(owner, WideFromUtf8(text).c_str(), WideFromUtf8(SFormCaption).c_str(), MB_OK | MB_ICONINFORMATION);
-}
-
-TErrorAnswer TPrompts::RunErrorBox(HWND owner, const std::string& text)
-{
-    const std::wstring caption = WideFromUtf8(SErrorBoxCaption);
-    const std::wstring content = WideFromUtf8(text);
-    const std::wstring note = WideFromUtf8(SErrorBoxNote);
-    const TASKDIALOG_BUTTON buttons[] = {{IDOK, L"OK"}, {IDABORT, L"Abort"}};
-    TASKDIALOGCONFIG config{};
-    config.cbSize = sizeof(config);
-    config.hwndParent = owner;
-    // Escape and the close box only close the box; ending the program takes the Abort button.
-    config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
-    config.pszWindowTitle = caption.c_str();
-    config.pszMainIcon = TD_ERROR_ICON;
-    config.pszContent = content.c_str();
-    config.pszFooter = note.c_str();
-    config.cButtons = static_cast<UINT>(std::size(buttons));
-    config.pButtons = buttons;
-    config.nDefaultButton = IDOK;
-    int pressed = IDOK;
-    if (FAILED(TaskDialogIndirect(&config, &pressed, nullptr, nullptr))) {
-        // Without the task dialog: the message box, whose Cancel stands for Abort.
-        pressed = MessageBoxW(owner, (content + L"\n\n" + note).c_str(), caption.c_str(), MB_OKCANCEL | MB_ICONERROR) ==
-                          IDCANCEL
-                      ? IDABORT
-                      : IDOK;
-    }
-    return pressed == IDABORT ? eaAbort : eaOk;
-}
-
-TPrompts& Prompts()
-{
-    static TPrompts modal;
-    return CurrentPrompts != nullptr ? *CurrentPrompts : modal;
-}
-
-void SetPrompts(TPrompts* value)
-{
-    CurrentPrompts = value;
-}
-
-// ---- The window ----
 
 TForm1::TForm1()
 {
-    RegisterClasses();
+    RegisterClasses(WindowProc);
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     // Created at the layout's size; ApplyScale sizes it for the monitor it opens on.
     // Files dropped anywhere on the window come to it (WM_DROPFILES).
@@ -1005,21 +501,16 @@ void TForm1::ScrollIntoView(HWND control)
 
 void TForm1::Guarded(const std::function<void()>& handler)
 {
-    const TErrorAnswer answer = RunGuarded(handler, [this](const std::string& text) {
-        TraceState("error box: " + text);
-        return Prompts().RunErrorBox(FHandle, text);
-    });
-    if (answer == eaAbort) {
+    if (RunGuarded(FHandle, handler, [this](const std::string& text) { TraceState("error box: " + text); }) ==
+        eaAbort) {
         FAborted = true;
-        PostQuitMessage(EXIT_FAILURE);
     }
     TraceState("handler done");
 }
 
 void TForm1::TraceState(std::string_view event) const
 {
-    const wchar_t* path = _wgetenv(kTraceVariable);
-    if (path == nullptr || *path == L'\0') {
+    if (!TestTraceWanted()) {
         return;
     }
     std::string lines = std::string(event) + '\n';
@@ -1041,10 +532,7 @@ void TForm1::TraceState(std::string_view event) const
     GetMonitorInfoW(MonitorFromWindow(FHandle, MONITOR_DEFAULTTONEAREST), &monitorInfo);
     lines += "Window=" + rectText(window) + "\nRun=" + rectText(run) + "\nWorkArea=" + rectText(monitorInfo.rcWork) +
              "\nDpi=" + std::to_string(FDpi) + '\n';
-    if (std::FILE* file = _wfopen(path, L"ab")) {
-        std::fwrite(lines.data(), 1, lines.size(), file);
-        std::fclose(file);
-    }
+    AppendTestTrace(lines);
 }
 
 LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -1108,25 +596,9 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             return TRUE;
         }
         return DefWindowProcW(FHandle, message, wParam, lParam);
-    case kRunReport: {
-        auto& report = *reinterpret_cast<TRunReport*>(lParam);
-        try {
-            switch (report.Kind) {
-            case rkOutputPath:
-                ShowOutputPath(*report.Text);
-                break;
-            case rkDeviceMac:
-                ShowDeviceMac(*report.Text);
-                break;
-            case rkDocument:
-                AppendDocument(*report.Text);
-                break;
-            }
-        } catch (...) {
-            report.Error = std::current_exception();
-        }
+    case kRunReport:
+        ShowRunReport(*this, *reinterpret_cast<TRunReport*>(lParam));
         return 0;
-    }
     case WM_NEXTDLGCTL: {
         // The dialog keys' Tab and Shift+Tab, and a multi-line edit's Tab.
         HWND next = LOWORD(lParam) != 0 ? reinterpret_cast<HWND>(wParam)
@@ -1188,10 +660,6 @@ void TForm1::OnCommand(HWND control, int code)
         FInstanceIndex = -1;
         return;
     }
-    using THandler = void (TForm1::*)(HWND);
-    constexpr THandler kCategoryHandlers[] = {&TForm1::ckbroadcastChange, &TForm1::ckdevicesChange,
-                                              &TForm1::ckgroupsChange, &TForm1::ckscenesChange};
-    static_assert(std::size(kCategoryHandlers) == kCategoryCount);
     for (std::size_t category = 0; category < kCategoryCount; ++category) {
         if (control == Find(kCategories[category].CheckBoxName).Handle && code == BN_CLICKED) {
             const THandler handler = kCategoryHandlers[category];
@@ -1262,21 +730,11 @@ void TForm1::Button1Click(HWND /*sender*/)
 {
     TReportToWindow view(FHandle);
     TRunJob job{SettingsFromControls(*this), &view, FClock, nullptr, std::nullopt};
-    HANDLE worker = CreateThread(nullptr, 0, RunJob, &job, 0, nullptr);
-    if (worker == nullptr) {
-        ThrowLastError("CreateThread");
-    }
+    HANDLE worker = StartRun(job);
     // The busy cursor until the run ends.
     FBusy = true;
     HCURSOR previous = SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32514))); // IDC_WAIT
-    // Only paints and the run's reports are handled until then; input stays queued.
-    while (MsgWaitForMultipleObjects(1, &worker, FALSE, INFINITE, QS_PAINT | QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE | PM_QS_PAINT)) {
-            DispatchMessageW(&message);
-        }
-    }
-    CloseHandle(worker);
+    WaitForRun(worker);
     FBusy = false;
     SetCursor(previous);
     if (job.Error) {
@@ -1315,26 +773,6 @@ void TForm1::FormDropFiles(HWND /*sender*/, const std::vector<std::string>& path
 void TForm1::DropFiles(const std::vector<std::string>& paths)
 {
     Guarded([this, &paths] { FormDropFiles(FHandle, paths); });
-}
-
-void TForm1::ckbroadcastChange(HWND /*sender*/)
-{
-    CategoryBoxChanged(*this, "ckbroadcast");
-}
-
-void TForm1::ckdevicesChange(HWND /*sender*/)
-{
-    CategoryBoxChanged(*this, "ckdevices");
-}
-
-void TForm1::ckgroupsChange(HWND /*sender*/)
-{
-    CategoryBoxChanged(*this, "ckgroups");
-}
-
-void TForm1::ckscenesChange(HWND /*sender*/)
-{
-    CategoryBoxChanged(*this, "ckscenes");
 }
 
 void TForm1::ShowOutputPath(const std::string& path)

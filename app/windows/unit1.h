@@ -13,35 +13,12 @@
 #include <string_view>
 #include <vector>
 
+#include "appguard.h"
 #include "conversion.h"
 #include "form.h"
+#include "utf16.h"
 
-// The modal questions of the window. The default runs each dialog or box modally; tests put their
-// own answers in place, so nothing waits for a person.
-class TPrompts
-{
-public:
-    virtual ~TPrompts() = default;
-    // The open-file dialog over owner, starting from lastName (UTF-8, may be empty): the
-    // confirmed name, or none when the user cancelled.
-    virtual std::optional<std::string> RunFileDialog(HWND owner, const std::string& lastName);
-    // A message box with text and an OK button.
-    virtual void RunMessageBox(HWND owner, const std::string& text);
-    // The same box with the information icon: why a run wrote nothing.
-    virtual void RunInformationBox(HWND owner, const std::string& text);
-    // The error box: the error's text, the note, and the buttons OK and Abort.
-    virtual TErrorAnswer RunErrorBox(HWND owner, const std::string& text);
-};
-
-// The prompts in use; SetPrompts(nullptr) brings back the modal default.
-TPrompts& Prompts();
-void SetPrompts(TPrompts* value);
-
-// UTF-8 and the wide strings of the system's calls.
-std::wstring WideFromUtf8(std::string_view text);
-std::string Utf8FromWide(std::wstring_view text);
-
-class TForm1 : public ConversionView, public TFormControls
+class TForm1 : public ConversionView, public TFormControls, public TCategoryHandlers<TForm1, HWND>
 {
 public:
     // Creates the window (not yet shown) on the monitor at the layout's position, runs FormCreate
@@ -75,10 +52,7 @@ public:
     void FormCreate(HWND sender);
     void Button1Click(HWND sender);
     void Button2Click(HWND sender);
-    void ckbroadcastChange(HWND sender);
-    void ckdevicesChange(HWND sender);
-    void ckgroupsChange(HWND sender);
-    void ckscenesChange(HWND sender);
+    // ckbroadcastChange, ckdevicesChange, ckgroupsChange and ckscenesChange: TCategoryHandlers.
     // Files dropped on the window, or given to the program on its command line (UTF-8 paths).
     void FormDropFiles(HWND sender, const std::vector<std::string>& paths);
     // FormDropFiles through the error box, as the window's messages run it.

@@ -403,6 +403,23 @@ TEST(FormHandlersTest, ACategoryBoxEnablesItsGroupWhichKeepsItsTicksForTheRun)
     EXPECT_TRUE(form.Enabled.at("ckgimportdevices"));
 }
 
+// A window with the category handlers that both windows take from the form.
+class THandledForm : public TPlainForm, public TCategoryHandlers<THandledForm, int>
+{
+};
+
+TEST(FormHandlersTest, EachCategoryHandlerSwitchesItsOwnCategorysGroupAlone)
+{
+    for (const CategoryInfo& category : kCategories) {
+        SCOPED_TRACE(category.CheckBoxName);
+        THandledForm form;
+        form.Tick(category.CheckBoxName, false);
+        const THandledForm::THandler handler = THandledForm::kCategoryHandlers[Index(category.Category)];
+        (form.*handler)(0);
+        EXPECT_EQ(form.Enabled, (std::map<std::string, bool>{{std::string(category.CheckGroupName), false}}));
+    }
+}
+
 TEST(FormHandlersTest, ATypedInstanceIsNeverUsed)
 {
     TPlainForm form;

@@ -24,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -47,7 +46,7 @@ namespace {
 // The toolkit's logical pixel is 1/96 inch; the toolkit itself scales logical pixels to the monitor.
 constexpr int kLogicalPpi = 96;
 
-// Every size the application icon is drawn at (app/CMakeLists.txt holds the list).
+// Every size the application icon is drawn at (app/qt/CMakeLists.txt holds the list).
 constexpr std::array kIconSizes{KORVALINE_ICON_SIZES};
 
 QString FromBytes(const std::string& text)
@@ -202,11 +201,6 @@ public:
     TBusyCursor(const TBusyCursor&) = delete;
     TBusyCursor& operator=(const TBusyCursor&) = delete;
 };
-
-// The handler of each category's check box, in the order of kCategories.
-using TCategoryHandler = void (TForm1::*)(QObject*);
-constexpr std::array<TCategoryHandler, kCategoryCount> kCategoryHandlers{
-    &TForm1::ckbroadcastChange, &TForm1::ckdevicesChange, &TForm1::ckgroupsChange, &TForm1::ckscenesChange};
 
 } // namespace
 
@@ -413,7 +407,7 @@ void TForm1::ConnectHandlers()
     connect(Button2, &QPushButton::clicked, this, Guarded([this] { Button2Click(Button2); }));
     for (const CategoryInfo& category : kCategories) {
         auto* box = Find<QCheckBox>(category.CheckBoxName);
-        const TCategoryHandler handler = kCategoryHandlers[Index(category.Category)];
+        const THandler handler = kCategoryHandlers[Index(category.Category)];
         connect(box, &QCheckBox::toggled, this, Guarded([this, box, handler] { (this->*handler)(box); }));
     }
     // The selected item of ComboBox1: picking an item selects it, typing into the field leaves
@@ -734,9 +728,7 @@ bool TForm1::OctetPaste(const QString& text)
 
 void TForm1::ShowMessage(const std::string& text, bool information)
 {
-    QMessageBox box(information ? QMessageBox::Information : QMessageBox::NoIcon, windowTitle(), FromBytes(text),
-                    QMessageBox::Ok, this);
-    Prompts().RunMessageBox(box);
+    RunBox(MessageBoxInfo(text, information), this);
 }
 
 void TForm1::ShowOutputPath(const std::string& path)
@@ -857,24 +849,4 @@ void TForm1::FormDropFiles(QObject* /*sender*/, const std::vector<std::string>& 
     if (const std::optional<std::string> refused = ApplyDroppedPaths(*this, paths, isFile, isFolder, FClock)) {
         ShowMessage(*refused, false);
     }
-}
-
-void TForm1::ckbroadcastChange(QObject* sender)
-{
-    CategoryBoxChanged(*this, ToBytes(sender->objectName()));
-}
-
-void TForm1::ckdevicesChange(QObject* sender)
-{
-    CategoryBoxChanged(*this, ToBytes(sender->objectName()));
-}
-
-void TForm1::ckgroupsChange(QObject* sender)
-{
-    CategoryBoxChanged(*this, ToBytes(sender->objectName()));
-}
-
-void TForm1::ckscenesChange(QObject* sender)
-{
-    CategoryBoxChanged(*this, ToBytes(sender->objectName()));
 }

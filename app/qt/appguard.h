@@ -16,6 +16,7 @@
 #include "form.h"
 
 class QFileDialog;
+class QWidget;
 
 // The modal questions of the application. The default runs each dialog or box modally; tests put
 // their own answers in place, so nothing waits for a person.
@@ -32,6 +33,10 @@ public:
 // The prompts in use; SetPrompts(nullptr) brings back the modal default.
 TPrompts& Prompts();
 void SetPrompts(TPrompts* Value);
+
+// Shows a box described by form/ over parent through Prompts(): the answer of the button that
+// closed it.
+TErrorAnswer RunBox(const TBoxInfo& info, QWidget* parent);
 
 // Shows the error box (SErrorBoxCaption, the error's text as ErrorBoxText gives it, SErrorBoxNote,
 // OK and Abort) for an error that escaped a handler; on Abort the event loop ends with

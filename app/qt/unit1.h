@@ -28,7 +28,7 @@ class TCheckGroup;
 class TImage;
 class TMemo;
 
-class TForm1 : public QWidget, public ConversionView, public TFormControls
+class TForm1 : public QWidget, public ConversionView, public TFormControls, public TCategoryHandlers<TForm1, QObject*>
 {
     Q_OBJECT
 
@@ -65,10 +65,7 @@ public:
     void FormCreate(QObject* sender);
     void Button1Click(QObject* sender);
     void Button2Click(QObject* sender);
-    void ckbroadcastChange(QObject* sender);
-    void ckdevicesChange(QObject* sender);
-    void ckgroupsChange(QObject* sender);
-    void ckscenesChange(QObject* sender);
+    // ckbroadcastChange, ckdevicesChange, ckgroupsChange and ckscenesChange: TCategoryHandlers.
     // Files dropped on the window, or given to the program on its command line (UTF-8 paths).
     void FormDropFiles(QObject* sender, const std::vector<std::string>& paths);
 
