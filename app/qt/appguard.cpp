@@ -12,28 +12,28 @@ TPrompts* CurrentPrompts = nullptr;
 
 } // namespace
 
-std::optional<QString> TPrompts::RunFileDialog(QFileDialog& Dialog)
+std::optional<QString> TPrompts::RunFileDialog(QFileDialog& dialog)
 {
-    if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) {
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    return Dialog.selectedFiles().constFirst();
+    return dialog.selectedFiles().constFirst();
 }
 
-QMessageBox::StandardButton TPrompts::RunMessageBox(QMessageBox& Box)
+QMessageBox::StandardButton TPrompts::RunMessageBox(QMessageBox& box)
 {
-    return static_cast<QMessageBox::StandardButton>(Box.exec());
+    return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
 TPrompts& Prompts()
 {
-    static TPrompts Modal;
-    return CurrentPrompts != nullptr ? *CurrentPrompts : Modal;
+    static TPrompts modal;
+    return CurrentPrompts != nullptr ? *CurrentPrompts : modal;
 }
 
-void SetPrompts(TPrompts* Value)
+void SetPrompts(TPrompts* value)
 {
-    CurrentPrompts = Value;
+    CurrentPrompts = value;
 }
 
 namespace {
@@ -84,26 +84,26 @@ TErrorAnswer RunBox(const TBoxInfo& info, QWidget* parent)
 namespace {
 
 // The error box for a text as ErrorBoxText gives it; the answer says whether the program goes on.
-TErrorAnswer ShowErrorBox(const std::string& Text)
+TErrorAnswer ShowErrorBox(const std::string& text)
 {
-    return RunBox(ErrorBoxInfo(Text), QApplication::activeWindow());
+    return RunBox(ErrorBoxInfo(text), QApplication::activeWindow());
 }
 
-void EndOnAbort(TErrorAnswer Answer)
+void EndOnAbort(TErrorAnswer answer)
 {
-    if (Answer == eaAbort) {
+    if (answer == eaAbort) {
         QCoreApplication::exit(EXIT_FAILURE);
     }
 }
 
 } // namespace
 
-void ShowHandlerError(std::string_view What)
+void ShowHandlerError(std::string_view what)
 {
-    EndOnAbort(ShowErrorBox(ErrorBoxText(What)));
+    EndOnAbort(ShowErrorBox(ErrorBoxText(what)));
 }
 
-void RunGuarded(const std::function<void()>& Handler)
+void RunGuarded(const std::function<void()>& handler)
 {
-    EndOnAbort(RunGuarded(Handler, ShowErrorBox));
+    EndOnAbort(RunGuarded(handler, ShowErrorBox));
 }

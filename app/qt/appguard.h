@@ -25,14 +25,14 @@ class TPrompts
 public:
     virtual ~TPrompts() = default;
     // The confirmed name, or none when the user cancelled.
-    virtual std::optional<QString> RunFileDialog(QFileDialog& Dialog);
+    virtual std::optional<QString> RunFileDialog(QFileDialog& dialog);
     // The button that closed the box.
-    virtual QMessageBox::StandardButton RunMessageBox(QMessageBox& Box);
+    virtual QMessageBox::StandardButton RunMessageBox(QMessageBox& box);
 };
 
 // The prompts in use; SetPrompts(nullptr) brings back the modal default.
 TPrompts& Prompts();
-void SetPrompts(TPrompts* Value);
+void SetPrompts(TPrompts* value);
 
 // Shows a box described by form/ over parent through Prompts(): the answer of the button that
 // closed it.
@@ -41,13 +41,13 @@ TErrorAnswer RunBox(const TBoxInfo& info, QWidget* parent);
 // Shows the error box (SErrorBoxCaption, the error's text as ErrorBoxText gives it, SErrorBoxNote,
 // OK and Abort) for an error that escaped a handler; on Abort the event loop ends with
 // EXIT_FAILURE, which is the program's exit code.
-void ShowHandlerError(std::string_view What);
+void ShowHandlerError(std::string_view what);
 
-// Runs Handler and shows whatever it throws in the error box.
-void RunGuarded(const std::function<void()>& Handler);
+// Runs handler and shows whatever it throws in the error box.
+void RunGuarded(const std::function<void()>& handler);
 
-// A slot for connect(): runs Handler through the guard, whatever the signal's arguments.
-template <typename THandler> auto Guarded(THandler Handler)
+// A slot for connect(): runs handler through the guard, whatever the signal's arguments.
+template <typename THandler> auto Guarded(THandler handler)
 {
-    return [Handler = std::move(Handler)]() { RunGuarded(Handler); };
+    return [handler = std::move(handler)]() { RunGuarded(handler); };
 }

@@ -7,45 +7,45 @@
 #include <QPainter>
 #include <QResizeEvent>
 
-TCheckGroup::TCheckGroup(QWidget* Parent) : QGroupBox(Parent) {}
+TCheckGroup::TCheckGroup(QWidget* parent) : QGroupBox(parent) {}
 
-void TCheckGroup::SetItems(const QStringList& Captions)
+void TCheckGroup::SetItems(const QStringList& captions)
 {
-    for (QCheckBox* Item : FItems) {
-        delete Item;
+    for (QCheckBox* item : FItems) {
+        delete item;
     }
     FItems.clear();
-    for (const QString& Caption : Captions) {
-        auto* Item = new QCheckBox(Caption, this);
-        FItems.push_back(Item);
+    for (const QString& caption : captions) {
+        auto* item = new QCheckBox(caption, this);
+        FItems.push_back(item);
     }
     LayoutItems();
 }
 
-QCheckBox* TCheckGroup::Item(int Index) const
+QCheckBox* TCheckGroup::Item(int index) const
 {
-    return FItems.at(static_cast<std::size_t>(Index));
+    return FItems.at(static_cast<std::size_t>(index));
 }
 
-bool TCheckGroup::Checked(int Index) const
+bool TCheckGroup::Checked(int index) const
 {
-    return Item(Index)->isChecked();
+    return Item(index)->isChecked();
 }
 
-void TCheckGroup::SetChecked(int Index, bool Checked)
+void TCheckGroup::SetChecked(int index, bool checked)
 {
-    Item(Index)->setChecked(Checked);
+    Item(index)->setChecked(checked);
 }
 
-void TCheckGroup::SetItemMargins(const QMargins& Margins)
+void TCheckGroup::SetItemMargins(const QMargins& margins)
 {
-    FItemMargins = Margins;
+    FItemMargins = margins;
     LayoutItems();
 }
 
-void TCheckGroup::resizeEvent(QResizeEvent* Event)
+void TCheckGroup::resizeEvent(QResizeEvent* event)
 {
-    QGroupBox::resizeEvent(Event);
+    QGroupBox::resizeEvent(event);
     LayoutItems();
 }
 
@@ -54,29 +54,29 @@ void TCheckGroup::LayoutItems()
     if (FItems.empty()) {
         return;
     }
-    const QRect Area = rect().marginsRemoved(FItemMargins);
-    const int Rows = (Count() + kColumns - 1) / kColumns;
-    const double CellWidth = Area.width() / static_cast<double>(kColumns);
-    const double CellHeight = Area.height() / static_cast<double>(Rows);
+    const QRect area = rect().marginsRemoved(FItemMargins);
+    const int rows = (Count() + kColumns - 1) / kColumns;
+    const double cellWidth = area.width() / static_cast<double>(kColumns);
+    const double cellHeight = area.height() / static_cast<double>(rows);
     // Cell edges are rounded from their exact positions, so the cells tile the area without gaps.
-    const auto Edge = [](int Origin, double Step, int Count) {
-        return Origin + static_cast<int>(std::lround(Step * Count));
+    const auto edge = [](int origin, double step, int count) {
+        return origin + static_cast<int>(std::lround(step * count));
     };
-    for (int Index = 0; Index < Count(); ++Index) {
-        const int Row = Index / kColumns;
-        const int Column = Index % kColumns;
-        const int Left = Edge(Area.left(), CellWidth, Column);
-        const int Top = Edge(Area.top(), CellHeight, Row);
-        FItems[static_cast<std::size_t>(Index)]->setGeometry(Left, Top, Edge(Area.left(), CellWidth, Column + 1) - Left,
-                                                             Edge(Area.top(), CellHeight, Row + 1) - Top);
+    for (int index = 0; index < Count(); ++index) {
+        const int row = index / kColumns;
+        const int column = index % kColumns;
+        const int left = edge(area.left(), cellWidth, column);
+        const int top = edge(area.top(), cellHeight, row);
+        FItems[static_cast<std::size_t>(index)]->setGeometry(left, top, edge(area.left(), cellWidth, column + 1) - left,
+                                                             edge(area.top(), cellHeight, row + 1) - top);
     }
 }
 
-TImage::TImage(QWidget* Parent) : QWidget(Parent) {}
+TImage::TImage(QWidget* parent) : QWidget(parent) {}
 
-void TImage::SetPicture(const QImage& Picture)
+void TImage::SetPicture(const QImage& picture)
 {
-    FPicture = Picture;
+    FPicture = picture;
     update();
 }
 
@@ -85,9 +85,9 @@ QRectF TImage::PictureRect() const
     if (FPicture.isNull()) {
         return {};
     }
-    const double Scale =
+    const double scale =
         std::min(width() / static_cast<double>(FPicture.width()), height() / static_cast<double>(FPicture.height()));
-    return {0.0, 0.0, FPicture.width() * Scale, FPicture.height() * Scale};
+    return {0.0, 0.0, FPicture.width() * scale, FPicture.height() * scale};
 }
 
 void TImage::paintEvent(QPaintEvent* /*Event*/)
@@ -95,7 +95,7 @@ void TImage::paintEvent(QPaintEvent* /*Event*/)
     if (FPicture.isNull()) {
         return;
     }
-    QPainter Painter(this);
-    Painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    Painter.drawImage(PictureRect(), FPicture);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(PictureRect(), FPicture);
 }

@@ -25,22 +25,22 @@ class TCheckGroup : public QGroupBox
 public:
     static constexpr int kColumns = kCheckGroupColumns;
 
-    explicit TCheckGroup(QWidget* Parent = nullptr);
+    explicit TCheckGroup(QWidget* parent = nullptr);
 
     // Replaces the items by unticked, enabled ones with these captions, index 0 first.
-    void SetItems(const QStringList& Captions);
+    void SetItems(const QStringList& captions);
     int Count() const { return static_cast<int>(FItems.size()); }
-    QCheckBox* Item(int Index) const;
-    bool Checked(int Index) const;
-    void SetChecked(int Index, bool Checked);
+    QCheckBox* Item(int index) const;
+    bool Checked(int index) const;
+    void SetChecked(int index, bool checked);
 
     // Distance from the box's outer edges to the cells: the frame, the caption's band and the
     // spacing around the cells.
     QMargins ItemMargins() const { return FItemMargins; }
-    void SetItemMargins(const QMargins& Margins);
+    void SetItemMargins(const QMargins& margins);
 
 protected:
-    void resizeEvent(QResizeEvent* Event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void LayoutItems();
@@ -56,15 +56,15 @@ class TImage : public QWidget
     Q_OBJECT
 
 public:
-    explicit TImage(QWidget* Parent = nullptr);
+    explicit TImage(QWidget* parent = nullptr);
 
     const QImage& Picture() const { return FPicture; }
-    void SetPicture(const QImage& Picture);
+    void SetPicture(const QImage& picture);
     // Where the picture lands inside the control, in logical pixels.
     QRectF PictureRect() const;
 
 protected:
-    void paintEvent(QPaintEvent* Event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QImage FPicture;

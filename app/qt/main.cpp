@@ -20,7 +20,7 @@ int main(int argc, char* argv[])
     // 1.25 exact instead of rounding them to whole numbers.
     QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     std::optional<TDisplayGuard> displayGuard(std::in_place);
-    QApplication Application(argc, argv);
+    QApplication application(argc, argv);
     displayGuard.reset();
     QApplication::setApplicationName(QStringLiteral("korvaline-csv-to-obrivo-json"));
     QApplication::setDesktopFileName(QStringLiteral("korvaline-csv-to-obrivo-json"));

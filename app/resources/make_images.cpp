@@ -37,167 +37,167 @@ const QColor kTeal(0x12, 0x7A, 0x8A);
 const QColor kAmber(0xFF, 0xC9, 0x4D);
 const QColor kPaleAmber(0xFF, 0xE9, 0xB0);
 
-QLinearGradient CardGradient(const QRectF& Rect)
+QLinearGradient CardGradient(const QRectF& rect)
 {
-    QLinearGradient Gradient(Rect.topLeft(), Rect.bottomRight());
-    Gradient.setColorAt(0.0, kDeepBlue);
-    Gradient.setColorAt(1.0, kTeal);
-    return Gradient;
+    QLinearGradient gradient(rect.topLeft(), rect.bottomRight());
+    gradient.setColorAt(0.0, kDeepBlue);
+    gradient.setColorAt(1.0, kTeal);
+    return gradient;
 }
 
 // A lamp seen from below: a glowing disc with short rays around it.
-void DrawLamp(QPainter& Painter, QPointF Centre, double Radius, bool WithRays)
+void DrawLamp(QPainter& painter, QPointF centre, double radius, bool withRays)
 {
-    QRadialGradient Glow(Centre, Radius * 1.9);
-    Glow.setColorAt(0.0, QColor(255, 214, 110, 150));
-    Glow.setColorAt(1.0, QColor(255, 214, 110, 0));
-    Painter.setPen(Qt::NoPen);
-    Painter.setBrush(Glow);
-    Painter.drawEllipse(Centre, Radius * 1.9, Radius * 1.9);
+    QRadialGradient glow(centre, radius * 1.9);
+    glow.setColorAt(0.0, QColor(255, 214, 110, 150));
+    glow.setColorAt(1.0, QColor(255, 214, 110, 0));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(glow);
+    painter.drawEllipse(centre, radius * 1.9, radius * 1.9);
 
-    QRadialGradient Disc(Centre - QPointF(Radius * 0.3, Radius * 0.3), Radius * 1.3);
-    Disc.setColorAt(0.0, kPaleAmber);
-    Disc.setColorAt(1.0, kAmber);
-    Painter.setBrush(Disc);
-    Painter.drawEllipse(Centre, Radius, Radius);
+    QRadialGradient disc(centre - QPointF(radius * 0.3, radius * 0.3), radius * 1.3);
+    disc.setColorAt(0.0, kPaleAmber);
+    disc.setColorAt(1.0, kAmber);
+    painter.setBrush(disc);
+    painter.drawEllipse(centre, radius, radius);
 
-    if (!WithRays) {
+    if (!withRays) {
         return;
     }
-    QPen Ray(kAmber, Radius * 0.16, Qt::SolidLine, Qt::RoundCap);
-    Painter.setPen(Ray);
-    for (int Step = 0; Step < 12; ++Step) {
-        Painter.save();
-        Painter.translate(Centre);
-        Painter.rotate(Step * 30.0);
-        Painter.drawLine(QPointF(0, -Radius * 1.35), QPointF(0, -Radius * 1.7));
-        Painter.restore();
+    QPen ray(kAmber, radius * 0.16, Qt::SolidLine, Qt::RoundCap);
+    painter.setPen(ray);
+    for (int step = 0; step < 12; ++step) {
+        painter.save();
+        painter.translate(centre);
+        painter.rotate(step * 30.0);
+        painter.drawLine(QPointF(0, -radius * 1.35), QPointF(0, -radius * 1.7));
+        painter.restore();
     }
 }
 
 QImage DrawBanner()
 {
-    QImage Banner(1584, 544, QImage::Format_ARGB32);
-    Banner.fill(Qt::transparent);
-    QPainter Painter(&Banner);
-    Painter.setRenderHint(QPainter::Antialiasing);
-    Painter.setRenderHint(QPainter::TextAntialiasing);
+    QImage banner(1584, 544, QImage::Format_ARGB32);
+    banner.fill(Qt::transparent);
+    QPainter painter(&banner);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
 
-    const QRectF Card(8, 8, 1568, 528);
-    Painter.setPen(Qt::NoPen);
-    Painter.setBrush(CardGradient(Card));
-    Painter.drawRoundedRect(Card, 64, 64);
+    const QRectF card(8, 8, 1568, 528);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(CardGradient(card));
+    painter.drawRoundedRect(card, 64, 64);
 
-    DrawLamp(Painter, QPointF(272, 272), 112, true);
+    DrawLamp(painter, QPointF(272, 272), 112, true);
 
-    QFont Title(QStringLiteral("DejaVu Sans"));
-    Title.setBold(true);
-    Title.setPixelSize(112);
-    Painter.setFont(Title);
-    Painter.setPen(Qt::white);
-    Painter.drawText(QPointF(520, 230), QStringLiteral("Korvaline CSV"));
-    Painter.setPen(kAmber);
-    Painter.drawText(QPointF(520, 372), QStringLiteral("to Obrivo JSON"));
+    QFont title(QStringLiteral("DejaVu Sans"));
+    title.setBold(true);
+    title.setPixelSize(112);
+    painter.setFont(title);
+    painter.setPen(Qt::white);
+    painter.drawText(QPointF(520, 230), QStringLiteral("Korvaline CSV"));
+    painter.setPen(kAmber);
+    painter.drawText(QPointF(520, 372), QStringLiteral("to Obrivo JSON"));
 
-    QFont Subtitle(QStringLiteral("DejaVu Sans"));
-    Subtitle.setPixelSize(46);
-    Painter.setFont(Subtitle);
-    Painter.setPen(QColor(255, 255, 255, 210));
-    Painter.drawText(QPointF(524, 462), QStringLiteral("BACnet EDE point list \u2192 device document"));
-    return Banner;
+    QFont subtitle(QStringLiteral("DejaVu Sans"));
+    subtitle.setPixelSize(46);
+    painter.setFont(subtitle);
+    painter.setPen(QColor(255, 255, 255, 210));
+    painter.drawText(QPointF(524, 462), QStringLiteral("BACnet EDE point list \u2192 device document"));
+    return banner;
 }
 
-// A curly brace filling Box; the opening one points left, the closing one right.
-QPainterPath BracePath(const QRectF& Box, bool Closing)
+// A curly brace filling box; the opening one points left, the closing one right.
+QPainterPath BracePath(const QRectF& box, bool closing)
 {
-    const auto At = [&](double X, double Y) {
-        return QPointF(Box.left() + (Closing ? 1.0 - X : X) * Box.width(), Box.top() + Y * Box.height());
+    const auto at = [box, closing](double x, double y) {
+        return QPointF(box.left() + (closing ? 1.0 - x : x) * box.width(), box.top() + y * box.height());
     };
-    QPainterPath Path(At(0.95, 0.0));
-    Path.cubicTo(At(0.45, 0.0), At(0.5, 0.08), At(0.5, 0.22));
-    Path.lineTo(At(0.5, 0.36));
-    Path.cubicTo(At(0.5, 0.46), At(0.3, 0.5), At(0.05, 0.5));
-    Path.cubicTo(At(0.3, 0.5), At(0.5, 0.54), At(0.5, 0.64));
-    Path.lineTo(At(0.5, 0.78));
-    Path.cubicTo(At(0.5, 0.92), At(0.45, 1.0), At(0.95, 1.0));
-    return Path;
+    QPainterPath path(at(0.95, 0.0));
+    path.cubicTo(at(0.45, 0.0), at(0.5, 0.08), at(0.5, 0.22));
+    path.lineTo(at(0.5, 0.36));
+    path.cubicTo(at(0.5, 0.46), at(0.3, 0.5), at(0.05, 0.5));
+    path.cubicTo(at(0.3, 0.5), at(0.5, 0.54), at(0.5, 0.64));
+    path.lineTo(at(0.5, 0.78));
+    path.cubicTo(at(0.5, 0.92), at(0.45, 1.0), at(0.95, 1.0));
+    return path;
 }
 
-QImage DrawIcon(int Size)
+QImage DrawIcon(int size)
 {
-    QImage Icon(Size, Size, QImage::Format_ARGB32);
-    Icon.fill(Qt::transparent);
-    QPainter Painter(&Icon);
-    Painter.setRenderHint(QPainter::Antialiasing);
-    Painter.setRenderHint(QPainter::TextAntialiasing);
+    QImage icon(size, size, QImage::Format_ARGB32);
+    icon.fill(Qt::transparent);
+    QPainter painter(&icon);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
 
-    const double Unit = Size / 16.0;
-    const QRectF Tile(0.5 * Unit, 0.5 * Unit, 15 * Unit, 15 * Unit);
-    Painter.setPen(Qt::NoPen);
-    Painter.setBrush(CardGradient(Tile));
-    Painter.drawRoundedRect(Tile, 3 * Unit, 3 * Unit);
+    const double unit = size / 16.0;
+    const QRectF tile(0.5 * unit, 0.5 * unit, 15 * unit, 15 * unit);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(CardGradient(tile));
+    painter.drawRoundedRect(tile, 3 * unit, 3 * unit);
 
     // The braces of a JSON object around the lamp.
-    QPen Stroke(Qt::white, 1.3 * Unit, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    Painter.setPen(Stroke);
-    Painter.setBrush(Qt::NoBrush);
-    Painter.drawPath(BracePath(QRectF(2.2 * Unit, 3.2 * Unit, 2.8 * Unit, 9.6 * Unit), false));
-    Painter.drawPath(BracePath(QRectF(11.0 * Unit, 3.2 * Unit, 2.8 * Unit, 9.6 * Unit), true));
-    DrawLamp(Painter, Tile.center(), 2.4 * Unit, Size >= 40);
-    return Icon;
+    QPen stroke(Qt::white, 1.3 * unit, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(stroke);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(BracePath(QRectF(2.2 * unit, 3.2 * unit, 2.8 * unit, 9.6 * unit), false));
+    painter.drawPath(BracePath(QRectF(11.0 * unit, 3.2 * unit, 2.8 * unit, 9.6 * unit), true));
+    DrawLamp(painter, tile.center(), 2.4 * unit, size >= 40);
+    return icon;
 }
 
-QByteArray PngBytes(const QImage& Image)
+QByteArray PngBytes(const QImage& image)
 {
-    QByteArray Bytes;
-    QBuffer Buffer(&Bytes);
-    Buffer.open(QIODevice::WriteOnly);
-    Image.save(&Buffer, "PNG");
-    return Bytes;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
-void PutLe16(QByteArray& Out, std::uint16_t Value)
+void PutLe16(QByteArray& out, std::uint16_t value)
 {
-    Out.append(static_cast<char>(Value & 0xFF));
-    Out.append(static_cast<char>(Value >> 8));
+    out.append(static_cast<char>(value & 0xFF));
+    out.append(static_cast<char>(value >> 8));
 }
 
-void PutLe32(QByteArray& Out, std::uint32_t Value)
+void PutLe32(QByteArray& out, std::uint32_t value)
 {
-    PutLe16(Out, static_cast<std::uint16_t>(Value & 0xFFFF));
-    PutLe16(Out, static_cast<std::uint16_t>(Value >> 16));
+    PutLe16(out, static_cast<std::uint16_t>(value & 0xFFFF));
+    PutLe16(out, static_cast<std::uint16_t>(value >> 16));
 }
 
 // An .ico file whose images are stored as PNG, 32 bits per pixel (Windows Vista and later).
-QByteArray IcoBytes(const std::vector<std::pair<int, QByteArray>>& Images)
+QByteArray IcoBytes(const std::vector<std::pair<int, QByteArray>>& images)
 {
-    QByteArray Out;
-    PutLe16(Out, 0); // reserved
-    PutLe16(Out, 1); // icon resource
-    PutLe16(Out, static_cast<std::uint16_t>(Images.size()));
-    std::uint32_t Offset = 6 + 16 * static_cast<std::uint32_t>(Images.size());
-    for (const auto& [Size, Png] : Images) {
-        Out.append(static_cast<char>(Size >= 256 ? 0 : Size)); // 0 stands for 256
-        Out.append(static_cast<char>(Size >= 256 ? 0 : Size));
-        Out.append('\0'); // no palette
-        Out.append('\0');
-        PutLe16(Out, 1);  // colour planes
-        PutLe16(Out, 32); // bits per pixel
-        PutLe32(Out, static_cast<std::uint32_t>(Png.size()));
-        PutLe32(Out, Offset);
-        Offset += static_cast<std::uint32_t>(Png.size());
+    QByteArray out;
+    PutLe16(out, 0); // reserved
+    PutLe16(out, 1); // icon resource
+    PutLe16(out, static_cast<std::uint16_t>(images.size()));
+    std::uint32_t offset = 6 + 16 * static_cast<std::uint32_t>(images.size());
+    for (const auto& [size, png] : images) {
+        out.append(static_cast<char>(size >= 256 ? 0 : size)); // 0 stands for 256
+        out.append(static_cast<char>(size >= 256 ? 0 : size));
+        out.append('\0'); // no palette
+        out.append('\0');
+        PutLe16(out, 1);  // colour planes
+        PutLe16(out, 32); // bits per pixel
+        PutLe32(out, static_cast<std::uint32_t>(png.size()));
+        PutLe32(out, offset);
+        offset += static_cast<std::uint32_t>(png.size());
     }
-    for (const auto& Image : Images) {
-        Out.append(Image.second);
+    for (const auto& image : images) {
+        out.append(image.second);
     }
-    return Out;
+    return out;
 }
 
-bool WriteFile(const QString& Path, const QByteArray& Bytes)
+bool WriteFile(const QString& path, const QByteArray& bytes)
 {
-    QFile File(Path);
-    if (!File.open(QIODevice::WriteOnly) || File.write(Bytes) != Bytes.size()) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(Path));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         return false;
     }
     return true;
@@ -208,22 +208,22 @@ bool WriteFile(const QString& Path, const QByteArray& Bytes)
 int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication Application(argc, argv);
+    QGuiApplication application(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <resources folder>\n", argv[0]);
         return 2;
     }
-    const QDir Folder(QString::fromLocal8Bit(argv[1]));
-    bool Ok = WriteFile(Folder.filePath(QStringLiteral("banner.png")), PngBytes(DrawBanner()));
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    bool ok = WriteFile(folder.filePath(QStringLiteral("banner.png")), PngBytes(DrawBanner()));
 
-    std::vector<std::pair<int, QByteArray>> Icons;
-    for (int Size : kIconSizes) {
-        QByteArray Png = PngBytes(DrawIcon(Size));
-        Ok = WriteFile(Folder.filePath(QStringLiteral("icons/%1.png").arg(Size)), Png) && Ok;
-        if (std::find(kIcoIconSizes.begin(), kIcoIconSizes.end(), Size) != kIcoIconSizes.end()) {
-            Icons.emplace_back(Size, std::move(Png));
+    std::vector<std::pair<int, QByteArray>> icons;
+    for (int size : kIconSizes) {
+        QByteArray png = PngBytes(DrawIcon(size));
+        ok = WriteFile(folder.filePath(QStringLiteral("icons/%1.png").arg(size)), png) && ok;
+        if (std::find(kIcoIconSizes.begin(), kIcoIconSizes.end(), size) != kIcoIconSizes.end()) {
+            icons.emplace_back(size, std::move(png));
         }
     }
-    Ok = WriteFile(Folder.filePath(QStringLiteral("korvaline-csv-to-obrivo-json.ico")), IcoBytes(Icons)) && Ok;
-    return Ok ? 0 : 1;
+    ok = WriteFile(folder.filePath(QStringLiteral("korvaline-csv-to-obrivo-json.ico")), IcoBytes(icons)) && ok;
+    return ok ? 0 : 1;
 }
