@@ -408,6 +408,22 @@ std::vector<std::string> PathArguments(std::span<const std::string> arguments)
     return paths;
 }
 
+TStartRequest StartRequest(std::span<const std::string> arguments)
+{
+    for (const std::string& argument : arguments) {
+        if (argument == "--") {
+            break;
+        }
+        if (argument == "--help" || argument == "-h") {
+            return srHelp;
+        }
+        if (argument == "--version") {
+            return srVersion;
+        }
+    }
+    return srWindow;
+}
+
 std::string_view NextOctetBox(std::string_view octetBox)
 {
     for (std::size_t box = 0; box + 1 < std::size(kOctetBoxes); ++box) {

@@ -415,6 +415,26 @@ std::optional<std::string> ApplyDroppedPaths(TFormControls& form, const std::vec
 // begin with "-"; after "--", every argument is a path.
 std::vector<std::string> PathArguments(std::span<const std::string> arguments);
 
+// What the program's arguments (after its name) ask for before any window: its usage text, its
+// version, or the window. The first of "--help" or "-h" and "--version" decides; after "--",
+// every argument is a path.
+enum TStartRequest { srWindow, srHelp, srVersion };
+TStartRequest StartRequest(std::span<const std::string> arguments);
+
+// The window program's usage, as --help shows it (on standard output on Linux, in a message box on
+// Windows).
+inline constexpr char SWindowProgramHelp[] =
+    "Usage: korvaline-csv-to-obrivo-json [--help | --version | FILE]\n"
+    "Opens the window that converts a BACnet EDE point list into an Obrivo JSON\n"
+    "device document; every setting is made in the window. FILE, an EDE file, is\n"
+    "chosen in the window as if dropped on it.\n"
+    "\n"
+    "To convert without a window, or many files at once, use korvaline-ede2json\n"
+    "(see korvaline-ede2json --help).\n"
+    "\n"
+    "  -h, --help  show this text and exit\n"
+    "  --version   show the version and exit\n";
+
 // ---- The octet boxes ----
 
 // The four octet boxes, first to last.

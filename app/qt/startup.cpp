@@ -5,18 +5,9 @@
 
 #include <QString>
 
-namespace {
+#include "form.h"
 
-constexpr char kHelp[] = "Usage: korvaline-csv-to-obrivo-json [--help | --version | FILE]\n"
-                         "Opens the window that converts a BACnet EDE point list into an Obrivo JSON\n"
-                         "device document; every setting is made in the window. FILE, an EDE file, is\n"
-                         "chosen in the window as if dropped on it.\n"
-                         "\n"
-                         "To convert without a window, or many files at once, use korvaline-ede2json\n"
-                         "(see korvaline-ede2json --help).\n"
-                         "\n"
-                         "  -h, --help  show this text and exit\n"
-                         "  --version   show the version and exit\n";
+namespace {
 
 constexpr char kNoDisplay[] = "korvaline-csv-to-obrivo-json: no display to open the window on; korvaline-ede2json "
                               "converts EDE files without one\n";
@@ -49,15 +40,14 @@ void HoldOrFail(QtMsgType type, const QMessageLogContext& context, const QString
 
 std::optional<int> AnswerWithoutWindow(const std::vector<std::string>& arguments)
 {
-    for (const std::string& argument : arguments) {
-        const bool help = argument == "--help" || argument == "-h";
-        if (help || argument == "--version") {
-            const std::string answer = help ? kHelp : std::string(kWindowProgramName) + " " KORVALINE_VERSION "\n";
-            const bool written = std::fputs(answer.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
-            return written ? EXIT_SUCCESS : EXIT_FAILURE;
-        }
+    const TStartRequest request = StartRequest(arguments);
+    if (request == srWindow) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    const std::string answer =
+        request == srHelp ? SWindowProgramHelp : std::string(kWindowProgramName) + " " KORVALINE_VERSION "\n";
+    const bool written = std::fputs(answer.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
+    return written ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
 TDisplayGuard::TDisplayGuard() : FPrevious(qInstallMessageHandler(HoldOrFail)) {}

@@ -4,8 +4,8 @@
 
 #include <shellapi.h>
 
-#include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "form.h"
 #include "trace.h"
@@ -33,11 +33,13 @@ std::vector<std::string> ProgramArguments()
 
 std::optional<int> AnswerWithoutWindow(const std::vector<std::string>& arguments)
 {
-    if (std::find(arguments.begin(), arguments.end(), "--version") == arguments.end()) {
+    const TStartRequest request = StartRequest(arguments);
+    if (request == srWindow) {
         return std::nullopt;
     }
+    const std::wstring text = request == srHelp ? WideFromUtf8(SWindowProgramHelp) : std::wstring(kVersionText);
     // The box's text for the end-to-end tests, which cannot read a message box.
-    AppendTestTrace("version box: " + Utf8FromWide(kVersionText) + '\n');
-    MessageBoxW(nullptr, kVersionText, WideFromUtf8(SFormCaption).c_str(), MB_OK | MB_ICONINFORMATION);
+    AppendTestTrace((request == srHelp ? "help box: " : "version box: ") + Utf8FromWide(text) + '\n');
+    MessageBoxW(nullptr, text.c_str(), WideFromUtf8(SFormCaption).c_str(), MB_OK | MB_ICONINFORMATION);
     return EXIT_SUCCESS;
 }

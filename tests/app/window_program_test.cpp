@@ -68,6 +68,7 @@ const StartCase kStartCases[] = {
      "korvaline-csv-to-obrivo-json " KORVALINE_VERSION "\n",
      ""},
     {"HelpAfterAFile", {"plant_EDE.csv", "--help"}, kNoDisplay, 0, "<help>", ""},
+    {"HelpAfterADoubleDashIsAFile", {"--", "--help"}, kNoDisplay, 2, "", kNoDisplayLine},
     {"Version", {"--version"}, kNoDisplay, 0, "korvaline-csv-to-obrivo-json " KORVALINE_VERSION "\n", ""},
     {"NoDisplay", {}, kNoDisplay, 2, "", kNoDisplayLine},
     {"NoXServerForTheX11Platform",

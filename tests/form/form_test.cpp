@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -553,6 +554,24 @@ TEST(FormArgumentsTest, OptionsAreNoPathsUntilADoubleDash)
 {
     const std::vector<std::string> arguments{"plant.csv", "--version", "-x", "C:\\x y\\b.csv", "--", "-odd.csv"};
     EXPECT_EQ(PathArguments(arguments), (std::vector<std::string>{"plant.csv", "C:\\x y\\b.csv", "-odd.csv"}));
+}
+
+TEST(FormArgumentsTest, TheFirstOfHelpAndVersionDecidesUntilADoubleDash)
+{
+    using TArguments = std::vector<std::string>;
+    const std::pair<TArguments, TStartRequest> cases[] = {
+        {{}, srWindow},
+        {{"plant.csv"}, srWindow},
+        {{"-style", "fusion", "-h"}, srHelp},
+        {{"plant.csv", "--help"}, srHelp},
+        {{"--version", "--help"}, srVersion},
+        {{"--help", "--version"}, srHelp},
+        {{"--", "--help"}, srWindow},
+        {{"--versions"}, srWindow},
+    };
+    for (const auto& [arguments, request] : cases) {
+        EXPECT_EQ(StartRequest(arguments), request) << testing::PrintToString(arguments);
+    }
 }
 
 struct DottedCase
