@@ -11,13 +11,11 @@
 
 namespace {
 
-constexpr std::size_t kMinimumFields = 5;
-
 // Whether a line would hold five fields if it were split at separator instead of ";": the quoting
 // is not considered, a hint needs no more.
 bool WouldSplitInto5(std::string_view line, char separator)
 {
-    return static_cast<std::size_t>(std::count(line.begin(), line.end(), separator)) + 1 >= kMinimumFields;
+    return static_cast<std::size_t>(std::count(line.begin(), line.end(), separator)) + 1 >= kObjectLineMinimumFields;
 }
 
 } // namespace

@@ -100,7 +100,7 @@ LineVerdict ClassifyName(const ConversionSettings& settings, std::string_view na
 
 LineVerdict ClassifyObjectLine(const ConversionSettings& settings, std::string_view line, const EdeRecord& record)
 {
-    if (record.Count() < 5) {
+    if (record.Count() < kObjectLineMinimumFields) {
         return LineVerdict::lvTooFewFields;
     }
     // Tested on the raw line: "OBJECT_DEVICE_1" and "OBJECT_DEVICES" are device lines too.

@@ -4,6 +4,7 @@
 // read from the start of the object name, and the property kind read from keywords inside it.
 // A pure decision: nothing here writes the document.
 
+#include <cstddef>
 #include <string_view>
 
 #include "settings.h"
@@ -22,6 +23,9 @@ enum class LineVerdict {
     lvNoKindKeyword, // the name holds no kind keyword
     lvKindOff,       // every kind whose keyword it holds is switched off
 };
+
+// An object line with fewer fields than this is left out (lvTooFewFields).
+inline constexpr std::size_t kObjectLineMinimumFields = 5;
 
 // The verdict on one line that begins with "OBJECT", split into record. The device test is made
 // on the raw line; an empty line skips it (for a caller that has told device lines apart
