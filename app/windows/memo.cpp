@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "utf16.h"
+
 namespace {
 
 constexpr wchar_t kMemoClass[] = L"TMemo";
@@ -93,14 +95,7 @@ std::size_t WideLengthWithCrLf(std::string_view text)
 // Typed or pasted text in UTF-8 with line feeds: CR LF and a lone CR become one line feed.
 std::string Utf8WithLf(std::wstring_view wide)
 {
-    std::string bytes;
-    if (!wide.empty()) {
-        const int size =
-            WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-        bytes.resize(static_cast<std::size_t>(size));
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), bytes.data(), size, nullptr,
-                            nullptr);
-    }
+    const std::string bytes = Utf8FromWide(wide);
     std::string result;
     result.reserve(bytes.size());
     for (std::size_t at = 0; at < bytes.size(); ++at) {
