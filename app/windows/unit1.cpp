@@ -271,7 +271,15 @@ void TForm1::FitToDesktopFont(const RECT& workArea)
     const double edge = 2 * GetSystemMetricsForDpi(SM_CXEDGE, FDpi);
     const double edgeY = 2 * GetSystemMetricsForDpi(SM_CYEDGE, FDpi);
     const double checkBox = GetSystemMetricsForDpi(SM_CXMENUCHECK, FDpi) + edge;
-    const double editChrome = 2 * edge + 4 + 1;
+    // An edit's margins in this font, as the system sets them when the font is given (they grow with
+    // it), read from one of the window's edits, which gets its own font back after.
+    const HWND edit = Find("Edit5").Handle;
+    const LRESULT previous = SendMessageW(edit, WM_GETFONT, 0, 0);
+    SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    const auto margins = static_cast<DWORD>(SendMessageW(edit, EM_GETMARGINS, 0, 0));
+    SendMessageW(edit, WM_SETFONT, static_cast<WPARAM>(previous), FALSE);
+    // The frame's edges, the margins and the caret.
+    const double editChrome = 2 * edge + LOWORD(margins) + HIWORD(margins) + 1;
     const TMeasureText measure = [&](const TFitText& text) {
         TTextExtent extent{TextWidth(dc, font, text.Text), static_cast<double>(metrics.tmHeight), 0, 0};
         switch (text.Chrome) {

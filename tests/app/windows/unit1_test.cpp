@@ -1135,10 +1135,9 @@ TEST_F(Form1Test, LabelsKeepTheirScaledCornerAndSeparatorsTheirFont)
     }
 }
 
-// The width of a control's caption in its own font.
-int CaptionWidth(HWND control)
+// The width of a text in a control's font.
+int TextWidthIn(HWND control, const std::wstring& text)
 {
-    const std::wstring text = WideFromUtf8(WindowText(control));
     HDC dc = GetDC(control);
     HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
     SIZE size{};
@@ -1146,6 +1145,12 @@ int CaptionWidth(HWND control)
     SelectObject(dc, old);
     ReleaseDC(control, dc);
     return size.cx;
+}
+
+// The width of a control's caption in its own font.
+int CaptionWidth(HWND control)
+{
+    return TextWidthIn(control, WideFromUtf8(WindowText(control)));
 }
 
 int Width(HWND control)
@@ -1197,6 +1202,19 @@ std::vector<std::string> CutTexts(const TForm1& form)
     for (const char* edit : {"edcode", "Edit1", "Edit4"}) {
         const HWND handle = form.ControlHandle(edit);
         if (RowHeight(handle) > height(handle)) {
+            cut.emplace_back(edit);
+        }
+    }
+    // Across, between the edit's margins: the texts the short edits start with, and the MAC text
+    // that Edit5 shows after a run with the defaults.
+    const std::vector<std::pair<const char*, std::string>> shortTexts{
+        {"edcode", WindowText(form.ControlHandle("edcode"))},
+        {"Edit4", WindowText(form.ControlHandle("Edit4"))},
+        {"Edit5", DeviceMacText(WindowDefaultSettings())}};
+    for (const auto& [edit, text] : shortTexts) {
+        const HWND handle = form.ControlHandle(edit);
+        const auto margins = static_cast<DWORD>(SendMessageW(handle, EM_GETMARGINS, 0, 0));
+        if (TextWidthIn(handle, WideFromUtf8(text)) + LOWORD(margins) + HIWORD(margins) >= Width(handle)) {
             cut.emplace_back(edit);
         }
     }
