@@ -1,5 +1,6 @@
 #include "fileio.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -89,15 +90,110 @@ bool IsExistingFile(const std::string& Path)
     return !Path.empty() && std::filesystem::is_regular_file(PathFromUtf8(Path), error);
 }
 
+namespace {
+
+#ifdef _WIN32
+std::optional<TFileIdentity> IdentityOfHandle(HANDLE Handle)
+{
+    BY_HANDLE_FILE_INFORMATION information = {};
+    if (Handle == INVALID_HANDLE_VALUE || Handle == nullptr || GetFileType(Handle) != FILE_TYPE_DISK ||
+        !GetFileInformationByHandle(Handle, &information) ||
+        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return std::nullopt;
+    }
+    return TFileIdentity{information.dwVolumeSerialNumber,
+                         (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
+}
+#else
+std::optional<TFileIdentity> IdentityOfStatus(int Result, const struct stat& Status)
+{
+    if (Result != 0 || !S_ISREG(Status.st_mode)) {
+        return std::nullopt;
+    }
+    return TFileIdentity{static_cast<std::uint64_t>(Status.st_dev), static_cast<std::uint64_t>(Status.st_ino)};
+}
+#endif
+
+} // namespace
+
+std::optional<TFileIdentity> RegularFileIdentity(std::FILE* File)
+{
+#ifdef _WIN32
+    return IdentityOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(File))));
+#else
+    struct stat status = {};
+    const int result = fstat(fileno(File), &status);
+    return IdentityOfStatus(result, status);
+#endif
+}
+
+std::optional<TFileIdentity> RegularFileIdentity(const std::string& Path)
+{
+#ifdef _WIN32
+    // No access asked for and every sharing allowed: the identity of a file that another program
+    // holds open can be read too.
+    const HANDLE handle =
+        CreateFileW(PathFromUtf8(Path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    const std::optional<TFileIdentity> identity = IdentityOfHandle(handle);
+    CloseHandle(handle);
+    return identity;
+#else
+    struct stat status = {};
+    const int result = stat(Path.c_str(), &status);
+    return IdentityOfStatus(result, status);
+#endif
+}
+
+std::optional<TFileIdentity> StandardInputIdentity()
+{
+#ifdef _WIN32
+    return IdentityOfHandle(GetStdHandle(STD_INPUT_HANDLE));
+#else
+    struct stat status = {};
+    const int result = fstat(STDIN_FILENO, &status);
+    return IdentityOfStatus(result, status);
+#endif
+}
+
 bool IsSameFile(const std::string& First, const std::string& Second)
 {
-    // Compared by identity, which sees through other spellings, links and case-insensitive names;
-    // a path that names no file is no file's other name.
+    const std::optional<TFileIdentity> first = RegularFileIdentity(First);
+    return first && first == RegularFileIdentity(Second);
+}
+
+std::string FileKey(const std::string& Path)
+{
+    if (const std::optional<TFileIdentity> identity = RegularFileIdentity(Path)) {
+        return "file " + std::to_string(identity->Device) + ":" + std::to_string(identity->Index);
+    }
     std::error_code error;
-    const std::filesystem::path first = PathFromUtf8(First);
-    const std::filesystem::path second = PathFromUtf8(Second);
-    return std::filesystem::exists(first, error) && std::filesystem::exists(second, error) &&
-           std::filesystem::equivalent(first, second, error);
+    std::filesystem::path path = std::filesystem::absolute(PathFromUtf8(Path), error);
+    if (error) {
+        path = PathFromUtf8(Path).lexically_normal();
+    } else {
+        std::filesystem::path canonical = std::filesystem::weakly_canonical(path, error);
+        path = error ? path.lexically_normal() : std::move(canonical);
+    }
+#ifdef _WIN32
+    // Names that differ in letter case only are one name on Windows' file systems, as the
+    // system's own comparison of names folds case.
+    std::wstring name = path.wstring();
+    if (!name.empty()) {
+        const int size = static_cast<int>(std::min<std::size_t>(name.size(), 0x7FFFFFFF));
+        std::wstring folded(name.size(), L'\0');
+        if (LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, name.c_str(), size, folded.data(), size, nullptr,
+                          nullptr, 0) == size) {
+            name = std::move(folded);
+        }
+    }
+    return "path " + Utf8FromPath(std::filesystem::path(name));
+#else
+    return "path " + Utf8FromPath(path);
+#endif
 }
 
 std::FILE* OpenFileForReading(const std::string& Path)

@@ -5,14 +5,20 @@
 // pass unchanged. A failed operation leaves its errno, which OsErrorText (fileerror.h) words as the
 // C runtime does on both platforms.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "fileerror.h"
+
+// The most bytes handed to one read or write of the C runtime: Windows' runtime fails on a count of
+// 2 GiB or more.
+inline constexpr std::size_t kLargestFileTransfer = std::size_t{1} << 30;
 
 // The path whose UTF-8 bytes are Utf8, as std::filesystem and the platform's file calls take it,
 // and back. A narrow string alone would be read in the ANSI code page on Windows.
@@ -22,8 +28,30 @@ std::string Utf8FromPath(const std::filesystem::path& Path);
 // Whether Path names an existing regular file (through a symbolic link too).
 bool IsExistingFile(const std::string& Path);
 
-// Whether both paths name one existing file.
+// What tells one regular file from every other while it exists: its device and inode numbers (on
+// Windows, its volume's serial number and its file index).
+struct TFileIdentity
+{
+    std::uint64_t Device = 0;
+    std::uint64_t Index = 0;
+
+    bool operator==(const TFileIdentity&) const = default;
+};
+
+// The identity of the regular file that File has open, or that Path names (through symbolic
+// links); none for a pipe, a device, a terminal or a folder, and none when Path names nothing.
+std::optional<TFileIdentity> RegularFileIdentity(std::FILE* File);
+std::optional<TFileIdentity> RegularFileIdentity(const std::string& Path);
+// The same for the standard input the process was started with.
+std::optional<TFileIdentity> StandardInputIdentity();
+
+// Whether both paths name one existing regular file, under any spelling, link or letter case.
 bool IsSameFile(const std::string& First, const std::string& Second);
+
+// A text that two paths share exactly when they name one file, whether it exists yet or not: an
+// existing regular file by its identity, any other path by its absolute form with its links
+// resolved, in one letter case where the file system ignores case (Windows).
+std::string FileKey(const std::string& Path);
 
 // Opens Path for reading, in binary mode; nullptr with errno set when it cannot (EISDIR for a
 // folder).

@@ -88,6 +88,69 @@ TEST_F(FileTest, ErrorsNameTheNonAsciiPath)
     EXPECT_EQ(OpenFileForReading(target), nullptr);
 }
 
+struct FileKeyCase
+{
+    std::string Name;
+    std::vector<std::string> Files; // made in the scratch folder first (a name ending in "/": a folder)
+    std::string First;              // in the scratch folder
+    std::string Second;
+    bool SameOnWindows; // Windows' file systems ignore letter case
+    bool SameOnPosix;
+};
+
+class FileKeyTest : public FileTest, public testing::WithParamInterface<FileKeyCase>
+{
+};
+
+// Two paths share a key exactly when they name one file as the file system tells files apart,
+// whether the file exists yet or not.
+TEST_P(FileKeyTest, IsSharedExactlyByPathsOfOneFile)
+{
+    for (const std::string& file : GetParam().Files) {
+        if (file.ends_with("/")) {
+            fs::create_directories(PathFromUtf8(PathOf(file)));
+        } else {
+            Write(PathOf(file), "x");
+        }
+    }
+#ifdef _WIN32
+    const bool same = GetParam().SameOnWindows;
+#else
+    const bool same = GetParam().SameOnPosix;
+#endif
+    EXPECT_EQ(FileKey(PathOf(GetParam().First)) == FileKey(PathOf(GetParam().Second)), same);
+}
+
+const FileKeyCase kFileKeyCases[] = {
+    {"LetterCaseOfANewName", {"out/"}, "out/Site.json", "out/site.json", true, false},
+    {"LetterCaseOfAFolder", {"out/"}, "OUT/site.json", "out/site.json", true, false},
+    {"LetterCaseBeyondAscii", {}, "Caf\xC3\xA9.json", "CAF\xC3\x89.json", true, false},
+    {"OtherSpellingOfANewName", {"out/"}, "out/./x/../site.json", "out/site.json", true, true},
+    {"OtherSpellingOfAnExistingFile", {"out/", "out/site.json"}, "out/../out/site.json", "out/site.json", true, true},
+    {"TwoExistingFiles", {"a.json", "b.json"}, "a.json", "b.json", false, false},
+    {"AnExistingAndANewFile", {"a.json"}, "a.json", "b.json", false, false},
+};
+INSTANTIATE_TEST_SUITE_P(Paths, FileKeyTest, testing::ValuesIn(kFileKeyCases), testsupport::RowName());
+
+// A file read through a stream has the identity of its path, under another name too (a hard link);
+// a folder has none.
+TEST_F(FileTest, AnOpenFileIsKnownByItsIdentity)
+{
+    const std::string path = PathOf("hall_EDE.csv");
+    Write(path, "x");
+    fs::create_hard_link(PathFromUtf8(path), PathFromUtf8(PathOf("link_EDE.csv")));
+    std::FILE* file = OpenFileForReading(path);
+    ASSERT_NE(file, nullptr);
+    const std::optional<TFileIdentity> identity = RegularFileIdentity(file);
+    std::fclose(file);
+
+    ASSERT_TRUE(identity.has_value());
+    EXPECT_EQ(RegularFileIdentity(PathOf("link_EDE.csv")), identity);
+    EXPECT_TRUE(IsSameFile(PathOf("link_EDE.csv"), path));
+    EXPECT_EQ(FileKey(PathOf("link_EDE.csv")), FileKey(path));
+    EXPECT_EQ(RegularFileIdentity(Utf8FromPath(FDir)), std::nullopt);
+}
+
 TEST_F(FileTest, CreateNewFileRefusesAnExistingFile)
 {
     const std::string path = PathOf("held");
