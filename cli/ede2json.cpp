@@ -1,5 +1,6 @@
 #include "ede2json.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -72,19 +73,6 @@ private:
     std::size_t FTotal;
     std::size_t FWidth = 0;
 };
-
-// A path that names the same file as any other spelling of it (relative, "..", symbolic links),
-// whether the file exists yet or not.
-std::string FileKey(const std::string& path)
-{
-    std::error_code error;
-    const fs::path absolute = fs::absolute(PathFromUtf8(path), error);
-    if (error) {
-        return Utf8FromPath(PathFromUtf8(path).lexically_normal());
-    }
-    const fs::path canonical = fs::weakly_canonical(absolute, error);
-    return Utf8FromPath(error ? absolute.lexically_normal() : canonical);
-}
 
 // One EDE file and where its document goes (empty: standard output).
 struct TJob
@@ -211,65 +199,49 @@ void WriteDocument(const std::string& path, const std::string& text)
     }
 }
 
-// Standard input copied into a file of its own, which the run, --explain and the reasons for an
-// empty result can each read; removed again when the call ends.
-class TStandardInputFile
+// Standard input read whole into memory, once: it cannot be read again, and a pipe or a terminal
+// has no size to read up to. It is read in pieces of 1 MiB, then put together into one buffer of
+// its size, each piece given back as it is copied: at most twice its size and a piece are held.
+TEdeText ReadStandardInput(std::istream& in)
+{
+    constexpr std::size_t kPieceSize = std::size_t{1} << 20;
+    std::vector<std::unique_ptr<char[]>> pieces;
+    std::size_t total = 0;
+    while (in) {
+        pieces.push_back(std::make_unique_for_overwrite<char[]>(kPieceSize));
+        in.read(pieces.back().get(), static_cast<std::streamsize>(kPieceSize));
+        total += static_cast<std::size_t>(in.gcount());
+    }
+    if (in.bad()) {
+        throw EFileError("Unable to read standard input");
+    }
+    std::unique_ptr<char[]> bytes(new char[std::max<std::size_t>(total, 1)]);
+    for (std::size_t at = 0, n = 0; at < total; at += kPieceSize, ++n) {
+        std::copy_n(pieces[n].get(), std::min(kPieceSize, total - at), bytes.get() + at);
+        pieces[n].reset();
+    }
+    return TEdeText(std::move(bytes), total);
+}
+
+// What the one pass over an input's lines tells: the explanations of --explain as the lines come,
+// and the tally behind the reason when no line was used.
+class TLineReports : public TLineVerdictObserver
 {
 public:
-    TStandardInputFile() = default;
-    TStandardInputFile(const TStandardInputFile&) = delete;
-    TStandardInputFile& operator=(const TStandardInputFile&) = delete;
-    ~TStandardInputFile()
-    {
-        if (!FPath.empty()) {
-            RemoveFile(FPath);
-        }
-    }
+    explicit TLineReports(TLineVerdictObserver* explainer) : FExplainer(explainer) {}
 
-    // The file's path, reading in the first time.
-    const std::string& Path(std::istream& in)
+    void ObjectLine(std::size_t number, std::string_view line, const EdeRecord& record, LineVerdict verdict) override
     {
-        if (!FPath.empty()) {
-            return FPath;
+        if (FExplainer != nullptr) {
+            FExplainer->ObjectLine(number, line, record, verdict);
         }
-        std::error_code error;
-        const fs::path folder = fs::temp_directory_path(error);
-        const std::string stem = Utf8FromPath(folder / ("korvaline-ede2json-" + std::to_string(CurrentProcessId())));
-        std::unique_ptr<std::FILE, FileCloser> file;
-        std::string path;
-        for (int attempt = 0; !file && attempt < 100; ++attempt) {
-            path = stem + "-" + std::to_string(attempt) + ".csv";
-            errno = 0;
-            file.reset(CreateNewFile(path));
-            if (!file && errno != EEXIST) {
-                break;
-            }
-        }
-        if (!file) {
-            throw EFileError(FileMessage("create", path, OsErrorText(errno)));
-        }
-        FPath = path;
-        char buffer[1 << 16];
-        bool written = true;
-        int writeError = 0;
-        while (written && in.read(buffer, sizeof buffer).gcount() > 0) {
-            const auto size = static_cast<std::size_t>(in.gcount());
-            errno = 0;
-            written = std::fwrite(buffer, 1, size, file.get()) == size;
-            writeError = errno;
-        }
-        const int failure = CloseWritten(std::move(file), written, writeError);
-        if (failure != 0) {
-            throw EFileError(FileMessage("write", FPath, OsErrorText(failure)));
-        }
-        if (in.bad()) {
-            throw EFileError("Unable to read standard input");
-        }
-        return FPath;
+        FTally.ObjectLine(number, line, record, verdict);
     }
+    const TNothingUsedTally& Tally() const { return FTally; }
 
 private:
-    std::string FPath;
+    TLineVerdictObserver* FExplainer;
+    TNothingUsedTally FTally;
 };
 
 } // namespace
@@ -329,7 +301,6 @@ int RunEde2Json(std::span<const std::string> arguments, const ProgramStreams& st
     bool printedPath = false;
     int outFailure = -1;
     TSilentView view;
-    TStandardInputFile standardInput;
     TProgress progress(err, streams.ErrIsTerminal && jobs.size() > kProgressAbove, jobs.size());
     for (std::size_t n = 0; n < jobs.size(); ++n) {
         const TJob& job = jobs[n];
@@ -337,20 +308,30 @@ int RunEde2Json(std::span<const std::string> arguments, const ProgramStreams& st
         const bool fromStandardInput = job.InputPath == kStandardInput;
         const std::string_view shownName = fromStandardInput ? kStandardInputName : std::string_view(job.InputPath);
         ConversionSettings settings = commandLine.Settings;
+        settings.InputPath = fromStandardInput ? std::string() : job.InputPath;
         try {
-            settings.InputPath = fromStandardInput ? standardInput.Path(streams.In) : job.InputPath;
-            if (!job.OutputPath.empty() && !fromStandardInput) {
-                CheckOutputIsNotInput(job.InputPath, job.OutputPath);
+            // The input's bytes are read once, and its one pass feeds the document, --explain
+            // and the reason when no line is used.
+            std::optional<TFileIdentity> identity;
+            TEdeText input = fromStandardInput ? ReadStandardInput(streams.In) : ReadEdeText(job.InputPath, identity);
+            if (fromStandardInput) {
+                identity = streams.InIdentity;
             }
+            if (!job.OutputPath.empty() && identity) {
+                CheckOutputIsNotInput(*identity, job.OutputPath);
+            }
+            TLineExplainer explainer(shownName, err);
+            TLineReports reports(commandLine.Explain ? &explainer : nullptr);
             if (commandLine.Explain) {
                 progress.Clear();
-                ExplainLines(settings, shownName, err);
             }
-            const std::optional<std::string> text = BuildDocumentText(settings, view);
+            const std::optional<std::string> text = BuildDocumentText(std::move(input), settings, view, &reports);
             if (!text) {
+                // Put together before any of it is written: a failure on the way is reported once.
+                const std::string message = std::string(kProgramName) + ": " + std::string(shownName) + ": " +
+                                            reports.Tally().Reason().OneLine() + "; nothing written\n";
                 progress.Clear();
-                err << kProgramName << ": " << shownName << ": " << WhyNothingWasUsed(settings).OneLine()
-                    << "; nothing written\n";
+                err << message;
                 nothingUsed = true;
                 continue;
             }

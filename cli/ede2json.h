@@ -4,10 +4,12 @@
 // engine and reports on the streams given, so that tests can run it in-process.
 
 #include <iosfwd>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "conversion.h"
+#include "fileio.h"
 
 inline constexpr int kExitSuccess = 0;     // every input gave its document
 inline constexpr int kExitRunFailed = 1;   // a conversion failed, or standard output could not be written
@@ -23,6 +25,9 @@ struct ProgramStreams
     std::ostream& Out; // documents sent to standard output, and the paths of written files
     std::ostream& Err; // messages, warnings, --explain and progress
     bool ErrIsTerminal = false;
+    // The identity of the regular file that In reads, when it reads one ("-o x.csv - < x.csv"),
+    // so that its document is not written over it.
+    std::optional<TFileIdentity> InIdentity = std::nullopt;
 };
 
 // Runs the program with the arguments after its name and returns its exit status. Clock gives the

@@ -12,6 +12,7 @@
 #include "console.h"
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 #endif
 
@@ -70,8 +71,12 @@ int main(int argc, char** argv)
     const bool errIsTerminal = console.ErrIsConsole();
 #else
     HoldClosedStandardStreams();
+    // A reader that goes away (| head) makes the writes to standard output fail instead of ending
+    // the program: every input is still converted, and the failure is reported with status 1.
+    ::signal(SIGPIPE, SIG_IGN);
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const bool errIsTerminal = ::isatty(2) == 1;
 #endif
-    return RunEde2Json(arguments, ProgramStreams{std::cin, std::cout, std::cerr, errIsTerminal});
+    return RunEde2Json(arguments,
+                       ProgramStreams{std::cin, std::cout, std::cerr, errIsTerminal, StandardInputIdentity()});
 }

@@ -33,15 +33,22 @@ std::string OutputPathFor(std::string_view inputPath, const std::tm& localTime)
     return path;
 }
 
-void CheckOutputIsNotInput(const std::string& inputPath, const std::string& outputPath)
+void CheckOutputIsNotInput(const TFileIdentity& input, const std::string& outputPath)
 {
-    if (IsSameFile(inputPath, outputPath)) {
+    if (RegularFileIdentity(outputPath) == input) {
         throw EFileError("Output file \"" + outputPath + "\" is the input file");
     }
 }
 
-std::optional<std::string> BuildDocumentText(const ConversionSettings& settings, ConversionView& view,
-                                             std::size_t pieceSize)
+void CheckOutputIsNotInput(const std::string& inputPath, const std::string& outputPath)
+{
+    if (const std::optional<TFileIdentity> input = RegularFileIdentity(inputPath)) {
+        CheckOutputIsNotInput(*input, outputPath);
+    }
+}
+
+std::optional<std::string> BuildDocumentText(TEdeText text, const ConversionSettings& settings, ConversionView& view,
+                                             TLineVerdictObserver* observer, std::size_t pieceSize)
 {
     // The working state: the file's text, the current record and the document. The lines are
     // walked in the text and the document grows with what is written, so that a file of lines that
@@ -50,17 +57,23 @@ std::optional<std::string> BuildDocumentText(const ConversionSettings& settings,
     // held twice.
     TDocumentText document(pieceSize);
     {
-        const TEdeText text = ReadEdeText(settings.InputPath);
-        document.ReserveFor(text);
+        const TEdeText ownText = std::move(text);
+        document.ReserveFor(ownText);
         EdeRecord record;
-        for (const std::string_view line : text.Lines()) {
+        std::size_t number = 0;
+        for (const std::string_view line : ownText.Lines()) {
+            ++number;
             if (!line.starts_with("OBJECT")) {
                 continue;
             }
             // Nothing after the description (field 5) is read, and a count of six still tells "at
             // least five fields" and "a description" as the whole count would.
             SplitEdeLine(line, record, 6);
-            switch (ClassifyObjectLine(settings, line, record)) {
+            const LineVerdict verdict = ClassifyObjectLine(settings, line, record);
+            if (observer != nullptr) {
+                observer->ObjectLine(number, line, record, verdict);
+            }
+            switch (verdict) {
             case LineVerdict::lvDevice:
                 document.ApplyDeviceLine(record, settings, view);
                 break;
@@ -78,7 +91,14 @@ std::optional<std::string> BuildDocumentText(const ConversionSettings& settings,
     return document.Finish();
 }
 
-void RunConversion(const ConversionSettings& settings, ConversionView& view, LocalClock clock)
+std::optional<std::string> BuildDocumentText(const ConversionSettings& settings, ConversionView& view,
+                                             std::size_t pieceSize)
+{
+    return BuildDocumentText(ReadEdeText(settings.InputPath), settings, view, nullptr, pieceSize);
+}
+
+void RunConversion(const ConversionSettings& settings, ConversionView& view, LocalClock clock,
+                   TLineVerdictObserver* observer)
 {
     if (!IsExistingFile(settings.InputPath)) {
         return;
@@ -87,7 +107,8 @@ void RunConversion(const ConversionSettings& settings, ConversionView& view, Loc
     view.ShowOutputPath(outputPath);
     CheckOutputIsNotInput(settings.InputPath, outputPath);
 
-    const std::optional<std::string> text = BuildDocumentText(settings, view);
+    const std::optional<std::string> text =
+        BuildDocumentText(ReadEdeText(settings.InputPath), settings, view, observer);
     if (text) {
         // Saved first: a document too big for the window to show, or a window closed while it
         // shows one, still leaves the file on disk, and a failure to show reaches the error box

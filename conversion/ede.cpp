@@ -203,10 +203,17 @@ char* EdeRecord::AppendOwned(std::string_view bytes)
 
 TEdeText ReadEdeText(const std::string& path)
 {
+    std::optional<TFileIdentity> identity;
+    return ReadEdeText(path, identity);
+}
+
+TEdeText ReadEdeText(const std::string& path, std::optional<TFileIdentity>& identity)
+{
     const std::unique_ptr<std::FILE, FileCloser> file(OpenFileForReading(path));
     if (!file) {
         ThrowOpenError(path, errno);
     }
+    identity = RegularFileIdentity(file.get());
 
     // Read straight into one buffer of the file's size (and one byte more, to see the end in the
     // same pass); a file that grows meanwhile makes the buffer grow.
@@ -228,7 +235,8 @@ TEdeText ReadEdeText(const std::string& path)
             bytes = std::move(larger);
             capacity *= 2;
         }
-        const std::size_t got = std::fread(bytes.get() + used, 1, capacity - used, file.get());
+        const std::size_t got =
+            std::fread(bytes.get() + used, 1, std::min(capacity - used, kLargestFileTransfer), file.get());
         used += got;
         if (got == 0) {
             break;

@@ -6,11 +6,14 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "fileio.h"
 
 // A list position that does not exist ("List index (5) out of bounds"), or a selection that is
 // missing ("Out of bounds.").
@@ -131,6 +134,9 @@ private:
 // UTF-8 mark is dropped, and CR, LF and CR LF each end a line. Throws EFileError
 // "Unable to open file \"%s\": %s" when the file cannot be opened or read.
 TEdeText ReadEdeText(const std::string& path);
+// The same, setting identity to the identity of the file read when it is a regular file (and
+// clearing it otherwise), as the file was when it was opened.
+TEdeText ReadEdeText(const std::string& path, std::optional<TFileIdentity>& identity);
 
 // The file's lines in file order, as ReadEdeText reads them, each a string of its own.
 std::vector<std::string> ReadEdeLines(const std::string& path);

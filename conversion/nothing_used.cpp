@@ -1,13 +1,6 @@
 #include "nothing_used.h"
 
 #include <algorithm>
-#include <array>
-#include <cstddef>
-#include <string_view>
-#include <vector>
-
-#include "ede.h"
-#include "selection.h"
 
 namespace {
 
@@ -25,49 +18,39 @@ std::string NothingUsedReason::OneLine() const
     return Hint.empty() ? Reason : Reason + " (" + Hint + ")";
 }
 
-NothingUsedReason WhyNothingWasUsed(const ConversionSettings& settings)
+void TNothingUsedTally::ObjectLine(std::size_t, std::string_view line, const EdeRecord&, LineVerdict verdict)
 {
-    const std::vector<std::string> lines = ReadEdeLines(settings.InputPath);
-    EdeRecord record;
-    std::size_t objectLines = 0;
-    std::size_t splitByComma = 0;
-    std::size_t splitByTab = 0;
-    std::array<std::size_t, static_cast<std::size_t>(LineVerdict::lvKindOff) + 1> byVerdict{};
-    for (const std::string& line : lines) {
-        if (!line.starts_with("OBJECT")) {
-            continue;
-        }
-        ++objectLines;
-        SplitEdeLine(line, record);
-        const LineVerdict verdict = ClassifyObjectLine(settings, line, record);
-        ++byVerdict[static_cast<std::size_t>(verdict)];
-        if (verdict == LineVerdict::lvTooFewFields) {
-            splitByComma += WouldSplitInto5(line, ',') ? 1 : 0;
-            splitByTab += WouldSplitInto5(line, '\t') ? 1 : 0;
-        }
+    ++FObjectLines;
+    ++FByVerdict[static_cast<std::size_t>(verdict)];
+    if (verdict == LineVerdict::lvTooFewFields) {
+        FSplitByComma += WouldSplitInto5(line, ',') ? 1 : 0;
+        FSplitByTab += WouldSplitInto5(line, '\t') ? 1 : 0;
     }
+}
 
+NothingUsedReason TNothingUsedTally::Reason() const
+{
     NothingUsedReason why;
-    if (objectLines == 0) {
+    if (FObjectLines == 0) {
         why.Reason = "no line begins with OBJECT";
         return why;
     }
-    if (byVerdict[static_cast<std::size_t>(LineVerdict::lvTooFewFields)] == objectLines) {
-        why.Reason = objectLines == 1 ? "the line that begins with OBJECT has"
-                                      : "the " + std::to_string(objectLines) + " lines that begin with OBJECT have";
+    if (FByVerdict[static_cast<std::size_t>(LineVerdict::lvTooFewFields)] == FObjectLines) {
+        why.Reason = FObjectLines == 1 ? "the line that begins with OBJECT has"
+                                       : "the " + std::to_string(FObjectLines) + " lines that begin with OBJECT have";
         why.Reason += " fewer than five ';'-separated fields";
-        if (splitByComma > 0 && splitByComma >= splitByTab) {
+        if (FSplitByComma > 0 && FSplitByComma >= FSplitByTab) {
             why.Hint = "fields look separated by ','; EDE files here use ';'";
-        } else if (splitByTab > 0) {
+        } else if (FSplitByTab > 0) {
             why.Hint = "fields look separated by TAB; EDE files here use ';'";
         }
         return why;
     }
     std::string counts;
-    for (std::size_t v = 0; v < byVerdict.size(); ++v) {
-        if (byVerdict[v] > 0) {
+    for (std::size_t v = 0; v < FByVerdict.size(); ++v) {
+        if (FByVerdict[v] > 0) {
             counts.append(counts.empty() ? "" : ", ")
-                .append(std::to_string(byVerdict[v]))
+                .append(std::to_string(FByVerdict[v]))
                 .append(" ")
                 .append(LineVerdictText(static_cast<LineVerdict>(v)));
         }

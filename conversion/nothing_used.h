@@ -3,9 +3,13 @@
 // Why an EDE file gave no document, in the terms of the file: the command line prints it in one
 // line, and the windows show it in their information box after a run that used no line.
 
+#include <array>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
-#include "settings.h"
+#include "conversion.h"
+#include "selection.h"
 
 struct NothingUsedReason
 {
@@ -21,6 +25,19 @@ struct NothingUsedReason
     std::string OneLine() const;
 };
 
-// Reads the file of settings.InputPath again and tells why none of its lines was used. Fails as
-// reading the file fails.
-NothingUsedReason WhyNothingWasUsed(const ConversionSettings& settings);
+// Counts the verdicts of a run's object lines as the run tells them, and says from them why the
+// file gave no document: no file is read again.
+class TNothingUsedTally : public TLineVerdictObserver
+{
+public:
+    void ObjectLine(std::size_t number, std::string_view line, const EdeRecord& record, LineVerdict verdict) override;
+
+    // Why none of the lines seen was used.
+    NothingUsedReason Reason() const;
+
+private:
+    std::size_t FObjectLines = 0;
+    std::size_t FSplitByComma = 0;
+    std::size_t FSplitByTab = 0;
+    std::array<std::size_t, static_cast<std::size_t>(LineVerdict::lvKindOff) + 1> FByVerdict{};
+};

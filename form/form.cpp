@@ -360,11 +360,12 @@ std::optional<std::string> RunFromControls(const TFormControls& form, Conversion
 std::optional<std::string> RunFromSettings(const ConversionSettings& settings, ConversionView& view, LocalClock clock)
 {
     TWatchedView watched(view);
-    RunConversion(settings, watched, clock);
+    TNothingUsedTally tally;
+    RunConversion(settings, watched, clock, &tally);
     if (!watched.NothingUsed()) {
         return std::nullopt;
     }
-    return NothingUsedBoxText(WhyNothingWasUsed(settings));
+    return NothingUsedBoxText(tally.Reason());
 }
 
 bool ApplyFileChoice(TFormControls& form, const std::optional<std::string>& chosen,

@@ -55,6 +55,11 @@ RunResult RunProgram(const std::vector<std::string>& arguments, const fs::path& 
     testsupport::ChildSetup setup;
     setup.WorkingFolder = workingFolder;
     setup.CloseStandardOutput = closeStandardOutput;
+    return RunProgram(arguments, setup);
+}
+
+RunResult RunProgram(const std::vector<std::string>& arguments, const testsupport::ChildSetup& setup)
+{
     return testsupport::RunChild(KORVALINE_CLI_PROGRAM, arguments, setup);
 }
 

@@ -46,5 +46,7 @@ RunResult RunInProcess(const std::vector<std::string>& arguments, const std::str
 // starts with its standard output closed, as after ">&-".
 RunResult RunProgram(const std::vector<std::string>& arguments, const std::filesystem::path& workingFolder,
                      bool closeStandardOutput = false);
+// The same, started as setup says.
+RunResult RunProgram(const std::vector<std::string>& arguments, const testsupport::ChildSetup& setup);
 
 } // namespace clitest

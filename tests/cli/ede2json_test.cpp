@@ -274,12 +274,17 @@ TEST(ExplainFileTest, VariableVerdictsMatchTheDocument)
             }
             return found;
         };
+        EXPECT_EQ(count(result.Err, "\": device\n"), 1u) << row.Name;
         if (result.Status == 0) {
             EXPECT_EQ(count(result.Err, "\": variable\n"), count(result.Out, "\"bacnetApplicationTag\"")) << row.Name;
+            EXPECT_EQ(count(result.Err, "\n" + input + ":") + (result.Err.starts_with(input + ":") ? 1 : 0), 31u)
+                << row.Name;
+        } else {
+            // The explanations come from the run's one pass: they end at the line whose use failed.
+            EXPECT_THAT(result.Err,
+                        testing::EndsWith("\": device\nkorvaline-ede2json: " + input + ": Out of bounds.\n"))
+                << row.Name;
         }
-        EXPECT_EQ(count(result.Err, "\": device\n"), 1u) << row.Name;
-        EXPECT_EQ(count(result.Err, "\n" + input + ":") + (result.Err.starts_with(input + ":") ? 1 : 0), 31u)
-            << row.Name;
     }
 }
 

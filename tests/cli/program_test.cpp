@@ -32,6 +32,8 @@ struct StatusCase
     std::string Err;
     std::vector<std::string> Written = {}; // the files the run leaves besides the inputs
     bool CloseStandardOutput = false;
+    std::string StandardInput = {};        // a file of the folder as standard input ("< file")
+    bool StandardOutputReaderGone = false; // standard output a pipe that nobody reads any more
 };
 
 class ExitStatusTest : public testing::TestWithParam<StatusCase>
@@ -48,9 +50,18 @@ TEST_P(ExitStatusTest, ReportsOnStandardOutputAndError)
     fs::create_directory(folder.Path() / "folder_EDE.csv");
     const std::string hall = *WindowDocument(WindowDefaults(), (folder.Path() / "hall_EDE.csv").string());
 
-    const RunResult result = RunProgram(GetParam().Arguments, folder.Path(), GetParam().CloseStandardOutput);
+    ChildSetup setup;
+    setup.WorkingFolder = folder.Path();
+    setup.CloseStandardOutput = GetParam().CloseStandardOutput;
+    setup.StandardOutputReaderGone = GetParam().StandardOutputReaderGone;
+    if (!GetParam().StandardInput.empty()) {
+        setup.StandardInput = folder.Path() / GetParam().StandardInput;
+    }
+
+    const RunResult result = RunProgram(GetParam().Arguments, setup);
 
     EXPECT_EQ(result.Status, GetParam().Status);
+    EXPECT_EQ(ReadBytes(folder.Path() / "hall_EDE.csv"), kHallEde);
     EXPECT_EQ(result.Out, GetParam().Out == "<hall>" ? hall : GetParam().Out);
     EXPECT_EQ(result.Err, GetParam().Err);
     std::vector<std::string> written;
@@ -81,7 +92,25 @@ const StatusCase kStatusCases[] = {
      "korvaline-ede2json: Unable to write to standard output: " + OsErrorText(EBADF) + "\n",
      {},
      true},
+    {"PathsToAReaderThatHasGone",
+     {"--out-dir", "out", "hall_EDE.csv"},
+     1,
+     "",
+     "korvaline-ede2json: Unable to write the paths of the documents to standard output: " + OsErrorText(EPIPE) + "\n",
+     {"out/hall_EDE.json"},
+     false,
+     "",
+     true},
     {"ConvertedToStandardOutput", {"hall_EDE.csv", "-o", "-"}, 0, "<hall>", ""},
+    {"StandardInputFromAFile", {"-o", "-", "-"}, 0, "<hall>", "", {}, false, "hall_EDE.csv"},
+    {"StandardInputIsTheOutput",
+     {"-o", "hall_EDE.csv", "-"},
+     1,
+     "",
+     "korvaline-ede2json: standard input: Output file \"hall_EDE.csv\" is the input file\n",
+     {},
+     false,
+     "hall_EDE.csv"},
     {"ConvertedIntoOutDir", {"--out-dir", "out", "hall_EDE.csv"}, 0, "out/hall_EDE.json\n", "", {"out/hall_EDE.json"}},
     {"MissingInput",
      {"-o", "x.json", "missing_EDE.csv"},
@@ -207,6 +236,29 @@ TEST(ProgramTest, BatchOverAFolderOfFiftyExports)
     }
     EXPECT_EQ(converted.Out, listed);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path() / "json"), fs::directory_iterator()), 50);
+}
+
+// "| head -1" over a long batch: the paths soon fill standard output's buffer and their reader has
+// gone by then; every input is converted all the same, and the failure is told at the end.
+TEST(ProgramTest, AReaderThatGoesAwayStopsNoBatch)
+{
+    const TempFolder folder;
+    std::vector<std::string> arguments{"--out-dir", "json"};
+    for (int n = 1; n <= 150; ++n) {
+        arguments.push_back("exports/gateway-of-the-east-wing-floor-" + std::to_string(n) + "_EDE.csv");
+        WriteFile(folder, arguments.back(), kHallEde);
+    }
+    fs::create_directory(folder.Path() / "json");
+    ChildSetup setup;
+    setup.WorkingFolder = folder.Path();
+    setup.StandardOutputReaderGone = true;
+
+    const RunResult result = RunProgram(arguments, setup);
+
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Err, "korvaline-ede2json: Unable to write the paths of the documents to standard output: " +
+                              OsErrorText(EPIPE) + "\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path() / "json"), fs::directory_iterator()), 150);
 }
 
 } // namespace

@@ -11,9 +11,7 @@
 #include <string>
 
 #if !defined(_WIN32)
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "child_process.h"
 #endif
 
 #include "conversion.h"
@@ -42,25 +40,7 @@ class RunMemoryTest : public testing::TestWithParam<MemoryCase>
 };
 
 // How the child's run ended.
-enum ChildOutcome { coNothingUsed = 10, coDocument, coOutOfMemory, coOtherError, coNoLimit };
-
-#if !defined(_WIN32)
-// The address space of this process now, in bytes.
-std::optional<std::size_t> AddressSpace()
-{
-    std::FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (statm == nullptr) {
-        return std::nullopt;
-    }
-    unsigned long pages = 0;
-    const bool read = std::fscanf(statm, "%lu", &pages) == 1;
-    std::fclose(statm);
-    if (!read) {
-        return std::nullopt;
-    }
-    return static_cast<std::size_t>(pages) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-}
-#endif
+enum ChildOutcome { coNothingUsed = 10, coDocument, coOutOfMemory, coOtherError };
 
 TEST_P(RunMemoryTest, StaysWithinTheInputsSize)
 {
@@ -86,35 +66,22 @@ TEST_P(RunMemoryTest, StaysWithinTheInputsSize)
     }
     ConversionSettings settings = WindowDefaults(input);
 
-    const pid_t child = fork();
-    if (child == 0) {
-        const std::optional<std::size_t> before = AddressSpace();
-        if (!before) {
-            _exit(coNoLimit);
-        }
-        rlimit limit{};
-        getrlimit(RLIMIT_AS, &limit);
-        limit.rlim_cur = static_cast<rlim_t>(*before + kAllowedPerInputByte * kInputSize);
-        if (setrlimit(RLIMIT_AS, &limit) != 0) {
-            _exit(coNoLimit);
-        }
-        try {
-            RecordingView view;
-            _exit(BuildDocumentText(settings, view) ? coDocument : coNothingUsed);
-        } catch (const std::bad_alloc&) {
-            _exit(coOutOfMemory);
-        } catch (...) {
-            _exit(coOtherError);
-        }
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the run ended by signal " << WTERMSIG(status);
-    if (WEXITSTATUS(status) == coNoLimit) {
+    const std::optional<int> outcome =
+        RunUnderAddressLimit(static_cast<std::size_t>(kAllowedPerInputByte * kInputSize), [&]() -> int {
+            try {
+                RecordingView view;
+                return BuildDocumentText(settings, view) ? coDocument : coNothingUsed;
+            } catch (const std::bad_alloc&) {
+                return coOutOfMemory;
+            } catch (...) {
+                return coOtherError;
+            }
+        });
+    if (!outcome) {
         GTEST_SKIP() << "the address space could not be read or limited";
     }
-    EXPECT_EQ(WEXITSTATUS(status), row.Used ? coDocument : coNothingUsed)
-        << "(" << coOutOfMemory << ": out of memory, " << coOtherError << ": another error)";
+    EXPECT_EQ(*outcome, row.Used ? coDocument : coNothingUsed)
+        << "(" << coOutOfMemory << ": out of memory, " << coOtherError << ": another error, -1: a signal)";
 #endif
 }
 

@@ -1,9 +1,12 @@
 #include "child_process.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,8 +27,16 @@ ChildResult RunChild(const std::string& Program, const std::vector<std::string>&
     }
     argvPointers.push_back(nullptr);
 
+    int inputEnds[2] = {-1, -1};
+    if (Setup.FeedStandardInput && ::pipe(inputEnds) != 0) {
+        throw std::runtime_error("cannot make a pipe for " + Program);
+    }
     const pid_t child = ::fork();
     if (child == 0) {
+        if (Setup.FeedStandardInput &&
+            (::dup2(inputEnds[0], 0) < 0 || ::close(inputEnds[0]) != 0 || ::close(inputEnds[1]) != 0)) {
+            ::_exit(126);
+        }
         for (const auto& [name, value] : Setup.Environment) {
             if (value) {
                 ::setenv(name.c_str(), value->c_str(), 1);
@@ -35,13 +46,32 @@ ChildResult RunChild(const std::string& Program, const std::vector<std::string>&
         }
         const int outFile = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int errFile = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const bool outReady = Setup.CloseStandardOutput ? ::close(1) == 0 : ::dup2(outFile, 1) >= 0;
+        int pipeEnds[2] = {-1, -1};
+        const bool outReady = Setup.CloseStandardOutput ? ::close(1) == 0
+                              : Setup.StandardOutputReaderGone
+                                  ? ::pipe(pipeEnds) == 0 && ::close(pipeEnds[0]) == 0 && ::dup2(pipeEnds[1], 1) >= 0 &&
+                                        ::close(pipeEnds[1]) == 0
+                                  : ::dup2(outFile, 1) >= 0;
+        ::signal(SIGPIPE, SIG_DFL);
+        if (!Setup.StandardInput.empty()) {
+            const int inFile = ::open(Setup.StandardInput.c_str(), O_RDONLY);
+            if (inFile < 0 || ::dup2(inFile, 0) < 0) {
+                ::_exit(126);
+            }
+        }
         const bool placed = Setup.WorkingFolder.empty() || ::chdir(Setup.WorkingFolder.c_str()) == 0;
         if (outFile < 0 || errFile < 0 || !outReady || ::dup2(errFile, 2) < 0 || !placed) {
             ::_exit(126);
         }
         ::execv(argvPointers[0], argvPointers.data());
         ::_exit(127);
+    }
+    if (Setup.FeedStandardInput) {
+        ::close(inputEnds[0]);
+        if (child > 0) {
+            Setup.FeedStandardInput(inputEnds[1]);
+        }
+        ::close(inputEnds[1]);
     }
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child) {
@@ -52,6 +82,57 @@ ChildResult RunChild(const std::string& Program, const std::vector<std::string>&
     result.Out = ReadBytes(outPath);
     result.Err = ReadBytes(errPath);
     return result;
+}
+
+namespace {
+
+// The address space of this process now, in bytes.
+std::optional<std::size_t> AddressSpace()
+{
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr) {
+        return std::nullopt;
+    }
+    unsigned long pages = 0;
+    const bool read = std::fscanf(statm, "%lu", &pages) == 1;
+    std::fclose(statm);
+    if (!read) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(pages) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// The child's status when it could not set its limit.
+constexpr int kNoLimit = 125;
+
+} // namespace
+
+std::optional<int> RunUnderAddressLimit(std::size_t Allowance, const std::function<int()>& Body)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const std::optional<std::size_t> before = AddressSpace();
+        rlimit limit{};
+        if (!before || ::getrlimit(RLIMIT_AS, &limit) != 0) {
+            ::_exit(kNoLimit);
+        }
+        limit.rlim_cur = static_cast<rlim_t>(*before + Allowance);
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) {
+            ::_exit(kNoLimit);
+        }
+        ::_exit(Body());
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) {
+        throw std::runtime_error("cannot start a child process");
+    }
+    if (!WIFEXITED(status)) {
+        return -1;
+    }
+    if (WEXITSTATUS(status) == kNoLimit) {
+        return std::nullopt;
+    }
+    return WEXITSTATUS(status);
 }
 
 } // namespace testsupport

@@ -1,9 +1,12 @@
 #pragma once
 
 // A built program of ours run as a process of its own (POSIX): what the tests of its start and
-// of its exit status see, with standard output and standard error caught whole.
+// of its exit status see, with standard output and standard error caught whole; and a piece of a
+// test run in a child process under a limit of address space.
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -19,6 +22,14 @@ struct ChildSetup
     std::filesystem::path WorkingFolder;
     // Starts the program with its standard output closed, as after ">&-".
     bool CloseStandardOutput = false;
+    // Starts the program with its standard output a pipe whose reader has gone, as in "| head -1"
+    // after head has ended; SIGPIPE as a shell leaves it, whatever this process does with it.
+    bool StandardOutputReaderGone = false;
+    // The file the program reads as its standard input ("< file"); empty for this process's own.
+    std::filesystem::path StandardInput;
+    // When set, standard input is a pipe that this is given the write end of while the program
+    // runs; the end is closed when it returns, and then the program's end is waited for.
+    std::function<void(int WriteEnd)> FeedStandardInput;
 };
 
 struct ChildResult
@@ -32,5 +43,11 @@ struct ChildResult
 // started.
 ChildResult RunChild(const std::string& Program, const std::vector<std::string>& Arguments,
                      const ChildSetup& Setup = {});
+
+// Runs Body in a child process of its own whose address space may grow by at most Allowance bytes
+// beyond what it holds when Body starts, and returns the child's exit status: Body's result, or -1
+// when a signal ended it. None when the address space cannot be read or limited here (the caller
+// skips). Body runs in a forked copy of this process: what it changes stays there.
+std::optional<int> RunUnderAddressLimit(std::size_t Allowance, const std::function<int()>& Body);
 
 } // namespace testsupport
