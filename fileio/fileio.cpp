@@ -95,14 +95,28 @@ namespace {
 #ifdef _WIN32
 std::optional<TFileIdentity> IdentityOfHandle(HANDLE Handle)
 {
-    BY_HANDLE_FILE_INFORMATION information = {};
+    // The file id and the attributes are asked for by information class: a handle that a
+    // process is given as its standard input may lack the rights that GetFileInformationByHandle
+    // needs. Where the file system has no such ids, the older 64-bit index is used.
+    FILE_BASIC_INFO basic = {};
     if (Handle == INVALID_HANDLE_VALUE || Handle == nullptr || GetFileType(Handle) != FILE_TYPE_DISK ||
-        !GetFileInformationByHandle(Handle, &information) ||
-        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        !GetFileInformationByHandleEx(Handle, FileBasicInfo, &basic, sizeof basic) ||
+        (basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return std::nullopt;
+    }
+    FILE_ID_INFO id = {};
+    if (GetFileInformationByHandleEx(Handle, FileIdInfo, &id, sizeof id)) {
+        std::uint64_t halves[2] = {};
+        static_assert(sizeof halves == sizeof id.FileId.Identifier);
+        std::memcpy(halves, id.FileId.Identifier, sizeof halves);
+        return TFileIdentity{id.VolumeSerialNumber, halves[0], halves[1]};
+    }
+    BY_HANDLE_FILE_INFORMATION information = {};
+    if (!GetFileInformationByHandle(Handle, &information)) {
         return std::nullopt;
     }
     return TFileIdentity{information.dwVolumeSerialNumber,
-                         (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
+                         (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow, 0};
 }
 #else
 std::optional<TFileIdentity> IdentityOfStatus(int Result, const struct stat& Status)
@@ -110,11 +124,21 @@ std::optional<TFileIdentity> IdentityOfStatus(int Result, const struct stat& Sta
     if (Result != 0 || !S_ISREG(Status.st_mode)) {
         return std::nullopt;
     }
-    return TFileIdentity{static_cast<std::uint64_t>(Status.st_dev), static_cast<std::uint64_t>(Status.st_ino)};
+    return TFileIdentity{static_cast<std::uint64_t>(Status.st_dev), static_cast<std::uint64_t>(Status.st_ino), 0};
 }
 #endif
 
 } // namespace
+
+bool TFileIdentity::operator==(const TFileIdentity& Other) const
+{
+#ifdef _WIN32
+    const bool sameVolume = Device == Other.Device || Device == 0 || Other.Device == 0;
+#else
+    const bool sameVolume = Device == Other.Device;
+#endif
+    return sameVolume && Index == Other.Index && IndexHigh == Other.IndexHigh;
+}
 
 std::optional<TFileIdentity> RegularFileIdentity(std::FILE* File)
 {
@@ -168,7 +192,8 @@ bool IsSameFile(const std::string& First, const std::string& Second)
 std::string FileKey(const std::string& Path)
 {
     if (const std::optional<TFileIdentity> identity = RegularFileIdentity(Path)) {
-        return "file " + std::to_string(identity->Device) + ":" + std::to_string(identity->Index);
+        return "file " + std::to_string(identity->Device) + ":" + std::to_string(identity->IndexHigh) + ":" +
+               std::to_string(identity->Index);
     }
     std::error_code error;
     std::filesystem::path path = std::filesystem::absolute(PathFromUtf8(Path), error);

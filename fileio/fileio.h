@@ -29,13 +29,17 @@ std::string Utf8FromPath(const std::filesystem::path& Path);
 bool IsExistingFile(const std::string& Path);
 
 // What tells one regular file from every other while it exists: its device and inode numbers (on
-// Windows, its volume's serial number and its file index).
+// Windows, its volume's serial number and its 128-bit file id).
 struct TFileIdentity
 {
     std::uint64_t Device = 0;
     std::uint64_t Index = 0;
+    std::uint64_t IndexHigh = 0; // the upper half of a Windows file id; 0 elsewhere
 
-    bool operator==(const TFileIdentity&) const = default;
+    // On Windows a volume serial number of 0 stands for a volume the system could not tell (wine
+    // gives it for a standard input redirected from a file): such an identity is compared by its
+    // file id alone, so that a doubt refuses rather than overwrites.
+    bool operator==(const TFileIdentity& Other) const;
 };
 
 // The identity of the regular file that File has open, or that Path names (through symbolic

@@ -42,7 +42,9 @@ TEST(OnePassTest, APipeGivenByNameIsReadOnce)
         }
     });
 
-    std::future<RunResult> run = std::async(std::launch::async, [&] { return RunInProcess({"--explain", "-o", "-", pipe}); });
+    std::future<RunResult> run = std::async(std::launch::async, [&] {
+        return RunInProcess({"--explain", "-o", "-", pipe});
+    });
     writer.join();
     if (run.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
         ADD_FAILURE() << "the program waits for the pipe's bytes a second time";
@@ -57,8 +59,7 @@ TEST(OnePassTest, APipeGivenByNameIsReadOnce)
 
     EXPECT_EQ(result.Status, 0);
     EXPECT_EQ(result.Out, WindowDocument(WindowDefaults(), WriteFile(folder, "copy/hall_EDE.csv", kHallEde)));
-    EXPECT_EQ(result.Err,
-              pipe + ":3: \"Entrance gateway\": device\n" + pipe + ":4: \"Device 1 Level\": variable\n");
+    EXPECT_EQ(result.Err, pipe + ":3: \"Entrance gateway\": device\n" + pipe + ":4: \"Device 1 Level\": variable\n");
 }
 
 // While the program reads standard input no file is made for it, in the temporary folder or
