@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "conversion.h"
@@ -218,6 +219,18 @@ ConversionSettings SettingsFrom(const std::uint8_t* Header, const std::string& I
     return settings;
 }
 
+// The lines a run tells its observer of, with their numbers in the file.
+class TObservedLines : public TLineVerdictObserver
+{
+public:
+    void ObjectLine(std::size_t number, std::string_view line, const EdeRecord&, LineVerdict) override
+    {
+        Lines.emplace_back(number, std::string(line));
+    }
+
+    std::vector<std::pair<std::size_t, std::string>> Lines;
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
@@ -260,9 +273,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     const TExpected expected = ExpectedRun(settings, lines, mac);
     using Op = testsupport::ViewCall::Op;
     testsupport::RecordingView view;
+    TObservedLines observed;
     bool failed = false;
     try {
-        RunConversion(settings, view, testsupport::FixedClock);
+        RunConversion(settings, view, testsupport::FixedClock, &observed);
     } catch (const EListError& error) {
         REQUIRE(std::string_view(error.what()) == "Out of bounds.");
         failed = true;
@@ -270,6 +284,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         REQUIRE(!"the run raised something other than \"Out of bounds.\"");
     }
     REQUIRE(failed == expected.Failed);
+    // The observer is told of the lines that begin with "OBJECT", each with its number in the
+    // file, in file order: all of them, or up to the one whose use failed.
+    std::size_t objectLines = 0;
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        if (lines[n].starts_with("OBJECT")) {
+            if (objectLines < observed.Lines.size()) {
+                REQUIRE(observed.Lines[objectLines].first == n + 1 && observed.Lines[objectLines].second == lines[n]);
+            }
+            ++objectLines;
+        }
+    }
+    REQUIRE(failed ? !observed.Lines.empty() && observed.Lines.size() <= objectLines
+                   : observed.Lines.size() == objectLines);
 
     REQUIRE(!view.Calls.empty());
     REQUIRE(view.Calls.front().What == Op::ShowOutputPath && view.Calls.front().Text == output.string());
