@@ -700,7 +700,9 @@ LRESULT CALLBACK TForm1::OctetProc(HWND window, UINT message, WPARAM wParam, LPA
             std::string text;
             if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
                 if (const auto* wide = static_cast<const wchar_t*>(GlobalLock(data))) {
-                    text = Utf8FromWide(wide);
+                    // No address is that long; the box takes such a paste as it takes any.
+                    const std::wstring_view pasted = wide;
+                    text = pasted.size() <= kMaxConvertedSize ? Utf8FromWide(pasted) : std::string();
                     GlobalUnlock(data);
                 }
             }

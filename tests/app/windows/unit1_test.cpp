@@ -13,8 +13,10 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <new>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -786,6 +788,27 @@ TEST(Form1ShowFailureTest, ReportsAFailureToShowInTheErrorBoxWithTheFileSaved)
     EXPECT_EQ(form.Text("Edit2"), folder.OutputPath());
     EXPECT_EQ(testsupport::ReadBytes(folder.Path() / kOutputName), testsupport::HallDocument());
     EXPECT_EQ(WindowText(form.ControlHandle("Memo1")), "");
+}
+
+// The system's UTF-8 and UTF-16 conversions count in int: a longer text is refused whole, never
+// cut or wrapped. The texts are views of memory never touched, which costs nothing.
+TEST(Utf16Test, TextsBeyondTheSystemsCountAreRefused)
+{
+    constexpr std::size_t size = kMaxConvertedSize + 1;
+    const std::unique_ptr<char[]> bytes(new char[size]);
+    const std::unique_ptr<wchar_t[]> units(new wchar_t[size]);
+    const auto message = [](const std::function<void()>& convert) {
+        try {
+            convert();
+        } catch (const std::length_error& error) {
+            return std::string(error.what());
+        }
+        return std::string("(nothing thrown)");
+    };
+    EXPECT_EQ(message([&] { WideFromUtf8(std::string_view(bytes.get(), size)); }),
+              "Unable to convert a text of 2147483648 bytes to UTF-16: the system converts at most 2147483647");
+    EXPECT_EQ(message([&] { Utf8FromWide(std::wstring_view(units.get(), size)); }),
+              "Unable to convert a text of 2147483648 UTF-16 units to UTF-8: the system converts at most 2147483647");
 }
 
 // An export of many object lines, all selected by the window's defaults: its document is some
