@@ -797,8 +797,13 @@ void TForm1::ShowDeviceMac(const std::string& mac)
 
 void TForm1::AppendDocument(const std::string& text)
 {
-    // A new entry on a line of its own after what the memo holds; the memo is never cleared.
-    AppendMemoText(Find("Memo1").Handle, text);
+    // A new entry on a line of its own after what the memo holds; the memo is never cleared. The
+    // run saved the file before: a document the memo has no room for is refused with its path.
+    const HWND memo = Find("Memo1").Handle;
+    if (!AppendMemoText(memo, text)) {
+        throw std::length_error(DocumentTooLongToShowText(
+            MemoTextLength(text), static_cast<std::size_t>(SendMessageW(memo, EM_GETLIMITTEXT, 0, 0)), Text("Edit2")));
+    }
 }
 
 std::string TForm1::Text(std::string_view edit) const

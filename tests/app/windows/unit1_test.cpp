@@ -790,6 +790,47 @@ TEST(Form1ShowFailureTest, ReportsAFailureToShowInTheErrorBoxWithTheFileSaved)
     EXPECT_EQ(WindowText(form.ControlHandle("Memo1")), "");
 }
 
+// A document of 2^31 characters would pass kMemoTextLimit; the limit lowered around the hall
+// document's length (EM_SETLIMITTEXT) shows what the window then does. The limit counts all that
+// the memo holds, the line break before a second document too, and typing stops at it.
+TEST_F(Form1Test, DocumentTooLongForTheMemoIsRefusedInTheErrorBoxWithTheFileSaved)
+{
+    UseHallFile();
+    const HWND memo = Handle("Memo1");
+    const std::string shown = WithCrLf(testsupport::HallDocument());
+    const std::size_t length = WideFromUtf8(shown).size();
+    const auto refusal = [&](std::size_t limit) {
+        return "error: Unable to show the document in the window: its " + std::to_string(length) +
+               " characters would take the text box past its limit of " + std::to_string(limit) + ". The file \"" +
+               Folder.OutputPath() + "\" holds it in full.";
+    };
+
+    SendMessageW(memo, EM_SETLIMITTEXT, length - 1, 0);
+    Click("Button1");
+    EXPECT_EQ(Prompts.Boxes, std::vector<std::string>{refusal(length - 1)});
+    EXPECT_FALSE(Form.Aborted());
+    EXPECT_EQ(Text("Edit2"), Folder.OutputPath());
+    EXPECT_EQ(testsupport::ReadBytes(Folder.Path() / kOutputName), testsupport::HallDocument());
+    EXPECT_EQ(Text("Memo1"), "");
+
+    Prompts.Boxes.clear();
+    SendMessageW(memo, EM_SETLIMITTEXT, length, 0);
+    Click("Button1");
+    EXPECT_TRUE(Prompts.Boxes.empty());
+    EXPECT_EQ(Text("Memo1"), shown);
+    SetFocus(memo);
+    Type(memo, L"x");
+    EXPECT_EQ(Text("Memo1"), shown);
+
+    SendMessageW(memo, EM_SETLIMITTEXT, 2 * length + 1, 0);
+    Click("Button1");
+    EXPECT_EQ(Prompts.Boxes, std::vector<std::string>{refusal(2 * length + 1)});
+    EXPECT_EQ(Text("Memo1"), shown);
+    SendMessageW(memo, EM_SETLIMITTEXT, 2 * length + 2, 0);
+    Click("Button1");
+    EXPECT_EQ(Text("Memo1"), shown + "\r\n" + shown);
+}
+
 // The system's UTF-8 and UTF-16 conversions count in int: a longer text is refused whole, never
 // cut or wrapped. The texts are views of memory never touched, which costs nothing.
 TEST(Utf16Test, TextsBeyondTheSystemsCountAreRefused)
