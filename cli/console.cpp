@@ -1,7 +1,9 @@
 #include "console.h"
 
+#include <algorithm>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include <windows.h>
 
@@ -40,14 +42,30 @@ protected:
     int sync() override
     {
         const std::size_t complete = CompletePrefix(FPending);
-        if (complete == 0) {
-            return 0;
+        int result = 0;
+        for (std::size_t at = 0; at < complete && result == 0;) {
+            // A piece at a time, cut after a whole character: MultiByteToWideChar counts in int, and
+            // a piece keeps the UTF-16 copy of a large text small.
+            const std::string_view piece = std::string_view(FPending).substr(at, std::min(complete - at, kPieceBytes));
+            const std::size_t whole = piece.size() < complete - at ? CompletePrefix(piece) : piece.size();
+            const std::size_t size = whole > 0 ? whole : piece.size();
+            result = WriteWide(piece.substr(0, size));
+            at += size;
         }
-        const int size = static_cast<int>(complete);
-        const int units = MultiByteToWideChar(CP_UTF8, 0, FPending.data(), size, nullptr, 0);
-        std::wstring wide(static_cast<std::size_t>(units), L'\0');
-        MultiByteToWideChar(CP_UTF8, 0, FPending.data(), size, wide.data(), units);
         FPending.erase(0, complete);
+        return result;
+    }
+
+private:
+    static constexpr std::size_t kPieceBytes = std::size_t{1} << 16;
+
+    // Writes bytes (at most kPieceBytes) to the console as UTF-16; 0, or -1 when it failed.
+    int WriteWide(std::string_view bytes)
+    {
+        const int size = static_cast<int>(bytes.size());
+        const int units = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, nullptr, 0);
+        std::wstring wide(static_cast<std::size_t>(units), L'\0');
+        MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, wide.data(), units);
         for (std::size_t at = 0; at < wide.size();) {
             DWORD written = 0;
             const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(wide.size() - at, 8192));
@@ -59,10 +77,9 @@ protected:
         return 0;
     }
 
-private:
     // The bytes up to the last whole UTF-8 character: an unfinished sequence at the end is held
     // back (up to three bytes; anything else is no UTF-8 and goes as it is).
-    static std::size_t CompletePrefix(const std::string& bytes)
+    static std::size_t CompletePrefix(std::string_view bytes)
     {
         const std::size_t size = bytes.size();
         for (std::size_t back = 1; back <= 3 && back <= size; ++back) {

@@ -192,8 +192,8 @@ void WriteDocument(const std::string& path, const std::string& text)
     if (!file) {
         throw EFileError(FileMessage("create", path, OsErrorText(errno)));
     }
-    const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
-    const int failure = CloseWritten(std::move(file), written, errno);
+    const int writeError = WriteInPieces(file.get(), text);
+    const int failure = CloseWritten(std::move(file), writeError == 0, writeError);
     if (failure != 0) {
         throw EFileError(FileMessage("write", path, OsErrorText(failure)));
     }
@@ -336,8 +336,7 @@ int RunEde2Json(std::span<const std::string> arguments, const ProgramStreams& st
                 continue;
             }
             if (job.OutputPath.empty()) {
-                out << *text;
-                if (!out.flush()) {
+                if (!WriteInPieces(out, *text).flush()) {
                     throw EFileError("Unable to write the document to standard output");
                 }
             } else {

@@ -1,5 +1,6 @@
 #include "save.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -172,13 +173,32 @@ private:
     bool FRenamed = false;
 };
 
+int WriteInPieces(std::FILE* File, std::string_view Bytes)
+{
+    for (std::size_t at = 0; at < Bytes.size();) {
+        const std::size_t size = std::min(Bytes.size() - at, kWritePieceSize);
+        errno = 0;
+        if (std::fwrite(Bytes.data() + at, 1, size, File) != size) {
+            return errno != 0 ? errno : EIO;
+        }
+        at += size;
+    }
+    return 0;
+}
+
+std::ostream& WriteInPieces(std::ostream& Out, std::string_view Bytes)
+{
+    for (std::size_t at = 0; at < Bytes.size() && Out; at += kWritePieceSize) {
+        const std::size_t size = std::min(Bytes.size() - at, kWritePieceSize);
+        Out.write(Bytes.data() + at, static_cast<std::streamsize>(size));
+    }
+    return Out;
+}
+
 void TFileSink::WriteThrough(const char* Bytes, std::size_t Size)
 {
-    if (FError == 0 && Size > 0) {
-        errno = 0;
-        if (std::fwrite(Bytes, 1, Size, FFile) != Size) {
-            FError = errno != 0 ? errno : EIO;
-        }
+    if (FError == 0) {
+        FError = WriteInPieces(FFile, std::string_view(Bytes, Size));
     }
 }
 

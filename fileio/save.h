@@ -10,10 +10,23 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 
 #include "fileerror.h"
+
+// The most bytes handed to one write. The Windows runtime fails a single write of 2 GiB or more
+// (its counts are int), so every writer of a whole document hands it over in pieces of this size.
+inline constexpr std::size_t kWritePieceSize = std::size_t{1} << 30;
+
+// Writes Bytes to File in pieces of at most kWritePieceSize; 0, or the errno of the first piece
+// that failed (EIO where the runtime set none). Nothing after a failed piece is written.
+int WriteInPieces(std::FILE* File, std::string_view Bytes);
+
+// The same into a stream, standard output among them (on Windows std::cout hands each write to one
+// fwrite); the stream's state tells whether every piece was taken.
+std::ostream& WriteInPieces(std::ostream& Out, std::string_view Bytes);
 
 // Takes a save's bytes into its file through a buffer of its own, so that saving a large document
 // needs no copy of its whole text. The first failed write is kept; what comes after it is dropped.

@@ -340,6 +340,13 @@ private:
 
 } // namespace
 
+std::string DocumentTooLongToShowText(std::size_t characters, std::size_t limit, std::string_view outputPath)
+{
+    return "Unable to show the document in the window: its " + std::to_string(characters) +
+           " characters would take the text box past its limit of " + std::to_string(limit) + ". The file \"" +
+           std::string(outputPath) + "\" holds it in full";
+}
+
 std::string NothingUsedBoxText(const NothingUsedReason& why)
 {
     std::string text = "Nothing was written: " + why.Reason + ".";

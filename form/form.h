@@ -385,6 +385,11 @@ ConversionSettings SettingsFromControls(const TFormControls& form);
 // written, in the words of the command line's reason, and its hint on a line of its own.
 std::string NothingUsedBoxText(const NothingUsedReason& why);
 
+// The error box's text when a run's document of this many characters is too long for the memo,
+// which holds limit characters in all (its positions are 32-bit counts). The run saved the file at
+// outputPath before it showed the document.
+std::string DocumentTooLongToShowText(std::size_t characters, std::size_t limit, std::string_view outputPath);
+
 // Button1Click: one run with the window as its view. Returns the information box's text when the
 // run read a file and used none of its lines; none when it wrote a document, and when Edit1 names
 // no existing file (the run then does nothing at all).

@@ -152,7 +152,7 @@ public:
     explicit TMemoBox(HWND window) : FWindow(window), FWidths(0x10000, -1) { FStarts.push_back(0); }
 
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
-    void Append(std::string_view text);
+    bool Append(std::string_view text);
     std::size_t MemoryBytes() const
     {
         return FText.capacity() + FStarts.capacity() * sizeof(std::size_t) + FWidths.capacity() * sizeof(int);
@@ -171,6 +171,9 @@ private:
     }
     void Replace(std::size_t begin, std::size_t end, std::string_view text);
     void ReplaceSelection(std::string_view text);
+    // Whether the box may have room for a typed, pasted or given text of this many UTF-16 units, to
+    // be known before it is turned into UTF-8: each unit takes a character of the box at least.
+    bool MayTake(std::size_t units) const { return units <= FLimit; }
     std::size_t NextCharacter(std::size_t offset) const;
     std::size_t PreviousCharacter(std::size_t offset) const;
     std::size_t SelectionBegin() const { return std::min(FAnchor, FCaret); }
@@ -223,6 +226,8 @@ private:
 
     std::string FText;
     std::vector<std::size_t> FStarts; // where each line starts in FText
+    std::size_t FLength = 0;          // FText's characters in the box (MemoTextLength)
+    std::size_t FLimit = kMemoTextLimit;
     std::size_t FCaret = 0;
     std::size_t FAnchor = 0;
     TRowPlace FTop;
@@ -250,12 +255,20 @@ void TMemoBox::Replace(std::size_t begin, std::size_t end, std::string_view text
     }
     const auto kept = FStarts.erase(from, to);
     FStarts.insert(kept, added.begin(), added.end());
+    FLength =
+        FLength - WideLengthWithCrLf(std::string_view(FText).substr(begin, end - begin)) + WideLengthWithCrLf(text);
     FText.replace(begin, end - begin, text);
 }
 
 void TMemoBox::ReplaceSelection(std::string_view text)
 {
     const std::size_t begin = SelectionBegin();
+    const std::size_t removed = WideLengthWithCrLf(std::string_view(FText).substr(begin, SelectionEnd() - begin));
+    const std::size_t added = WideLengthWithCrLf(text);
+    if (added > removed && FLength - removed + added > FLimit) {
+        MessageBeep(MB_OK);
+        return;
+    }
     Replace(begin, SelectionEnd(), text);
     FCaret = FAnchor = begin + text.size();
     Changed();
@@ -615,9 +628,14 @@ void TMemoBox::Changed()
     UpdateScrollBar();
 }
 
-void TMemoBox::Append(std::string_view text)
+bool TMemoBox::Append(std::string_view text)
 {
     const bool separate = !FText.empty();
+    const std::size_t length = FLength + (separate ? 2 : 0) + WideLengthWithCrLf(text);
+    if (length > FLimit) {
+        return false;
+    }
+    FLength = length;
     std::size_t at = FText.size();
     if (separate) {
         FText.reserve(FText.size() + 1 + text.size());
@@ -636,6 +654,7 @@ void TMemoBox::Append(std::string_view text)
     // replacement of its end.
     FCaret = FAnchor = FText.size();
     ShowEnd();
+    return true;
 }
 
 void TMemoBox::MoveCaret(std::size_t offset, bool extend)
@@ -820,7 +839,9 @@ void TMemoBox::Paste()
         }
     }
     CloseClipboard();
-    if (!text.empty()) {
+    if (!MayTake(text.size())) {
+        MessageBeep(MB_OK);
+    } else if (!text.empty()) {
         ReplaceSelection(Utf8WithLf(text));
     }
 }
@@ -1049,7 +1070,7 @@ LRESULT TMemoBox::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     case WM_GETTEXTLENGTH:
-        return static_cast<LRESULT>(WideLengthWithCrLf(FText));
+        return static_cast<LRESULT>(FLength);
     case WM_GETTEXT: {
         if (wParam == 0) {
             return 0;
@@ -1062,18 +1083,26 @@ LRESULT TMemoBox::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         return static_cast<LRESULT>(count);
     }
     case WM_SETTEXT: {
-        const auto* text = reinterpret_cast<const wchar_t*>(lParam);
+        // A text the box has no room for is refused, and the box keeps its own.
+        const std::wstring_view wide = lParam != 0 ? reinterpret_cast<const wchar_t*>(lParam) : L"";
+        if (!MayTake(wide.size())) {
+            return FALSE;
+        }
+        const std::string text = Utf8WithLf(wide);
+        if (WideLengthWithCrLf(text) > FLimit) {
+            return FALSE;
+        }
         FText.clear();
         FStarts.assign(1, 0);
+        FLength = 0;
         FCaret = FAnchor = 0;
         FTop = {};
-        if (text != nullptr) {
-            Replace(0, 0, Utf8WithLf(text));
-        }
+        Replace(0, 0, text);
         Changed();
         return TRUE;
     }
     case EM_GETSEL: {
+        // No position passes kMemoTextLimit: each fits the DWORD it is given in.
         const auto begin = static_cast<DWORD>(PositionOf(SelectionBegin()));
         const auto end = static_cast<DWORD>(PositionOf(SelectionEnd()));
         if (wParam != 0) {
@@ -1098,9 +1127,21 @@ LRESULT TMemoBox::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         UpdateCaret();
         return 0;
     }
-    case EM_REPLACESEL:
-        ReplaceSelection(Utf8WithLf(reinterpret_cast<const wchar_t*>(lParam)));
+    case EM_REPLACESEL: {
+        const std::wstring_view wide = reinterpret_cast<const wchar_t*>(lParam);
+        if (MayTake(wide.size())) {
+            ReplaceSelection(Utf8WithLf(wide));
+        } else {
+            MessageBeep(MB_OK);
+        }
         return 0;
+    }
+    case EM_SETLIMITTEXT:
+        // As an edit control's: 0 is the most there is. A text already longer stays.
+        FLimit = wParam == 0 ? kMemoTextLimit : std::min(static_cast<std::size_t>(wParam), kMemoTextLimit);
+        return 0;
+    case EM_GETLIMITTEXT:
+        return static_cast<LRESULT>(FLimit);
     case EM_GETLINECOUNT:
         return static_cast<LRESULT>(LineCount());
     case WM_COPY:
@@ -1158,11 +1199,15 @@ const wchar_t* MemoClassName()
     return registered ? kMemoClass : nullptr;
 }
 
-void AppendMemoText(HWND memo, std::string_view text)
+std::size_t MemoTextLength(std::string_view text)
 {
-    if (TMemoBox* box = BoxOf(memo)) {
-        box->Append(text);
-    }
+    return WideLengthWithCrLf(text);
+}
+
+bool AppendMemoText(HWND memo, std::string_view text)
+{
+    TMemoBox* box = BoxOf(memo);
+    return box == nullptr || box->Append(text);
 }
 
 std::size_t MemoMemoryBytes(HWND memo)

@@ -12,19 +12,30 @@
 // It is a child window of its own class, placed and sized from outside like any other control, and
 // answers the edit control's messages that the window and the dialog keys use: WM_SETFONT,
 // WM_GETTEXT, WM_GETTEXTLENGTH, WM_SETTEXT, EM_SETSEL, EM_GETSEL, EM_REPLACESEL, EM_SETTABSTOPS,
-// EM_GETLINECOUNT, WM_COPY, WM_CUT, WM_PASTE and WM_GETDLGCODE.
+// EM_GETLINECOUNT, EM_SETLIMITTEXT, EM_GETLIMITTEXT, WM_COPY, WM_CUT, WM_PASTE and WM_GETDLGCODE.
 
 #include <windows.h>
 
+#include <climits>
 #include <cstddef>
 #include <string_view>
+
+// The most characters the box holds (UTF-16 units of its text with CR LF): its positions go out
+// and come in as an edit control's, in 32-bit counts (EM_GETSEL, EM_SETSEL, where -1 is the end).
+// EM_SETLIMITTEXT lowers the limit; a typed or pasted text that would pass it is refused with a
+// beep, and nothing of it is taken.
+inline constexpr std::size_t kMemoTextLimit = INT_MAX;
 
 // The window class of the box, registered on first use.
 const wchar_t* MemoClassName();
 
+// The characters that text (UTF-8, lines ended by line feeds) takes in the box.
+std::size_t MemoTextLength(std::string_view text);
+
 // Adds text (UTF-8, lines ended by line feeds) after what the box holds, on a line of its own
-// unless the box is empty, and shows the end of it. The box keeps one copy of the text.
-void AppendMemoText(HWND memo, std::string_view text);
+// unless the box is empty, and shows the end of it. The box keeps one copy of the text. Returns
+// false, and leaves the box as it was, when the box would then hold more than its limit.
+[[nodiscard]] bool AppendMemoText(HWND memo, std::string_view text);
 
 // The bytes the box holds for its text and its line index.
 std::size_t MemoMemoryBytes(HWND memo);

@@ -700,7 +700,9 @@ LRESULT CALLBACK TForm1::OctetProc(HWND window, UINT message, WPARAM wParam, LPA
             std::string text;
             if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
                 if (const auto* wide = static_cast<const wchar_t*>(GlobalLock(data))) {
-                    text = Utf8FromWide(wide);
+                    // No address is that long; the box takes such a paste as it takes any.
+                    const std::wstring_view pasted = wide;
+                    text = pasted.size() <= kMaxConvertedSize ? Utf8FromWide(pasted) : std::string();
                     GlobalUnlock(data);
                 }
             }
@@ -795,8 +797,13 @@ void TForm1::ShowDeviceMac(const std::string& mac)
 
 void TForm1::AppendDocument(const std::string& text)
 {
-    // A new entry on a line of its own after what the memo holds; the memo is never cleared.
-    AppendMemoText(Find("Memo1").Handle, text);
+    // A new entry on a line of its own after what the memo holds; the memo is never cleared. The
+    // run saved the file before: a document the memo has no room for is refused with its path.
+    const HWND memo = Find("Memo1").Handle;
+    if (!AppendMemoText(memo, text)) {
+        throw std::length_error(DocumentTooLongToShowText(
+            MemoTextLength(text), static_cast<std::size_t>(SendMessageW(memo, EM_GETLIMITTEXT, 0, 0)), Text("Edit2")));
+    }
 }
 
 std::string TForm1::Text(std::string_view edit) const

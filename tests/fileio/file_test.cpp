@@ -20,8 +20,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include <ext/stdio_sync_filebuf.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -173,6 +177,57 @@ TEST_F(FileTest, LongestTargetNamesSave)
         fs::remove(FDir / name);
     }
 }
+
+// The three ways a whole document reaches a file or a device, each handed 2 GiB and a few bytes
+// more: the Windows runtime fails a single write from 2^31 bytes, where every byte must arrive.
+struct TBigWriter
+{
+    const char* Name;
+    // Writes Bytes to File; true when every byte was taken.
+    bool (*Write)(std::FILE* File, std::string_view Bytes);
+};
+
+const TBigWriter kBigWriters[] = {
+    {"WriteInPieces", [](std::FILE* File, std::string_view Bytes) { return WriteInPieces(File, Bytes) == 0; }},
+    {"FileSink",
+     [](std::FILE* File, std::string_view Bytes) {
+         TFileSink sink(File);
+         sink.Put(Bytes);
+         sink.Flush();
+         return sink.Error() == 0;
+     }},
+    // std::cout on a FILE*, as the C++ library sets it up: each write is one fwrite.
+    {"StandardOutputStream",
+     [](std::FILE* File, std::string_view Bytes) {
+         __gnu_cxx::stdio_sync_filebuf<char> buffer(File);
+         std::ostream out(&buffer);
+         return static_cast<bool>(WriteInPieces(out, Bytes).flush());
+     }},
+};
+
+class BigWriteTest : public testing::TestWithParam<TBigWriter>
+{
+};
+using testsupport::PrintTo;
+
+// Into the null device, which takes any count at once and costs no disk. The buffer is never
+// touched, so its pages cost no memory either.
+TEST_P(BigWriteTest, WritesTwoGibibytesAndMore)
+{
+#ifdef _WIN32
+    const char* nullDevice = "NUL";
+#else
+    const char* nullDevice = "/dev/null";
+#endif
+    constexpr std::size_t size = (std::size_t{1} << 31) + 5;
+    const std::unique_ptr<char[]> bytes(new char[size]);
+    std::FILE* file = std::fopen(nullDevice, "wb");
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(GetParam().Write(file, std::string_view(bytes.get(), size)));
+    EXPECT_EQ(std::fclose(file), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, BigWriteTest, testing::ValuesIn(kBigWriters), testsupport::RowName());
 
 #ifndef _WIN32
 

@@ -13,8 +13,10 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <new>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -786,6 +788,68 @@ TEST(Form1ShowFailureTest, ReportsAFailureToShowInTheErrorBoxWithTheFileSaved)
     EXPECT_EQ(form.Text("Edit2"), folder.OutputPath());
     EXPECT_EQ(testsupport::ReadBytes(folder.Path() / kOutputName), testsupport::HallDocument());
     EXPECT_EQ(WindowText(form.ControlHandle("Memo1")), "");
+}
+
+// A document of 2^31 characters would pass kMemoTextLimit; the limit lowered around the hall
+// document's length (EM_SETLIMITTEXT) shows what the window then does. The limit counts all that
+// the memo holds, the line break before a second document too, and typing stops at it.
+TEST_F(Form1Test, DocumentTooLongForTheMemoIsRefusedInTheErrorBoxWithTheFileSaved)
+{
+    UseHallFile();
+    const HWND memo = Handle("Memo1");
+    const std::string shown = WithCrLf(testsupport::HallDocument());
+    const std::size_t length = WideFromUtf8(shown).size();
+    const auto refusal = [&](std::size_t limit) {
+        return "error: Unable to show the document in the window: its " + std::to_string(length) +
+               " characters would take the text box past its limit of " + std::to_string(limit) + ". The file \"" +
+               Folder.OutputPath() + "\" holds it in full.";
+    };
+
+    SendMessageW(memo, EM_SETLIMITTEXT, length - 1, 0);
+    Click("Button1");
+    EXPECT_EQ(Prompts.Boxes, std::vector<std::string>{refusal(length - 1)});
+    EXPECT_FALSE(Form.Aborted());
+    EXPECT_EQ(Text("Edit2"), Folder.OutputPath());
+    EXPECT_EQ(testsupport::ReadBytes(Folder.Path() / kOutputName), testsupport::HallDocument());
+    EXPECT_EQ(Text("Memo1"), "");
+
+    Prompts.Boxes.clear();
+    SendMessageW(memo, EM_SETLIMITTEXT, length, 0);
+    Click("Button1");
+    EXPECT_TRUE(Prompts.Boxes.empty());
+    EXPECT_EQ(Text("Memo1"), shown);
+    SetFocus(memo);
+    Type(memo, L"x");
+    EXPECT_EQ(Text("Memo1"), shown);
+
+    SendMessageW(memo, EM_SETLIMITTEXT, 2 * length + 1, 0);
+    Click("Button1");
+    EXPECT_EQ(Prompts.Boxes, std::vector<std::string>{refusal(2 * length + 1)});
+    EXPECT_EQ(Text("Memo1"), shown);
+    SendMessageW(memo, EM_SETLIMITTEXT, 2 * length + 2, 0);
+    Click("Button1");
+    EXPECT_EQ(Text("Memo1"), shown + "\r\n" + shown);
+}
+
+// The system's UTF-8 and UTF-16 conversions count in int: a longer text is refused whole, never
+// cut or wrapped. The texts are views of memory never touched, which costs nothing.
+TEST(Utf16Test, TextsBeyondTheSystemsCountAreRefused)
+{
+    constexpr std::size_t size = kMaxConvertedSize + 1;
+    const std::unique_ptr<char[]> bytes(new char[size]);
+    const std::unique_ptr<wchar_t[]> units(new wchar_t[size]);
+    const auto message = [](const std::function<void()>& convert) {
+        try {
+            convert();
+        } catch (const std::length_error& error) {
+            return std::string(error.what());
+        }
+        return std::string("(nothing thrown)");
+    };
+    EXPECT_EQ(message([&] { WideFromUtf8(std::string_view(bytes.get(), size)); }),
+              "Unable to convert a text of 2147483648 bytes to UTF-16: the system converts at most 2147483647");
+    EXPECT_EQ(message([&] { Utf8FromWide(std::wstring_view(units.get(), size)); }),
+              "Unable to convert a text of 2147483648 UTF-16 units to UTF-8: the system converts at most 2147483647");
 }
 
 // An export of many object lines, all selected by the window's defaults: its document is some
