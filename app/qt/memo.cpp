@@ -12,9 +12,30 @@
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {}
 
-void TMemo::AppendEntry(std::string_view text)
+std::size_t TMemo::EntryLength(std::string_view text)
+{
+    // One unit for every character, two for one beyond the Basic Multilingual Plane (a lead byte
+    // of four); a line feed becomes a line separator, one unit as well.
+    std::size_t units = 0;
+    for (const char byte : text) {
+        const auto value = static_cast<unsigned char>(byte);
+        units += (value & 0xC0) != 0x80 ? 1 : 0;
+        units += value >= 0xF0 ? 1 : 0;
+    }
+    return units;
+}
+
+bool TMemo::AppendEntry(std::string_view text)
 {
     QTextDocument& doc = *document();
+    // The box's positions are ints: a text that would take it past its limit is refused whole.
+    // The count is made only when the bytes alone (never fewer than the units) could pass it.
+    const std::size_t held = doc.isEmpty() ? 0 : static_cast<std::size_t>(doc.characterCount());
+    if (held > FTextLimit || text.size() > FTextLimit - held) {
+        if (held > FTextLimit || EntryLength(text) > FTextLimit - held) {
+            return false;
+        }
+    }
     QScrollBar& scrollBar = *verticalScrollBar();
     const bool atBottom = scrollBar.value() == scrollBar.maximum();
     doc.setUndoRedoEnabled(false);
@@ -46,6 +67,7 @@ void TMemo::AppendEntry(std::string_view text)
     if (atBottom) {
         scrollBar.setValue(scrollBar.maximum());
     }
+    return true;
 }
 
 void TMemo::mouseDoubleClickEvent(QMouseEvent* event)

@@ -2,6 +2,8 @@
 
 // The window's multi-line text box, made to hold device documents of many megabytes.
 
+#include <algorithm>
+#include <cstddef>
 #include <string_view>
 
 #include <QElapsedTimer>
@@ -26,13 +28,22 @@ class TMemo : public QPlainTextEdit
 
 public:
     static constexpr std::size_t kParagraphBytes = 1024;
+    // The most characters the box holds: its text document counts positions in int.
+    static constexpr std::size_t kTextLimit = 0x7FFFFFFF;
 
     explicit TMemo(QWidget* parent = nullptr);
 
     // Adds the text (UTF-8, lines ended by line feeds) after what the box holds, on a line of its
     // own unless the box is empty. The append is no typing to undo, so it leaves no undo record,
-    // which would keep a copy of the whole text. A view that showed the end still shows it.
-    void AppendEntry(std::string_view text);
+    // which would keep a copy of the whole text. A view that showed the end still shows it. False,
+    // and nothing added, when the text and its line break would take the box past TextLimit().
+    bool AppendEntry(std::string_view text);
+
+    // The characters (UTF-16 units) that text takes in the box.
+    static std::size_t EntryLength(std::string_view text);
+    // The most characters the box holds: kTextLimit, or less for a test.
+    std::size_t TextLimit() const { return FTextLimit; }
+    void SetTextLimit(std::size_t limit) { FTextLimit = std::min(limit, kTextLimit); }
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -41,6 +52,7 @@ protected:
 private:
     void SelectLineAt(const QTextCursor& at);
 
+    std::size_t FTextLimit = kTextLimit;
     // When and where the last double click was, to know a triple click.
     QElapsedTimer FDoubleClickTime;
     QPoint FDoubleClickPoint;

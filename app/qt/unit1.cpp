@@ -745,7 +745,10 @@ void TForm1::ShowDeviceMac(const std::string& mac)
 
 void TForm1::AppendDocument(const std::string& text)
 {
-    Memo1->AppendEntry(text);
+    // The run saved the file before: a document the memo has no room for is refused with its path.
+    if (!Memo1->AppendEntry(text)) {
+        throw std::length_error(DocumentTooLongToShowText(TMemo::EntryLength(text), Memo1->TextLimit(), Text("Edit2")));
+    }
 }
 
 std::string TForm1::Text(std::string_view edit) const

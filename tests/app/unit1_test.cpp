@@ -688,6 +688,48 @@ TEST_F(Form1Test, TwoRunsLeaveTwoDocumentsInTheMemo)
     EXPECT_EQ(ReadFile(Dir.filePath(kOutputName)), testsupport::HallDocument("Bacnet_ip_wan"));
 }
 
+// A document of 2^31 characters would pass the memo's limit (its positions are ints); the limit
+// lowered around the hall document's length shows what the window then does. The limit counts all
+// that the memo holds, the line break before a second document too.
+TEST_F(Form1Test, DocumentTooLongForTheMemoIsRefusedInTheErrorBoxWithTheFileSaved)
+{
+    UseHallFile();
+    auto* Memo = Control<TMemo>("Memo1");
+    const std::string Shown = testsupport::HallDocument("Bacnet_ip_wan");
+    const std::size_t Length = static_cast<std::size_t>(QString::fromStdString(Shown).size());
+    const QString Output = Dir.filePath(kOutputName);
+    const auto Refusal = [&](std::size_t Limit) {
+        const std::string Text = "Unable to show the document in the window: its " + std::to_string(Length) +
+                                 " characters would take the text box past its limit of " + std::to_string(Limit) +
+                                 ". The file \"" + Output.toStdString() + "\" holds it in full.";
+        return std::vector<TShownBox>{{QMessageBox::Critical, QString::fromLatin1(SErrorBoxCaption),
+                                       QString::fromStdString(Text), QString::fromLatin1(SErrorBoxNote),
+                                       QMessageBox::Ok | QMessageBox::Abort}};
+    };
+
+    Memo->SetTextLimit(Length - 1);
+    ClickRun();
+    EXPECT_EQ(Prompts.Boxes, Refusal(Length - 1));
+    EXPECT_EQ(ReadFile(Output), Shown);
+    EXPECT_EQ(Memo->toPlainText(), QString());
+
+    Prompts.Boxes.clear();
+    Memo->SetTextLimit(Length);
+    ClickRun();
+    EXPECT_EQ(Prompts.Boxes, std::vector<TShownBox>{});
+    EXPECT_EQ(Memo->toPlainText().toStdString(), Shown);
+
+    Memo->SetTextLimit(2 * Length);
+    ClickRun();
+    EXPECT_EQ(Prompts.Boxes, Refusal(2 * Length));
+    EXPECT_EQ(Memo->toPlainText().toStdString(), Shown);
+    Prompts.Boxes.clear();
+    Memo->SetTextLimit(2 * Length + 1);
+    ClickRun();
+    EXPECT_EQ(Prompts.Boxes, std::vector<TShownBox>{});
+    EXPECT_EQ(Memo->toPlainText().toStdString(), Shown + "\n" + Shown);
+}
+
 TEST_F(Form1Test, RunOfAMissingFileChangesNothing)
 {
     Control<QLineEdit>("Edit2")->setText(QStringLiteral("kept"));
