@@ -218,12 +218,8 @@ TEdeText ReadEdeText(const std::string& path, std::optional<TFileIdentity>& iden
     // Read straight into one buffer of the file's size (and one byte more, to see the end in the
     // same pass); a file that grows meanwhile makes the buffer grow.
     std::size_t capacity = 1 << 16;
-    if (std::fseek(file.get(), 0, SEEK_END) == 0) {
-        const long size = std::ftell(file.get());
-        if (size > 0) {
-            capacity = static_cast<std::size_t>(size) + 1;
-        }
-        std::rewind(file.get());
+    if (const std::optional<std::uint64_t> size = RegularFileSize(file.get()); size && *size > 0) {
+        capacity = static_cast<std::size_t>(*size) + 1;
     }
     std::unique_ptr<char[]> bytes(new char[capacity]);
     AdviseLargePages(bytes.get(), capacity);

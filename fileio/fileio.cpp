@@ -241,6 +241,22 @@ std::FILE* OpenFileForReading(const std::string& Path)
 #endif
 }
 
+std::optional<std::uint64_t> RegularFileSize(std::FILE* File)
+{
+#ifdef _WIN32
+    struct _stat64 status = {};
+    if (_fstat64(_fileno(File), &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) {
+        return std::nullopt;
+    }
+#else
+    struct stat status = {};
+    if (fstat(fileno(File), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return std::nullopt;
+    }
+#endif
+    return static_cast<std::uint64_t>(status.st_size);
+}
+
 std::FILE* OpenFileForWriting(const std::string& Path)
 {
 #ifdef _WIN32

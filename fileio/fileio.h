@@ -16,8 +16,8 @@
 
 #include "fileerror.h"
 
-// The most bytes handed to one read or write of the C runtime: Windows' runtime fails on a count of
-// 2 GiB or more.
+// The most bytes handed to one read or write of the C runtime: Windows' runtime fails a single
+// write of 2 GiB or more (its counts are int), so whole documents and files go in pieces of this.
 inline constexpr std::size_t kLargestFileTransfer = std::size_t{1} << 30;
 
 // The path whose UTF-8 bytes are Utf8, as std::filesystem and the platform's file calls take it,
@@ -60,6 +60,10 @@ std::string FileKey(const std::string& Path);
 // Opens Path for reading, in binary mode; nullptr with errno set when it cannot (EISDIR for a
 // folder).
 std::FILE* OpenFileForReading(const std::string& Path);
+
+// The size of the regular file that File has open, in 64 bits on every platform (a long, which
+// ftell gives, has 32 on Windows); none for a pipe, a device or a terminal.
+std::optional<std::uint64_t> RegularFileSize(std::FILE* File);
 
 // Creates Path for writing, in binary mode, only when no file of that name exists (EEXIST then);
 // nullptr with errno set when it cannot.

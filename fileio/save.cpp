@@ -176,7 +176,7 @@ private:
 int WriteInPieces(std::FILE* File, std::string_view Bytes)
 {
     for (std::size_t at = 0; at < Bytes.size();) {
-        const std::size_t size = std::min(Bytes.size() - at, kWritePieceSize);
+        const std::size_t size = std::min(Bytes.size() - at, kLargestFileTransfer);
         errno = 0;
         if (std::fwrite(Bytes.data() + at, 1, size, File) != size) {
             return errno != 0 ? errno : EIO;
@@ -188,8 +188,8 @@ int WriteInPieces(std::FILE* File, std::string_view Bytes)
 
 std::ostream& WriteInPieces(std::ostream& Out, std::string_view Bytes)
 {
-    for (std::size_t at = 0; at < Bytes.size() && Out; at += kWritePieceSize) {
-        const std::size_t size = std::min(Bytes.size() - at, kWritePieceSize);
+    for (std::size_t at = 0; at < Bytes.size() && Out; at += kLargestFileTransfer) {
+        const std::size_t size = std::min(Bytes.size() - at, kLargestFileTransfer);
         Out.write(Bytes.data() + at, static_cast<std::streamsize>(size));
     }
     return Out;

@@ -15,12 +15,10 @@
 #include <string_view>
 
 #include "fileerror.h"
+#include "fileio.h"
 
-// The most bytes handed to one write. The Windows runtime fails a single write of 2 GiB or more
-// (its counts are int), so every writer of a whole document hands it over in pieces of this size.
-inline constexpr std::size_t kWritePieceSize = std::size_t{1} << 30;
-
-// Writes Bytes to File in pieces of at most kWritePieceSize; 0, or the errno of the first piece
+// Writes Bytes to File in pieces of at most kLargestFileTransfer (fileio.h), as every writer of a
+// whole document must; 0, or the errno of the first piece
 // that failed (EIO where the runtime set none). Nothing after a failed piece is written.
 int WriteInPieces(std::FILE* File, std::string_view Bytes);
 
