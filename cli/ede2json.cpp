@@ -181,9 +181,7 @@ int CloseWritten(std::unique_ptr<std::FILE, FileCloser> file, bool written, int 
 // written into as it is, since replacing it with a regular file would break it for everyone else.
 void WriteDocument(const std::string& path, const std::string& text)
 {
-    std::error_code error;
-    const fs::file_status status = fs::status(PathFromUtf8(path), error);
-    if (error || !fs::exists(status) || fs::is_regular_file(status) || fs::is_directory(status)) {
+    if (!IsDeviceOrPipe(path)) {
         SaveTextToFile(path, text);
         return;
     }

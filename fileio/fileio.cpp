@@ -241,6 +241,25 @@ std::FILE* OpenFileForReading(const std::string& Path)
 #endif
 }
 
+bool IsDeviceOrPipe(const std::string& Path)
+{
+#ifdef _WIN32
+    // Devices such as NUL have no file status to read; the handle of what the path opens tells.
+    const HANDLE handle =
+        CreateFileW(PathFromUtf8(Path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    const DWORD type = GetFileType(handle);
+    CloseHandle(handle);
+    return type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE;
+#else
+    struct stat status = {};
+    return stat(Path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
+#endif
+}
+
 std::optional<std::uint64_t> RegularFileSize(std::FILE* File)
 {
 #ifdef _WIN32

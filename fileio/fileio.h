@@ -69,6 +69,10 @@ std::optional<std::uint64_t> RegularFileSize(std::FILE* File);
 // nullptr with errno set when it cannot.
 std::FILE* CreateNewFile(const std::string& Path);
 
+// Whether Path names a device or a pipe (/dev/null, a FIFO; NUL or a named pipe on Windows), which a
+// save writes into as it is: replacing it with a regular file would break it for everyone else.
+bool IsDeviceOrPipe(const std::string& Path);
+
 // Opens Path for writing into it as it is, in binary mode: created when missing, truncated
 // otherwise. For a device or a pipe, which a save must not replace by a file; nullptr with errno
 // set when it cannot.

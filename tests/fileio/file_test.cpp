@@ -155,6 +155,21 @@ TEST_F(FileTest, AnOpenFileIsKnownByItsIdentity)
     EXPECT_EQ(RegularFileIdentity(Utf8FromPath(FDir)), std::nullopt);
 }
 
+// A device is written into, anything else saved as a file: what names no file yet, a regular file
+// and a folder (whose save then fails).
+TEST_F(FileTest, DevicesAreToldFromFilesAndFolders)
+{
+    Write(PathOf("a.json"), "x");
+#ifdef _WIN32
+    EXPECT_TRUE(IsDeviceOrPipe("NUL"));
+#else
+    EXPECT_TRUE(IsDeviceOrPipe("/dev/null"));
+#endif
+    EXPECT_FALSE(IsDeviceOrPipe(PathOf("a.json")));
+    EXPECT_FALSE(IsDeviceOrPipe(PathOf("missing.json")));
+    EXPECT_FALSE(IsDeviceOrPipe(Utf8FromPath(FDir)));
+}
+
 TEST_F(FileTest, CreateNewFileRefusesAnExistingFile)
 {
     const std::string path = PathOf("held");
