@@ -8,7 +8,6 @@
 #include <map>
 #include <memory>
 #include <ostream>
-#include <system_error>
 #include <vector>
 
 #include "explain.h"
