@@ -53,6 +53,16 @@ KORVALINE_WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix googletest win
 # The Debian package and its checks (scripts/test-package), on top of a build.
 KORVALINE_PACKAGE_PACKAGES=(dpkg-dev file desktop-file-utils appstream lintian xvfb xauth xdotool)
 
+# Runs a command that builds (configures, compiles, links or packages) for a step, and records
+# when it ran: scripts/test sets KORVALINE_TIMES to a file per step, and its summary gives the
+# step's build time (these records, overlaps counted once) and the rest of its time, the tests'.
+korvaline_build() {
+    local start=$EPOCHREALTIME status=0
+    "$@" || status=$?
+    [ -z "${KORVALINE_TIMES:-}" ] || echo "build $start $EPOCHREALTIME" >>"$KORVALINE_TIMES"
+    return $status
+}
+
 # A check of a script's own (not a test of a GoogleTest suite) that passed or failed. scripts/test
 # sets KORVALINE_RESULTS to a file per step and counts these in its closing line.
 korvaline_passed() {
