@@ -1,21 +1,48 @@
 # What the scripts share: the Debian packages each of them (and each step of scripts/test) needs,
 # their installer, and the record of checks that scripts/test counts. Sourced by the scripts.
 
+# Prints the packages given that are not installed, each once (a package named by two steps is
+# installed once).
+korvaline_missing_packages() {
+    [ $# -gt 0 ] || return 0
+    local installed
+    installed=$(dpkg-query -W -f='${Package} ${Status}\n' "$@" 2>/dev/null | awk '$4 == "installed" { print $1 }')
+    printf '%s\n' "$@" | sort -u | grep -vxF -f <(echo "$installed") || true
+}
+
+# apt-get as root, without questions, after the package lists are updated (once per run of a
+# script: korvaline_apt_update).
+korvaline_apt_get() {
+    korvaline_apt_update || return 1
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "$@"
+}
+korvaline_apt_update() {
+    [ -z "${KORVALINE_APT_UPDATED:-}" ] || return 0
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" apt-get update -q || return 1
+    export KORVALINE_APT_UPDATED=1
+}
+
 # Installs the packages given that are missing, in one apt-get call.
 korvaline_install_packages() {
-    local missing=()
-    local pkg
-    for pkg in "$@"; do
-        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
-    done
+    local missing
+    mapfile -t missing < <(korvaline_missing_packages "$@")
     [ ${#missing[@]} -eq 0 ] && return 0
-    # A package named by two steps is installed once.
-    mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
     echo "Installing missing packages: ${missing[*]}"
-    local sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    $sudo apt-get update -q
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+    korvaline_apt_get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# Downloads the packages given that are missing, and what they need, into apt's cache without
+# installing them; korvaline_install_packages then installs them from there.
+korvaline_download_packages() {
+    local missing
+    mapfile -t missing < <(korvaline_missing_packages "$@")
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Downloading missing packages: ${missing[*]}"
+    korvaline_apt_get install --download-only -y -q --no-install-recommends "${missing[@]}"
 }
 
 # What every build needs: the compiler, CMake and Ninja (the presets' generator), Qt 6 Widgets with
