@@ -22,6 +22,15 @@ public:
 
 } // namespace
 
+std::string InFolder(const std::string& text, const fs::path& folder)
+{
+    std::string result;
+    for (const char c : text) {
+        result += c == '@' ? folder.string() : std::string(1, c);
+    }
+    return result;
+}
+
 std::string WriteFile(const testsupport::TempFolder& folder, std::string_view name, std::string_view bytes)
 {
     fs::create_directories((folder.Path() / fs::path(std::string(name))).parent_path());

@@ -33,16 +33,6 @@ std::set<std::string> FolderNames(const fs::path& folder)
     return names;
 }
 
-// Text with each "@" standing for the scratch folder.
-std::string InFolder(const std::string& text, const fs::path& folder)
-{
-    std::string result;
-    for (const char c : text) {
-        result += c == '@' ? folder.string() : std::string(1, c);
-    }
-    return result;
-}
-
 struct SettingsRow
 {
     std::string Name;

@@ -227,14 +227,6 @@ class StandardInputTest : public testing::TestWithParam<StandardInputCase>
 {
 };
 
-std::string InFolder(std::string text, const fs::path& folder)
-{
-    for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + 1)) {
-        text.replace(at, 1, folder.string());
-    }
-    return text;
-}
-
 // Files of the temporary folder that standard input's copies would be.
 std::vector<fs::path> StandardInputCopies()
 {

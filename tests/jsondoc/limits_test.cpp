@@ -10,12 +10,6 @@
 #include <string>
 #include <string_view>
 
-#ifndef _WIN32
-#include <sys/resource.h>
-
-#include <csignal>
-#endif
-
 #include "jsondoc_test_support.h"
 
 namespace fs = std::filesystem;
@@ -144,30 +138,6 @@ TEST_P(LongNameTest, FoundReusedPrintedAndReleased)
 INSTANTIATE_TEST_SUITE_P(Sizes, LongNameTest, testing::Values(65534, 65535, 65536, 200000));
 
 #ifndef _WIN32
-
-// Files beyond the size limit fail with EFBIG instead of killing the process with SIGXFSZ.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t Bytes) : FOldHandler(std::signal(SIGXFSZ, SIG_IGN))
-    {
-        getrlimit(RLIMIT_FSIZE, &FSaved);
-        rlimit lowered = FSaved;
-        lowered.rlim_cur = Bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &FSaved);
-        std::signal(SIGXFSZ, FOldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    void (*FOldHandler)(int);
-    rlimit FSaved{};
-};
 
 // The whole chain is walked, from its root to its deepest level and back, by a save whose text
 // (about 10 GB of indents) the file system refuses after its first 64 KiB.

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -22,42 +21,6 @@ using testsupport::ReadBytes;
 using testsupport::WriteBytes;
 
 namespace {
-
-#if !defined(_WIN32)
-// Lowers the soft limit of one resource of this process while it lives.
-class SoftLimit
-{
-public:
-    SoftLimit(int Resource, rlim_t Value) : FResource(Resource)
-    {
-        getrlimit(FResource, &FSaved);
-        rlimit lowered = FSaved;
-        lowered.rlim_cur = Value;
-        if (setrlimit(FResource, &lowered) != 0) {
-            ADD_FAILURE() << "setrlimit: " << std::strerror(errno);
-        }
-    }
-    ~SoftLimit() { setrlimit(FResource, &FSaved); }
-    SoftLimit(const SoftLimit&) = delete;
-    SoftLimit& operator=(const SoftLimit&) = delete;
-
-private:
-    int FResource;
-    rlimit FSaved{};
-};
-
-// Files beyond the size limit fail with EFBIG instead of killing the process with SIGXFSZ.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t Bytes) : FOldHandler(std::signal(SIGXFSZ, SIG_IGN)), FLimit(RLIMIT_FSIZE, Bytes) {}
-    ~FileSizeLimit() { std::signal(SIGXFSZ, FOldHandler); }
-
-private:
-    void (*FOldHandler)(int);
-    SoftLimit FLimit;
-};
-#endif
 
 // The resource limits that make opening or writing fail here exist on POSIX systems only.
 constexpr const char* kNoResourceLimits = "Windows has no resource limits to make an open or a write fail";

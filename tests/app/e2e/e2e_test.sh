@@ -70,12 +70,14 @@ window_size() {
 
 # Clicks at a point of the window given in the layout's pixels (954 x 819 at 120 ppi); the window
 # shows the layout at its own size, each axis grown by its own factor (the screen has room for it).
+# The pointer steps off first: --sync waits until the pointer has moved, and a pointer already at
+# the point (a second click on "Run") would keep xdotool waiting until its timeout, 15 s.
 click_at() {
     local size width height
     size=$(window_size "$1")
     width=${size%x*}
     height=${size#*x}
-    xdotool mousemove --window "$1" --sync $(($2 * width / 954)) $(($3 * height / 819)) click 1
+    xdotool mousemove_relative 1 1 mousemove --window "$1" --sync $(($2 * width / 954)) $(($3 * height / 819)) click 1
 }
 
 cp "$data/hall_EDE.csv" "$work/hall_EDE.csv"
