@@ -49,8 +49,8 @@ TEST(StoreTest, TreesSideBySideAfterAReleasedTreeAreWhole)
     EXPECT_EQ(third.GetValue(), expected);
 }
 
-#if defined(__linux__)
-// The process's resident memory in bytes, from /proc.
+#if defined(__linux__) && !defined(JSONDOC_ADDRESS_SANITIZER)
+// The process's resident memory in bytes, from /proc (read only where the test below runs).
 std::size_t ResidentBytes()
 {
     std::ifstream statm("/proc/self/statm");
