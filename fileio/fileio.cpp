@@ -1,6 +1,5 @@
 #include "fileio.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -206,9 +205,10 @@ std::string FileKey(const std::string& Path)
 #ifdef _WIN32
     // Names that differ in letter case only are one name on Windows' file systems, as the
     // system's own comparison of names folds case.
+    // (No Windows path is longer than 32,767 units, so its count fits the call's int.)
     std::wstring name = path.wstring();
-    if (!name.empty()) {
-        const int size = static_cast<int>(std::min<std::size_t>(name.size(), 0x7FFFFFFF));
+    if (!name.empty() && name.size() <= 32767) {
+        const int size = static_cast<int>(name.size());
         std::wstring folded(name.size(), L'\0');
         if (LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, name.c_str(), size, folded.data(), size, nullptr,
                           nullptr, 0) == size) {
