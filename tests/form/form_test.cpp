@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "accessibility.h"
 #include "test_support.h"
 #include "window_cases.h"
 
@@ -36,6 +37,34 @@ TEST(FormLayoutTest, EveryControlHasOneNameAndItsParentComesFirst)
         EXPECT_EQ(Control(category.CheckGroupName).Parent, Control(category.CheckBoxName).Parent);
     }
     EXPECT_THROW(Control("Edit9"), std::logic_error);
+}
+
+// A screen reader's name for a labelled control is the label's caption as the window shows it, so
+// the table must agree with the layout; every edit, the combo, the memo and the group boxes have a
+// name; nothing is announced by its layout name.
+TEST(FormLayoutTest, AccessibleNamesAgreeWithTheLayout)
+{
+    for (const TAccessibleInfo& info : kAccessibleNames) {
+        const TControlInfo& control = Control(info.Control);
+        EXPECT_NE(info.Name, control.Name) << info.Control;
+        if (!info.LabelledBy.empty()) {
+            const TControlInfo& label = Control(info.LabelledBy);
+            EXPECT_TRUE(label.Kind == ctLabel || label.Kind == ctButton) << info.Control;
+            EXPECT_EQ(info.Name, label.Text) << info.Control;
+        }
+    }
+    for (const TControlInfo& control : kControls) {
+        bool needsName = control.Kind == ctEdit || control.Kind == ctComboBox || control.Kind == ctMemo ||
+                         control.Kind == ctGroupBox || control.Kind == ctPicture;
+        if (needsName) {
+            ASSERT_TRUE(AccessibleInfoOf(control.Name).has_value()) << control.Name;
+            EXPECT_FALSE(AccessibleInfoOf(control.Name)->Name.empty()) << control.Name;
+        }
+    }
+    for (int octet = 0; octet < 4; ++octet) {
+        EXPECT_EQ(AccessibleInfoOf(kOctetBoxes[octet])->Description, "octet " + std::to_string(octet + 1) + " of 4");
+    }
+    EXPECT_FALSE(AccessibleInfoOf("Button1").has_value());
 }
 
 TEST(FormLayoutTest, EditModesAndSeparatorsAreTheLayouts)
