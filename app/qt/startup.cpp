@@ -18,7 +18,7 @@ constexpr char kNoDisplay[] = "korvaline-csv-to-obrivo-json: no display to open 
                               "converts EDE files without one\n";
 
 // A Wayland compositor is there (its socket, as WAYLAND_DISPLAY names it: a path, or a name in
-// XDG_RUNTIME_DIR), there is no X display, and none of the toolkit's plugin folders holds a
+// XDG_RUNTIME_DIR), there is no X display, no platform but Wayland's is asked for, and none of the toolkit's plugin folders holds a
 // platform plugin for Wayland: the window could have opened, but the plugin that speaks Wayland
 // (Debian's qt6-wayland) is missing. Asked when the toolkit has given up, so its own plugin
 // folders (QT_PLUGIN_PATH, a qt.conf beside the program) are the ones searched.
@@ -26,6 +26,11 @@ std::string WaylandWithoutPlugin()
 {
     const QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
     if (display.isEmpty() || !qEnvironmentVariableIsEmpty("DISPLAY")) {
+        return {};
+    }
+    // A platform asked for by name that is not Wayland's: the plugin would not be used.
+    if (const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+        !platform.isEmpty() && !platform.contains(QStringLiteral("wayland"))) {
         return {};
     }
     std::filesystem::path socket = display.toStdString();

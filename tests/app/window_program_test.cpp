@@ -181,6 +181,19 @@ const StartCase kWaylandCases[] = {
      "display: install qt6-wayland, or start the program under X\n"},
     // A name that no compositor listens on is no display: the plugin would not help.
     {"NoCompositorOfThatName", {}, {{"WAYLAND_DISPLAY", "wayland-8"}}, 2, "", kNoDisplayLine},
+    {"WaylandPlatformAskedFor",
+     {},
+     {{"WAYLAND_DISPLAY", "wayland-7"}, {"QT_QPA_PLATFORM", "wayland"}},
+     2,
+     "",
+     kWaylandWithoutPlugin},
+    // The X11 platform asked for by name: the Wayland plugin would not be used.
+    {"X11PlatformAskedFor",
+     {},
+     {{"WAYLAND_DISPLAY", "wayland-7"}, {"QT_QPA_PLATFORM", "xcb"}},
+     2,
+     "",
+     kNoDisplayLine},
     // An X display is named: it is the one that failed, and XWayland or X is what to look at.
     {"AnXDisplayNamedBeside", {}, {{"WAYLAND_DISPLAY", "wayland-7"}, {"DISPLAY", ":97531"}}, 2, "", kNoDisplayLine},
 };
