@@ -188,12 +188,7 @@ const StartCase kWaylandCases[] = {
      "",
      kWaylandWithoutPlugin},
     // The X11 platform asked for by name: the Wayland plugin would not be used.
-    {"X11PlatformAskedFor",
-     {},
-     {{"WAYLAND_DISPLAY", "wayland-7"}, {"QT_QPA_PLATFORM", "xcb"}},
-     2,
-     "",
-     kNoDisplayLine},
+    {"X11PlatformAskedFor", {}, {{"WAYLAND_DISPLAY", "wayland-7"}, {"QT_QPA_PLATFORM", "xcb"}}, 2, "", kNoDisplayLine},
     // An X display is named: it is the one that failed, and XWayland or X is what to look at.
     {"AnXDisplayNamedBeside", {}, {{"WAYLAND_DISPLAY", "wayland-7"}, {"DISPLAY", ":97531"}}, 2, "", kNoDisplayLine},
 };
