@@ -18,10 +18,11 @@ constexpr char kNoDisplay[] = "korvaline-csv-to-obrivo-json: no display to open 
                               "converts EDE files without one\n";
 
 // A Wayland compositor is there (its socket, as WAYLAND_DISPLAY names it: a path, or a name in
-// XDG_RUNTIME_DIR), there is no X display, no platform but Wayland's is asked for, and none of the toolkit's plugin
-// folders holds a platform plugin for Wayland: the window could have opened, but the plugin that speaks Wayland
-// (Debian's qt6-wayland) is missing. Asked when the toolkit has given up, so its own plugin
-// folders (QT_PLUGIN_PATH, a qt.conf beside the program) are the ones searched.
+// XDG_RUNTIME_DIR), there is no X display, no platform but Wayland's is asked for, and none of the
+// toolkit's plugin folders holds a platform plugin for Wayland: the window could have opened, but
+// the plugin that speaks Wayland (Debian's qt6-wayland) is missing. Asked when the toolkit has
+// given up, so its own plugin folders (QT_PLUGIN_PATH, a qt.conf beside the program) are the ones
+// searched.
 std::string WaylandWithoutPlugin()
 {
     const QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
