@@ -1,6 +1,6 @@
 # The Debian package of the program (`cpack --preset deb` after the release build): the program,
 # the command-line converter, their man pages, the menu entry, the icons and the AppStream
-# metainfo under /usr, the copyright, the changelog and an example export under
+# metainfo under /usr, the copyright, the changelog, the users' guide and an example export under
 # /usr/share/doc/<package>, with the runtime dependencies worked out by dpkg-shlibdeps.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME korvaline-csv-to-obrivo-json)
@@ -24,6 +24,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The window needs Qt's platform plugins (xcb), which it loads at run time and so links none of.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# On a Wayland desktop the window runs natively with Qt's Wayland plugin, as Debian's own Qt 6
+# programs recommend it; without it the window needs XWayland or X.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_STRIP_FILES ON)
 # Installed under /usr with DESTDIR, so that install-time code (the menu entry's Exec) sees the
 # prefix the package installs to rather than CPack's staging folder.
@@ -32,8 +35,9 @@ set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 
 # What Debian policy asks of every package's documentation folder: the copyright in the
-# machine-readable format and the changelog, compressed with gzip -9n as Debian does. The example
-# export lets a user try the program at once.
+# machine-readable format and the changelog, compressed with gzip -9n as Debian does. The users'
+# guide (under 4 kB, so left uncompressed as Debian leaves such files) and the example export let
+# a user start at once.
 set(korvaline_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/${CPACK_PACKAGE_NAME})
 configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in ${CMAKE_BINARY_DIR}/debian/changelog @ONLY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/copyright.in ${CMAKE_BINARY_DIR}/debian/copyright @ONLY)
@@ -46,5 +50,6 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/debian/changelog.gz
 add_custom_target(korvaline-package-changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog.gz)
 install(FILES ${CMAKE_BINARY_DIR}/debian/copyright ${CMAKE_BINARY_DIR}/debian/changelog.gz
     DESTINATION ${korvaline_doc_dir})
+install(FILES ${PROJECT_SOURCE_DIR}/docs/user-guide.txt DESTINATION ${korvaline_doc_dir} RENAME README)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/lighting-gateway_EDE.csv DESTINATION ${korvaline_doc_dir}/examples)
 include(CPack)

@@ -4,13 +4,14 @@
 #     install into the user's programs folder, without administrator rights, with a Start-menu
 #     shortcut and an entry in the installed programs, and upgrades of older versions;
 #   - a portable zip of the same files, for users who may not install programs.
-# The files: the window program, korvaline-ede2json.exe beside it, the README as text and the
-# example export, installed as the component below (the other install rules, such as the man page,
-# are left out).
+# The files: the window program, korvaline-ede2json.exe beside it, the users' guide as README.txt
+# (with the CR LF line ends of Windows' own text files) and the example export, installed as the
+# component below (the other install rules, such as the man page, are left out).
 set(KORVALINE_WINDOWS_COMPONENT windows_package)
 install(TARGETS korvaline-csv-to-obrivo-json korvaline-ede2json RUNTIME DESTINATION .
     COMPONENT ${KORVALINE_WINDOWS_COMPONENT} EXCLUDE_FROM_ALL)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION . RENAME README.txt
+configure_file(${PROJECT_SOURCE_DIR}/docs/user-guide.txt ${CMAKE_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
+install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION .
     COMPONENT ${KORVALINE_WINDOWS_COMPONENT} EXCLUDE_FROM_ALL)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/lighting-gateway_EDE.csv DESTINATION examples
     COMPONENT ${KORVALINE_WINDOWS_COMPONENT} EXCLUDE_FROM_ALL)
@@ -22,6 +23,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/examples/lighting-gateway_EDE.csv DESTINATIO
 set(KORVALINE_UPGRADE_CODE "6D2A1C4E-8B3F-4F0A-9E57-2C41B8D0A913")
 string(UUID KORVALINE_PRODUCT_CODE NAMESPACE ${KORVALINE_UPGRADE_CODE} NAME ${PROJECT_VERSION} TYPE SHA1 UPPER)
 set(KORVALINE_INSTALL_FOLDER "${PROJECT_DESCRIPTION}")
+# "Open with" for .csv: the ProgID that names the program's way of opening an EDE export.
+set(KORVALINE_PROGID "Korvaline.CsvToObrivoJson.EDE.1")
 set(KORVALINE_SHORTCUT_DESCRIPTION "Convert a Korvaline BACnet EDE point list into an Obrivo JSON device document")
 set(KORVALINE_WXS ${CMAKE_BINARY_DIR}/korvaline-csv-to-obrivo-json.wxs)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/windows/korvaline-csv-to-obrivo-json.wxs.in ${KORVALINE_WXS} @ONLY)

@@ -78,8 +78,9 @@ KORVALINE_PORTABLE_PACKAGES=(g++ cmake ninja-build libgtest-dev libgmock-dev)
 KORVALINE_WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine wine64 xvfb xauth xdotool openbox
     python3-xlib imagemagick wixl msitools binutils)
 
-# The Debian package and its checks (scripts/test-package), on top of a build.
-KORVALINE_PACKAGE_PACKAGES=(dpkg-dev file desktop-file-utils appstream lintian xvfb xauth xdotool)
+# The Debian package and its checks (scripts/test-package), on top of a build; the shared MIME
+# database that types an EDE export's name, and Python, which reads the metainfo and the changelog.
+KORVALINE_PACKAGE_PACKAGES=(dpkg-dev file desktop-file-utils appstream lintian xvfb xauth xdotool shared-mime-info python3)
 
 # The presets build with Ninja. A build folder that an older checkout configured for another
 # generator cannot be configured again as it is: its cache and CMake's own files go, so that the

@@ -17,8 +17,10 @@ inline constexpr char kWindowProgramName[] = "korvaline-csv-to-obrivo-json";
 std::optional<int> AnswerWithoutWindow(const std::vector<std::string>& arguments);
 
 // While it lives (around the application object's creation), a fatal message of the toolkit, which
-// is how it fails to reach a display, ends the program with exit status 2 and one line naming
-// korvaline-ede2json. The toolkit's other messages are held meanwhile, and passed on when it ends.
+// is how it fails to reach a display, ends the program with exit status 2 and one line: that there
+// is no display, naming korvaline-ede2json, or, where a Wayland compositor is there but no X
+// display and no platform plugin for Wayland, that qt6-wayland is missing. The toolkit's other messages are held
+// meanwhile, and passed on when it ends.
 class TDisplayGuard
 {
 public:

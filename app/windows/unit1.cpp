@@ -639,6 +639,14 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     }
+    case WM_ENDSESSION:
+        // Restart Manager asks with ENDSESSION_CLOSEAPP when an installer must replace or remove
+        // the program's files (the user chose to close the applications): the window closes as
+        // its close box closes it. Every run has saved its document already.
+        if (wParam != FALSE && (static_cast<DWORD>(lParam) & ENDSESSION_CLOSEAPP) != 0) {
+            PostMessageW(FHandle, WM_CLOSE, 0, 0);
+        }
+        return 0;
     case WM_DESTROY:
         RemovePropW(FHandle, L"Focus");
         PostQuitMessage(FAborted ? EXIT_FAILURE : EXIT_SUCCESS);
