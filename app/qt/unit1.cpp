@@ -36,6 +36,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "accessible.h"
 #include "appguard.h"
 #include "controls.h"
 #include "memo.h"
@@ -209,11 +210,14 @@ TForm1::TForm1(QWidget* parent, QScreen* screen) : QWidget(parent), FPpiFactor(P
     if (screen != nullptr) {
         setScreen(screen);
     }
+    InstallWindowAccessibility();
     CreateControls();
     ConnectHandlers();
     RunGuarded([this] { FormCreate(this); });
     FitLayoutToFont();
     SetTabOrder();
+    NameControls(*this);
+    KeepFocusVisible(*this);
     // A file dropped anywhere on the window is the window's: the text boxes, which take dropped
     // text, pass dragged files on to it.
     setAcceptDrops(true);
@@ -262,7 +266,10 @@ void TForm1::CreateControls()
         QWidget* control = nullptr;
         switch (layout.Kind) {
         case ctPanel: {
-            auto* panel = new QLabel(text, parent);
+            // Named before its caption is set: assistive technology may ask for its interface then.
+            auto* panel = new QLabel(parent);
+            panel->setObjectName(FromView(layout.Name));
+            panel->setText(text);
             QPalette palette = panel->palette();
             palette.setColor(QPalette::Window, Qt::white);
             panel->setPalette(palette);
@@ -380,6 +387,13 @@ void TForm1::CreateControls()
     ckgimportscenes = Find<TCheckGroup>("ckgimportscenes");
     Memo1 = Find<TMemo>("Memo1");
     Button1 = Find<QPushButton>("Button1");
+
+    // The output path is the run's one result to read: in the text colour and selectable with the
+    // mouse, so that it can be copied, instead of greyed out. It stays passed over by Tab, and
+    // nothing types into it.
+    Edit2->setEnabled(true);
+    Edit2->setReadOnly(true);
+    Edit2->setFocusPolicy(Qt::ClickFocus);
 
     // The client area scrolls where the layout does not fit it; the keyboard's focus brings the
     // focused control into view.
