@@ -88,7 +88,8 @@ private:
         if (window == nullptr) {
             return;
         }
-        FFrame->setWidget(focused != nullptr && window->isAncestorOf(focused) && IsTextBox(focused) ? focused : nullptr);
+        FFrame->setWidget(focused != nullptr && window->isAncestorOf(focused) && IsTextBox(focused) ? focused
+                                                                                                    : nullptr);
     }
 
     QFocusFrame* FFrame;
@@ -192,9 +193,7 @@ void KeepFocusVisible(QWidget& window)
 
 void NameControls(QWidget& window)
 {
-    const auto find = [&window](std::string_view name) {
-        return window.findChild<QWidget*>(FromView(name));
-    };
+    const auto find = [&window](std::string_view name) { return window.findChild<QWidget*>(FromView(name)); };
     for (const TAccessibleInfo& info : kAccessibleNames) {
         QWidget* control = find(info.Control);
         if (control == nullptr) {

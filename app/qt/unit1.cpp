@@ -229,6 +229,9 @@ TForm1::TForm1(QWidget* parent, QScreen* screen) : QWidget(parent), FPpiFactor(P
     for (std::string_view name : kOctetBoxes) {
         Find<QLineEdit>(name)->installEventFilter(this);
     }
+    for (QPushButton* button : {Button1, Button2}) {
+        button->installEventFilter(this);
+    }
 }
 
 TForm1::~TForm1()
@@ -671,6 +674,17 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         // Left to the window, which the event goes on to.
         event->ignore();
         return true;
+    }
+    if (auto* button = qobject_cast<QPushButton*>(watched); button != nullptr && event->type() == QEvent::KeyPress) {
+        // Enter presses the focused button, as the dialog keys of Windows do; neither button is the
+        // default, so Enter anywhere else presses none.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            button->click();
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
     }
     auto* octet = qobject_cast<QLineEdit*>(watched);
     if (octet == nullptr || std::find(std::begin(kOctetBoxes), std::end(kOctetBoxes), ToBytes(octet->objectName())) ==

@@ -76,8 +76,7 @@ int main()
     for (const TAccessibleInfo& info : kAccessibleNames) {
         out += separator;
         out += "  {\"control\": " + Quoted(info.Control) + ", \"name\": " + Quoted(info.Name) +
-               ", \"labelledBy\": " + Quoted(info.LabelledBy) + ", \"description\": " + Quoted(info.Description) +
-               "}";
+               ", \"labelledBy\": " + Quoted(info.LabelledBy) + ", \"description\": " + Quoted(info.Description) + "}";
         separator = ",\n";
     }
     out += "],\n\"tabOrder\": [";
