@@ -13,31 +13,25 @@
 #include <QString>
 
 #include "accessibility.h"
-#include "controls.h"
 #include "unit1.h"
 
 namespace {
 
-QString FromView(std::string_view text)
+QString FromUtf8View(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The window's own controls: children of the form, or of its group boxes and its banner strip.
-bool IsWindowControl(const QObject* object)
+// The window's own controls, not those of the dialogs it opens.
+bool IsWindowControl(const QWidget& widget)
 {
-    for (const QObject* parent = object->parent(); parent != nullptr; parent = parent->parent()) {
-        if (qobject_cast<const TForm1*>(parent) != nullptr) {
-            return true;
-        }
-    }
-    return false;
+    return qobject_cast<const TForm1*>(widget.window()) != nullptr;
 }
 
 QAccessibleInterface* WindowAccessibleFactory(const QString& className, QObject* object)
 {
     auto* widget = qobject_cast<QWidget*>(object);
-    if (widget == nullptr || !IsWindowControl(object)) {
+    if (widget == nullptr || !IsWindowControl(*widget)) {
         return nullptr;
     }
     if (className == QLatin1String("TImage")) {
@@ -47,13 +41,13 @@ QAccessibleInterface* WindowAccessibleFactory(const QString& className, QObject*
         return new TAccessibleComboBox(widget);
     }
     // The banner strip's caption lies under its picture: the strip is a pane without a name.
-    if (className == QLatin1String("QLabel") && object->objectName() == FromView(kBannerName)) {
+    if (className == QLatin1String("QLabel") && object->objectName() == FromUtf8View(kBannerName)) {
         return new QAccessibleWidget(widget, QAccessible::Pane);
     }
     return nullptr;
 }
 
-// The text boxes: single-line edits, the combo box's field and the memo.
+// The text boxes: the single-line edits, the combo box with its edit field, and the memo.
 bool IsTextBox(const QWidget* widget)
 {
     return qobject_cast<const QLineEdit*>(widget) != nullptr || qobject_cast<const QComboBox*>(widget) != nullptr ||
@@ -193,14 +187,18 @@ void KeepFocusVisible(QWidget& window)
 
 void NameControls(QWidget& window)
 {
-    const auto find = [&window](std::string_view name) { return window.findChild<QWidget*>(FromView(name)); };
+    const auto find = [&window](std::string_view name) { return window.findChild<QWidget*>(FromUtf8View(name)); };
     for (const TAccessibleInfo& info : kAccessibleNames) {
         QWidget* control = find(info.Control);
         if (control == nullptr) {
             continue;
         }
-        control->setAccessibleName(FromView(info.Name));
-        control->setAccessibleDescription(FromView(info.Description));
+        control->setAccessibleName(FromUtf8View(info.Name));
+        control->setAccessibleDescription(FromUtf8View(info.Description));
+        if (auto* combo = qobject_cast<QComboBox*>(control); combo != nullptr && combo->lineEdit() != nullptr) {
+            // Its edit field, a child of its own on the accessibility bus, is the box's too.
+            combo->lineEdit()->setAccessibleName(FromUtf8View(info.Name));
+        }
         // A label is the buddy of one control, the first it names; a button's caption names a
         // control by its name alone.
         auto* label = info.LabelledBy.empty() ? nullptr : qobject_cast<QLabel*>(find(info.LabelledBy));

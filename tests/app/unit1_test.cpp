@@ -508,8 +508,10 @@ TEST_P(Form1AccessibleNameTest, NamesTheControlAsTheTableSays)
         {ctComboBox, QAccessible::ComboBox}, {ctGroupBox, QAccessible::Grouping}, {ctMemo, QAccessible::EditableText}};
     EXPECT_EQ(Accessible->role(), Roles.at(::Control(Info.Control).Kind));
     if (auto* Combo = qobject_cast<QComboBox*>(Widget)) {
-        // Its value stays the text it holds.
+        // Its value stays the text it holds, and its edit field carries its name too.
         EXPECT_EQ(Accessible->text(QAccessible::Value), Combo->currentText());
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(Combo->lineEdit())->text(QAccessible::Name).toStdString(),
+                  Info.Name);
     }
     if (Info.LabelledBy.empty()) {
         return;
