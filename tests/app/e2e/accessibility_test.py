@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """What a screen reader finds in the running window, read over the accessibility bus (AT-SPI).
 
 Usage: accessibility_test.py <window description (JSON, from korvaline-accessible-table)>
