@@ -7,7 +7,7 @@ The window must be up, with the keyboard's focus, on the display and the session
 environment. Checks, against the window's own tables:
   - each control of the table of accessible names has its role, name and description, and the
     labelled-by relation to the label that names it, where the toolkit ties one (a label is the
-    buddy of one control, the first it names);
+    buddy of one control, the first it names), and the combo box's value is still its text;
   - every control that takes the focus has a name, and none is called by its layout name;
   - Tab goes through the tab order, each stop focused in turn under its name (the output path,
     which the table starts disabled, passed over), and back to the first.
@@ -149,6 +149,16 @@ def main():
         print("ok: %s, %s %r%s%s" % (info["control"], accessible.get_role_name(), accessible.get_name(),
                                      " (%s)" % info["description"] if info["description"] else "",
                                      ", labelled by %s" % label if targets else ""))
+
+    # A combo box is named as its label, and its value is the text of its edit field.
+    for row in form["controls"]:
+        if row["kind"] == "combobox":
+            fields = [kid for kid in children(found[row["name"]]) if kid.get_role() == Atspi.Role.TEXT]
+            value = Atspi.Text.get_text(fields[0], 0, -1) if fields else None
+            if value != row["caption"]:
+                fail("%s holds %r, expected %r" % (row["name"], value, row["caption"]))
+            elif fields[0].get_name() != found[row["name"]].get_name():
+                fail("%s's edit field is named %r" % (row["name"], fields[0].get_name()))
 
     # Every control that takes the focus says what it is, and no layout name comes out.
     focusable = [found[row["name"]] for row in form["controls"] if has_state(found[row["name"]], Atspi.StateType.FOCUSABLE)]
