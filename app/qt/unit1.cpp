@@ -681,7 +681,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
             (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            button->click();
+            // A held key presses it once.
+            if (!key->isAutoRepeat()) {
+                button->click();
+            }
             return true;
         }
         return QWidget::eventFilter(watched, event);
