@@ -58,9 +58,10 @@ KORVALINE_FORMAT_PACKAGES=(clang-format-15 clang-tidy-14 python3 cmake make g++ 
 
 # The test suites on Linux (the dev and asan steps): GoogleTest; the window's end-to-end test (a
 # virtual X server, xdotool and xwininfo, a window manager, Python's Xlib for a dropped file); the
-# fonts of the window's font tables.
+# accessibility test (a session bus, the accessibility bus and Python's AT-SPI bindings); the fonts
+# of the window's font tables.
 KORVALINE_SUITE_PACKAGES=(libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils openbox python3-xlib
-    fonts-dejavu-core fonts-noto-core fonts-cantarell fonts-liberation2)
+    dbus-daemon at-spi2-core python3-pyatspi fonts-dejavu-core fonts-noto-core fonts-cantarell fonts-liberation2)
 
 # The benchmarks, which the dev step builds so that they keep compiling.
 KORVALINE_BENCH_PACKAGES=(libbenchmark-dev rapidjson-dev nlohmann-json3-dev)

@@ -36,6 +36,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "accessible.h"
 #include "appguard.h"
 #include "controls.h"
 #include "memo.h"
@@ -209,11 +210,14 @@ TForm1::TForm1(QWidget* parent, QScreen* screen) : QWidget(parent), FPpiFactor(P
     if (screen != nullptr) {
         setScreen(screen);
     }
+    InstallWindowAccessibility();
     CreateControls();
     ConnectHandlers();
     RunGuarded([this] { FormCreate(this); });
     FitLayoutToFont();
     SetTabOrder();
+    NameControls(*this);
+    KeepFocusVisible(*this);
     // A file dropped anywhere on the window is the window's: the text boxes, which take dropped
     // text, pass dragged files on to it.
     setAcceptDrops(true);
@@ -224,6 +228,9 @@ TForm1::TForm1(QWidget* parent, QScreen* screen) : QWidget(parent), FPpiFactor(P
     }
     for (std::string_view name : kOctetBoxes) {
         Find<QLineEdit>(name)->installEventFilter(this);
+    }
+    for (QPushButton* button : {Button1, Button2}) {
+        button->installEventFilter(this);
     }
 }
 
@@ -262,7 +269,10 @@ void TForm1::CreateControls()
         QWidget* control = nullptr;
         switch (layout.Kind) {
         case ctPanel: {
-            auto* panel = new QLabel(text, parent);
+            // Named before its caption is set: assistive technology may ask for its interface then.
+            auto* panel = new QLabel(parent);
+            panel->setObjectName(FromView(layout.Name));
+            panel->setText(text);
             QPalette palette = panel->palette();
             palette.setColor(QPalette::Window, Qt::white);
             panel->setPalette(palette);
@@ -380,6 +390,13 @@ void TForm1::CreateControls()
     ckgimportscenes = Find<TCheckGroup>("ckgimportscenes");
     Memo1 = Find<TMemo>("Memo1");
     Button1 = Find<QPushButton>("Button1");
+
+    // The output path is the run's one result to read: in the text colour and selectable with the
+    // mouse, so that it can be copied, instead of greyed out. It stays passed over by Tab, and
+    // nothing types into it.
+    Edit2->setEnabled(true);
+    Edit2->setReadOnly(true);
+    Edit2->setFocusPolicy(Qt::ClickFocus);
 
     // The client area scrolls where the layout does not fit it; the keyboard's focus brings the
     // focused control into view.
@@ -657,6 +674,20 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         // Left to the window, which the event goes on to.
         event->ignore();
         return true;
+    }
+    if (auto* button = qobject_cast<QPushButton*>(watched); button != nullptr && event->type() == QEvent::KeyPress) {
+        // Enter presses the focused button, as the dialog keys of Windows do; neither button is the
+        // default, so Enter anywhere else presses none.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            // A held key presses it once.
+            if (!key->isAutoRepeat()) {
+                button->click();
+            }
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
     }
     auto* octet = qobject_cast<QLineEdit*>(watched);
     if (octet == nullptr || std::find(std::begin(kOctetBoxes), std::end(kOctetBoxes), ToBytes(octet->objectName())) ==

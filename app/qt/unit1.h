@@ -112,8 +112,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    // The octet boxes' "." and paste, and files dragged over the text boxes, which are the
-    // window's.
+    // The octet boxes' "." and paste, files dragged over the text boxes, which are the window's,
+    // and Enter on a focused button, which presses it.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

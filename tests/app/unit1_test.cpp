@@ -1,8 +1,11 @@
 #include "unit1.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -13,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QBackingStore>
 #include <QCheckBox>
@@ -22,10 +26,12 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -34,12 +40,19 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "accessibility.h"
 #include "app_test_support.h"
 #include "controls.h"
 #include "conversion_support.h"
 #include "memo.h"
 #include "selection.h"
 #include "window_cases.h"
+
+// A row of the table of accessible names is shown by its control's name.
+void PrintTo(const TAccessibleInfo& Row, std::ostream* Out)
+{
+    *Out << Row.Control;
+}
 
 namespace {
 
@@ -181,7 +194,10 @@ TEST_F(Form1Test, FreshStartShowsTheDefaults)
     EXPECT_EQ(Form.windowTitle(), QStringLiteral("Korvaline CSV to Obrivo JSON"));
     EXPECT_EQ(Text("Edit1"), kDefaultInput);
     EXPECT_EQ(Text("Edit2"), QString());
-    EXPECT_FALSE(Control<QLineEdit>("Edit2")->isEnabled());
+    // The output path: in the text colour and selectable, not typed into, passed over by Tab.
+    EXPECT_TRUE(Control<QLineEdit>("Edit2")->isEnabled());
+    EXPECT_TRUE(Control<QLineEdit>("Edit2")->isReadOnly());
+    EXPECT_EQ(Control<QLineEdit>("Edit2")->focusPolicy(), Qt::ClickFocus);
     EXPECT_EQ(Text("Edit5"), QString());
     EXPECT_TRUE(Control<QLineEdit>("Edit5")->isReadOnly());
     EXPECT_EQ(Control<QPlainTextEdit>("Memo1")->toPlainText(), QString());
@@ -268,11 +284,14 @@ TEST_F(Form1Test, HoldsEveryControlOfTheDescription)
         EXPECT_EQ(Members.at(Layout.Name), Control);
         const QString Parent = Layout.Parent.empty() ? Form.objectName() : QString::fromUtf8(Layout.Parent);
         EXPECT_EQ(Control->parentWidget()->objectName(), Parent);
-        EXPECT_EQ(Control->isEnabled(), Layout.Enabled);
+        // The output path, which the description starts disabled, is shown read-only instead so
+        // that it can be read and copied (FreshStartShowsTheDefaults).
+        const bool OutputPath = Layout.Name == "Edit2";
+        EXPECT_EQ(Control->isEnabled(), Layout.Enabled || OutputPath);
         const QString Text = QString::fromUtf8(Layout.Text);
         if (auto* Edit = qobject_cast<QLineEdit*>(Control)) {
             EXPECT_EQ(Edit->text(), Text);
-            EXPECT_EQ(Edit->isReadOnly(), Layout.ReadOnly);
+            EXPECT_EQ(Edit->isReadOnly(), Layout.ReadOnly || OutputPath);
             EXPECT_EQ(Edit->validator() != nullptr, Layout.DigitsOnly);
         } else if (auto* Label = qobject_cast<QLabel*>(Control)) {
             EXPECT_EQ(Label->text(), Text);
@@ -468,6 +487,224 @@ TEST_F(Form1Test, TabGoesFromEdit1StraightToTheOctetsAndOnInLayoutOrder)
     }
     EXPECT_EQ(Visited, Expected);
 }
+
+// The table of accessible names as assistive technology reads it through the toolkit: each
+// control's name, description and role, and the label that names it as its buddy (the labelled-by
+// relation) where a label does, its caption unchanged and without a mnemonic.
+class Form1AccessibleNameTest : public Form1Test, public testing::WithParamInterface<TAccessibleInfo>
+{
+};
+
+TEST_P(Form1AccessibleNameTest, NamesTheControlAsTheTableSays)
+{
+    const TAccessibleInfo& Info = GetParam();
+    QWidget* Widget = FindControl(Form, std::string(Info.Control));
+    QAccessibleInterface* Accessible = QAccessible::queryAccessibleInterface(Widget);
+    ASSERT_NE(Accessible, nullptr);
+    EXPECT_EQ(Accessible->text(QAccessible::Name).toStdString(), Info.Name);
+    EXPECT_EQ(Accessible->text(QAccessible::Description).toStdString(), Info.Description);
+    const std::map<TControlKind, QAccessible::Role> Roles{
+        {ctPanel, QAccessible::Pane},        {ctPicture, QAccessible::Graphic},   {ctEdit, QAccessible::EditableText},
+        {ctComboBox, QAccessible::ComboBox}, {ctGroupBox, QAccessible::Grouping}, {ctMemo, QAccessible::EditableText}};
+    EXPECT_EQ(Accessible->role(), Roles.at(::Control(Info.Control).Kind));
+    if (auto* Combo = qobject_cast<QComboBox*>(Widget)) {
+        // Its value stays the text it holds, and its edit field carries its name too.
+        EXPECT_EQ(Accessible->text(QAccessible::Value), Combo->currentText());
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(Combo->lineEdit())->text(QAccessible::Name).toStdString(),
+                  Info.Name);
+    }
+    if (Info.LabelledBy.empty()) {
+        return;
+    }
+    QWidget* Caption = FindControl(Form, std::string(Info.LabelledBy));
+    auto* Label = qobject_cast<QLabel*>(Caption);
+    if (Label == nullptr) {
+        // A button's caption gives the name only.
+        EXPECT_EQ(qobject_cast<QPushButton*>(Caption)->text().toStdString(), Info.Name);
+        return;
+    }
+    EXPECT_EQ(Label->text().toStdString(), Info.Name);
+    EXPECT_TRUE(QKeySequence::mnemonic(Label->text()).isEmpty());
+    // A label is the buddy of the first control it names.
+    const auto First = std::find_if(std::begin(kAccessibleNames), std::end(kAccessibleNames),
+                                    [&Info](const TAccessibleInfo& Row) { return Row.LabelledBy == Info.LabelledBy; });
+    if (First->Control != Info.Control) {
+        return;
+    }
+    EXPECT_EQ(Label->buddy(), Widget);
+    std::vector<QObject*> Labels;
+    for (const auto& [Related, Relation] : Accessible->relations(QAccessible::Label)) {
+        Labels.push_back(Related->object());
+    }
+    EXPECT_EQ(Labels, std::vector<QObject*>{Label});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Form1AccessibleNameTest, testing::ValuesIn(kAccessibleNames),
+                         [](const testing::TestParamInfo<TAccessibleInfo>& Row) {
+                             return std::string(Row.param.Control);
+                         });
+
+// The contrast of two colours as the Web Content Accessibility Guidelines measure it.
+double ContrastRatio(const QColor& First, const QColor& Second)
+{
+    const auto Luminance = [](const QColor& Colour) {
+        const auto Linear = [](double Channel) {
+            return Channel <= 0.04045 ? Channel / 12.92 : std::pow((Channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * Linear(Colour.redF()) + 0.7152 * Linear(Colour.greenF()) + 0.0722 * Linear(Colour.blueF());
+    };
+    const double Lighter = std::max(Luminance(First), Luminance(Second));
+    const double Darker = std::min(Luminance(First), Luminance(Second));
+    return (Lighter + 0.05) / (Darker + 0.05);
+}
+
+TEST_F(Form1Test, OutputPathIsReadableSelectableAndCopyableButNotTypedInto)
+{
+    ShowActive();
+    const QString Path = QStringLiteral("/data/site/conversion202601021304.JSON");
+    Form.ShowOutputPath(Path.toStdString());
+    auto* Edit2 = Control<QLineEdit>("Edit2");
+
+    // Drawn in the text colour of an enabled box: at least 4.5:1 against its background.
+    ASSERT_TRUE(Edit2->isEnabled());
+    const QPalette& Colours = Edit2->palette();
+    EXPECT_GE(
+        ContrastRatio(Colours.color(QPalette::Active, QPalette::Text), Colours.color(QPalette::Active, QPalette::Base)),
+        4.5);
+
+    // Dragged over with the mouse, selected and copied.
+    const int Middle = Edit2->height() / 2;
+    QTest::mousePress(Edit2, Qt::LeftButton, {}, QPoint(1, Middle));
+    QTest::mouseMove(Edit2, QPoint(Edit2->width() - 2, Middle));
+    QTest::mouseRelease(Edit2, Qt::LeftButton, {}, QPoint(Edit2->width() - 2, Middle));
+    EXPECT_TRUE(Edit2->hasFocus());
+    EXPECT_EQ(Edit2->selectedText(), Path);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(Edit2, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), Path);
+
+    // Nothing typed, pasted or deleted changes it.
+    QTest::keyClicks(Edit2, QStringLiteral("x"));
+    QTest::keyClick(Edit2, Qt::Key_Backspace);
+    QTest::keyClick(Edit2, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Edit2->text(), Path);
+
+    // Tab goes on from it, and neither Tab nor Shift+Tab comes back to it.
+    QTest::keyClick(Edit2, Qt::Key_Tab);
+    EXPECT_EQ(ControlName(QApplication::focusWidget()), "edip1");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(ControlName(QApplication::focusWidget()), "Edit1");
+}
+
+TEST_F(Form1Test, ArrowsMoveAmongTheKindItemsSpaceTicksThemAndEnterPressesTheFocusedButton)
+{
+    ShowActive();
+    auto* Group = Control<TCheckGroup>("ckgimportdevices");
+    Group->Item(0)->setFocus(Qt::TabFocusReason);
+    const std::vector<std::pair<Qt::Key, int>> Moves{
+        {Qt::Key_Right, 1}, {Qt::Key_Down, 2}, {Qt::Key_Left, 1}, {Qt::Key_Up, 0}};
+    for (const auto& [Key, Item] : Moves) {
+        QTest::keyClick(QApplication::focusWidget(), Key);
+        EXPECT_EQ(ControlName(QApplication::focusWidget()), "ckgimportdevices[" + std::to_string(Item) + ']') << Key;
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_TRUE(Group->Checked(0));
+
+    UseHallFile();
+    Control<QPushButton>("Button1")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(Control<QPushButton>("Button1"), Qt::Key_Return);
+    EXPECT_EQ(Text("Edit2"), Dir.filePath(kOutputName));
+    EXPECT_TRUE(QFile::exists(Dir.filePath(kOutputName)));
+
+    // Enter in a box presses no button.
+    QFile::remove(Dir.filePath(kOutputName));
+    QTest::keyClick(Control<QLineEdit>("edcode"), Qt::Key_Return);
+    EXPECT_FALSE(QFile::exists(Dir.filePath(kOutputName)));
+    EXPECT_TRUE(Prompts.FileDialogs.empty());
+}
+
+// The keyboard's focus is marked on every Tab stop, from the first one at the start, in the
+// toolkit's Fusion style and in its Windows style: the window around a control looks different
+// with the focus on it than without, outside the text where a caret blinks or the text is
+// selected.
+class Form1FocusTest : public testing::TestWithParam<const char*>
+{
+public:
+    Form1FocusTest() : FStyle(QApplication::style()->name())
+    {
+        QApplication::setStyle(QString::fromLatin1(GetParam()));
+    }
+    ~Form1FocusTest() override { QApplication::setStyle(FStyle); }
+    Form1FocusTest(const Form1FocusTest&) = delete;
+    Form1FocusTest& operator=(const Form1FocusTest&) = delete;
+
+private:
+    QString FStyle;
+};
+
+// The control with room for its mark around it, in the window's coordinates, and the part of it
+// that shows text.
+struct TFocusArea
+{
+    QRect Around;
+    QRect Text;
+};
+
+TFocusArea FocusAreaOf(const QWidget& Form, QWidget* Widget)
+{
+    const QRect Place(Widget->mapTo(&Form, QPoint()), Widget->size());
+    QRect Text;
+    if (auto* Combo = qobject_cast<QComboBox*>(Widget)) {
+        Text = QRect(Combo->lineEdit()->mapTo(&Form, QPoint()), Combo->lineEdit()->size());
+    } else if (auto* Memo = qobject_cast<QPlainTextEdit*>(Widget)) {
+        Text = QRect(Memo->viewport()->mapTo(&Form, QPoint()), Memo->viewport()->size());
+    } else if (qobject_cast<QLineEdit*>(Widget) != nullptr) {
+        Text = Place.adjusted(2, 2, -2, -2);
+    }
+    return {Place.adjusted(-4, -4, 4, 4), Text};
+}
+
+// The pixels of the window's picture in the area, with those of the text left out (black).
+QImage OutsideText(QWidget& Form, const TFocusArea& Area)
+{
+    QImage Picture = Form.grab(Area.Around).toImage().convertToFormat(QImage::Format_RGB32);
+    if (!Area.Text.isNull()) {
+        QPainter Painter(&Picture);
+        Painter.fillRect(QRectF(QPointF(Area.Text.topLeft() - Area.Around.topLeft()), QSizeF(Area.Text.size())),
+                         Qt::black);
+    }
+    return Picture;
+}
+
+TEST_P(Form1FocusTest, MarksTheFocusOnEveryTabStopFromTheStart)
+{
+    TFakePrompts Prompts;
+    TFontOfTheLayout Font;
+    TForm1 Form;
+    Form.show();
+    QApplication::setActiveWindow(&Form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+    ASSERT_EQ(ControlName(QApplication::focusWidget()), "Button2");
+
+    // Each stop with the focus, then again once Tab has moved it on.
+    std::vector<std::string> Unmarked;
+    const int Stops = 52;
+    for (int Stop = 0; Stop < Stops; ++Stop) {
+        QWidget* Focused = QApplication::focusWidget();
+        const TFocusArea Area = FocusAreaOf(Form, Focused);
+        const QImage WithFocus = OutsideText(Form, Area);
+        QTest::keyClick(Focused, Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), Focused);
+        if (OutsideText(Form, Area) == WithFocus) {
+            Unmarked.push_back(ControlName(Focused));
+        }
+    }
+    EXPECT_EQ(ControlName(QApplication::focusWidget()), "Button2");
+    EXPECT_EQ(Unmarked, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, Form1FocusTest, testing::Values("Fusion", "Windows"),
+                         [](const testing::TestParamInfo<const char*>& Row) { return std::string(Row.param); });
 
 // The digits-only octet boxes: what typing leaves in an emptied box.
 class Form1OctetTest : public Form1Test, public testing::WithParamInterface<windowcases::OctetCase>
