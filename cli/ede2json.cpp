@@ -199,18 +199,23 @@ void WriteDocument(const std::string& path, const std::string& text)
 // Standard input read whole into memory, once: it cannot be read again, and a pipe or a terminal
 // has no size to read up to. It is read in pieces of 1 MiB, then put together into one buffer of
 // its size, each piece given back as it is copied: at most twice its size and a piece are held.
-TEdeText ReadStandardInput(std::istream& in)
+// inFile: the C stream under in, when there is one, whose error flag tells a failed read.
+TEdeText ReadStandardInput(std::istream& in, std::FILE* inFile)
 {
     constexpr std::size_t kPieceSize = std::size_t{1} << 20;
     std::vector<std::unique_ptr<char[]>> pieces;
     std::size_t total = 0;
+    // The errno of the read that ended the input, taken before anything else can change it.
+    int endError = 0;
     while (in) {
         pieces.push_back(std::make_unique_for_overwrite<char[]>(kPieceSize));
+        errno = 0;
         in.read(pieces.back().get(), static_cast<std::streamsize>(kPieceSize));
+        endError = errno;
         total += static_cast<std::size_t>(in.gcount());
     }
-    if (in.bad()) {
-        throw EFileError("Unable to read standard input");
+    if (in.bad() || (inFile != nullptr && std::ferror(inFile))) {
+        throw EFileError("Unable to read standard input" + (endError != 0 ? ": " + OsErrorText(endError) : ""));
     }
     std::unique_ptr<char[]> bytes(new char[std::max<std::size_t>(total, 1)]);
     for (std::size_t at = 0, n = 0; at < total; at += kPieceSize, ++n) {
@@ -310,7 +315,8 @@ int RunEde2Json(std::span<const std::string> arguments, const ProgramStreams& st
             // The input's bytes are read once, and its one pass feeds the document, --explain
             // and the reason when no line is used.
             std::optional<TFileIdentity> identity;
-            TEdeText input = fromStandardInput ? ReadStandardInput(streams.In) : ReadEdeText(job.InputPath, identity);
+            TEdeText input = fromStandardInput ? ReadStandardInput(streams.In, streams.InFile)
+                                               : ReadEdeText(job.InputPath, identity);
             if (fromStandardInput) {
                 identity = streams.InIdentity;
             }
