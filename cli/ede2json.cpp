@@ -7,6 +7,7 @@
 #include <istream>
 #include <map>
 #include <memory>
+#include <new>
 #include <ostream>
 #include <vector>
 
@@ -201,7 +202,7 @@ void WriteDocument(const std::string& path, const std::string& text)
 // its size, each piece given back as it is copied: at most twice its size and a piece are held.
 // inFile: the C stream under in, when there is one, whose error flag tells a failed read.
 TEdeText ReadStandardInput(std::istream& in, std::FILE* inFile)
-{
+try {
     constexpr std::size_t kPieceSize = std::size_t{1} << 20;
     std::vector<std::unique_ptr<char[]>> pieces;
     std::size_t total = 0;
@@ -223,6 +224,8 @@ TEdeText ReadStandardInput(std::istream& in, std::FILE* inFile)
         pieces[n].reset();
     }
     return TEdeText(std::move(bytes), total);
+} catch (const std::bad_alloc&) {
+    throw ENotEnoughMemory(SNotEnoughMemoryForStandardInput);
 }
 
 // What the one pass over an input's lines tells: the explanations of --explain as the lines come,
