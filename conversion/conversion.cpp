@@ -16,13 +16,14 @@
 
 namespace {
 
-struct FileCloser
+// Closes a file that the run opened, as its input or its output.
+struct RunFileCloser
 {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
 // Closes file and reports the first failure of its writing; 0, or the errno of the failure.
-int CloseWritten(std::unique_ptr<std::FILE, FileCloser> file, bool written, int writeError)
+int CloseWritten(std::unique_ptr<std::FILE, RunFileCloser> file, bool written, int writeError)
 {
     errno = 0;
     if (std::fclose(file.release()) != 0 || !written) {
@@ -40,7 +41,7 @@ void WriteDocument(const std::string& path, const std::string& text)
         return;
     }
     errno = 0;
-    std::unique_ptr<std::FILE, FileCloser> file(OpenFileForWriting(path));
+    std::unique_ptr<std::FILE, RunFileCloser> file(OpenFileForWriting(path));
     if (!file) {
         throw EFileError(FileMessage("create", path, OsErrorText(errno)));
     }
@@ -199,7 +200,7 @@ RunOutcome RunConversion(const RunRequest& request, ConversionView& view)
 {
     RunOutcome outcome;
     const std::string& inputPath = request.Settings.InputPath;
-    std::unique_ptr<std::FILE, FileCloser> file;
+    std::unique_ptr<std::FILE, RunFileCloser> file;
     std::optional<TFileIdentity> identity;
     int openError = 0;
     if (request.StandardInput != nullptr) {
