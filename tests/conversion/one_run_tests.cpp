@@ -63,8 +63,8 @@ TEST_P(RunOutcomeTest, TellsWhatTheRunDid)
     const OutcomeCase& Row = GetParam();
     const TempFolder Folder;
     RunRequest Request;
-    Request.Settings = WindowDefaults(Row.Ede ? Folder.Write("site_EDE.csv", *Row.Ede)
-                                              : (Folder.Path() / "missing_EDE.csv").string());
+    Request.Settings =
+        WindowDefaults(Row.Ede ? Folder.Write("site_EDE.csv", *Row.Ede) : (Folder.Path() / "missing_EDE.csv").string());
     Request.OnlyAnExistingFile = Row.WindowsRule;
     Request.Clock = FixedClock;
     RecordingView View;
@@ -134,8 +134,7 @@ TEST(RunRequestTest, EveryPlaceGetsTheSameDocument)
         EXPECT_TRUE(Outcome.DocumentWritten);
         EXPECT_EQ(Outcome.OutputPath, "");
         EXPECT_EQ(Out.str(), Document);
-        EXPECT_EQ(View.Calls,
-                  (std::vector<ViewCall>{DeviceMacCall(std::string(kDefaultMac)), DocumentCall(Document)}));
+        EXPECT_EQ(View.Calls, (std::vector<ViewCall>{DeviceMacCall(std::string(kDefaultMac)), DocumentCall(Document)}));
     }
 }
 
