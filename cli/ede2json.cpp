@@ -1,21 +1,15 @@
 #include "ede2json.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
-#include <istream>
 #include <map>
-#include <memory>
 #include <ostream>
 #include <vector>
 
+#include "conversion.h"
 #include "explain.h"
 #include "fileio.h"
-#include "jsondoc.h"
-#include "nothing_used.h"
 #include "options.h"
-#include "save.h"
 
 namespace {
 
@@ -161,86 +155,6 @@ std::vector<std::string> DoubtfulDeviceSettings(const ConversionSettings& settin
     return doubts;
 }
 
-struct FileCloser
-{
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// Closes file and reports the first failure of its writing; 0, or the errno of the failure.
-int CloseWritten(std::unique_ptr<std::FILE, FileCloser> file, bool written, int writeError)
-{
-    errno = 0;
-    if (std::fclose(file.release()) != 0 || !written) {
-        return !written && writeError != 0 ? writeError : errno != 0 ? errno : EIO;
-    }
-    return 0;
-}
-
-// Saves the document all or nothing, except into a device or a pipe (/dev/null, a FIFO): that is
-// written into as it is, since replacing it with a regular file would break it for everyone else.
-void WriteDocument(const std::string& path, const std::string& text)
-{
-    if (!IsDeviceOrPipe(path)) {
-        SaveTextToFile(path, text);
-        return;
-    }
-    errno = 0;
-    std::unique_ptr<std::FILE, FileCloser> file(OpenFileForWriting(path));
-    if (!file) {
-        throw EFileError(FileMessage("create", path, OsErrorText(errno)));
-    }
-    const int writeError = WriteInPieces(file.get(), text);
-    const int failure = CloseWritten(std::move(file), writeError == 0, writeError);
-    if (failure != 0) {
-        throw EFileError(FileMessage("write", path, OsErrorText(failure)));
-    }
-}
-
-// Standard input read whole into memory, once: it cannot be read again, and a pipe or a terminal
-// has no size to read up to. It is read in pieces of 1 MiB, then put together into one buffer of
-// its size, each piece given back as it is copied: at most twice its size and a piece are held.
-TEdeText ReadStandardInput(std::istream& in)
-{
-    constexpr std::size_t kPieceSize = std::size_t{1} << 20;
-    std::vector<std::unique_ptr<char[]>> pieces;
-    std::size_t total = 0;
-    while (in) {
-        pieces.push_back(std::make_unique_for_overwrite<char[]>(kPieceSize));
-        in.read(pieces.back().get(), static_cast<std::streamsize>(kPieceSize));
-        total += static_cast<std::size_t>(in.gcount());
-    }
-    if (in.bad()) {
-        throw EFileError("Unable to read standard input");
-    }
-    std::unique_ptr<char[]> bytes(new char[std::max<std::size_t>(total, 1)]);
-    for (std::size_t at = 0, n = 0; at < total; at += kPieceSize, ++n) {
-        std::copy_n(pieces[n].get(), std::min(kPieceSize, total - at), bytes.get() + at);
-        pieces[n].reset();
-    }
-    return TEdeText(std::move(bytes), total);
-}
-
-// What the one pass over an input's lines tells: the explanations of --explain as the lines come,
-// and the tally behind the reason when no line was used.
-class TLineReports : public TLineVerdictObserver
-{
-public:
-    explicit TLineReports(TLineVerdictObserver* explainer) : FExplainer(explainer) {}
-
-    void ObjectLine(std::size_t number, std::string_view line, const EdeRecord& record, LineVerdict verdict) override
-    {
-        if (FExplainer != nullptr) {
-            FExplainer->ObjectLine(number, line, record, verdict);
-        }
-        FTally.ObjectLine(number, line, record, verdict);
-    }
-    const TNothingUsedTally& Tally() const { return FTally; }
-
-private:
-    TLineVerdictObserver* FExplainer;
-    TNothingUsedTally FTally;
-};
-
 } // namespace
 
 int RunEde2Json(std::span<const std::string> arguments, const ProgramStreams& streams, LocalClock clock)
@@ -304,46 +218,37 @@ int RunEde2Json(std::span<const std::string> arguments, const ProgramStreams& st
         progress.Show(n + 1);
         const bool fromStandardInput = job.InputPath == kStandardInput;
         const std::string_view shownName = fromStandardInput ? kStandardInputName : std::string_view(job.InputPath);
-        ConversionSettings settings = commandLine.Settings;
-        settings.InputPath = fromStandardInput ? std::string() : job.InputPath;
         try {
-            // The input's bytes are read once, and its one pass feeds the document, --explain
-            // and the reason when no line is used.
-            std::optional<TFileIdentity> identity;
-            TEdeText input = fromStandardInput ? ReadStandardInput(streams.In) : ReadEdeText(job.InputPath, identity);
-            if (fromStandardInput) {
-                identity = streams.InIdentity;
-            }
-            if (!job.OutputPath.empty() && identity) {
-                CheckOutputIsNotInput(*identity, job.OutputPath);
-            }
+            // The one run of every front door: the input is read once, and its one pass feeds the
+            // document, --explain and the reason when no line is used.
+            RunRequest request;
+            request.Settings = commandLine.Settings;
+            request.Settings.InputPath = fromStandardInput ? std::string() : job.InputPath;
+            const StandardInputSource standardInput{streams.In, streams.InFile, streams.InIdentity};
+            request.StandardInput = fromStandardInput ? &standardInput : nullptr;
+            request.Place = job.OutputPath.empty() ? DocumentPlace::dpStandardOutput : DocumentPlace::dpFile;
+            request.OutputPath = job.OutputPath;
+            request.Out = &out;
             TLineExplainer explainer(shownName, err);
-            TLineReports reports(commandLine.Explain ? &explainer : nullptr);
+            request.Observer = commandLine.Explain ? &explainer : nullptr;
             if (commandLine.Explain) {
                 progress.Clear();
             }
-            const std::optional<std::string> text = BuildDocumentText(std::move(input), settings, view, &reports);
-            if (!text) {
+            const RunOutcome outcome = RunConversion(request, view);
+            if (outcome.NothingUsed) {
                 // Put together before any of it is written: a failure on the way is reported once.
                 const std::string message = std::string(kProgramName) + ": " + std::string(shownName) + ": " +
-                                            reports.Tally().Reason().OneLine() + "; nothing written\n";
+                                            outcome.NothingUsed->OneLine() + "; nothing written\n";
                 progress.Clear();
                 err << message;
                 nothingUsed = true;
                 continue;
             }
-            if (job.OutputPath.empty()) {
-                if (!WriteInPieces(out, *text).flush()) {
-                    throw EFileError("Unable to write the document to standard output");
-                }
-            } else {
-                WriteDocument(job.OutputPath, *text);
-                if (!commandLine.Quiet && outFailure < 0) {
-                    printedPath = true;
-                    errno = 0;
-                    if (!(out << job.OutputPath << "\n")) {
-                        outFailure = errno;
-                    }
+            if (!outcome.OutputPath.empty() && !commandLine.Quiet && outFailure < 0) {
+                printedPath = true;
+                errno = 0;
+                if (!(out << outcome.OutputPath << "\n")) {
+                    outFailure = errno;
                 }
             }
         } catch (const std::exception& error) {

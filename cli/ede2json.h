@@ -3,6 +3,7 @@
 // korvaline-ede2json without its main(): reads the command line, converts every EDE file with the
 // engine and reports on the streams given, so that tests can run it in-process.
 
+#include <cstdio>
 #include <iosfwd>
 #include <optional>
 #include <span>
@@ -28,6 +29,9 @@ struct ProgramStreams
     // The identity of the regular file that In reads, when it reads one ("-o x.csv - < x.csv"),
     // so that its document is not written over it.
     std::optional<TFileIdentity> InIdentity = std::nullopt;
+    // The C stream that In reads through, when there is one (stdin): a failed read (EISDIR for a
+    // folder given as "< folder") sets its error flag, where In takes it for the end of its bytes.
+    std::FILE* InFile = nullptr;
 };
 
 // Runs the program with the arguments after its name and returns its exit status. Clock gives the

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -78,5 +79,5 @@ int main(int argc, char** argv)
     const bool errIsTerminal = ::isatty(2) == 1;
 #endif
     return RunEde2Json(arguments,
-                       ProgramStreams{std::cin, std::cout, std::cerr, errIsTerminal, StandardInputIdentity()});
+                       ProgramStreams{std::cin, std::cout, std::cerr, errIsTerminal, StandardInputIdentity(), stdin});
 }

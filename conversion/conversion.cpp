@@ -1,11 +1,110 @@
 #include "conversion.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <istream>
+#include <memory>
+#include <new>
+#include <ostream>
+#include <vector>
 
 #include "ede.h"
 #include "fileio.h"
 #include "jsondoc.h"
 #include "save.h"
+
+namespace {
+
+// Closes a file that the run opened, as its input or its output.
+struct RunFileCloser
+{
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// Closes file and reports the first failure of its writing; 0, or the errno of the failure.
+int CloseWritten(std::unique_ptr<std::FILE, RunFileCloser> file, bool written, int writeError)
+{
+    errno = 0;
+    if (std::fclose(file.release()) != 0 || !written) {
+        return !written && writeError != 0 ? writeError : errno != 0 ? errno : EIO;
+    }
+    return 0;
+}
+
+// Saves the document all or nothing, except into a device or a pipe (/dev/null, a FIFO): that is
+// written into as it is, since replacing it with a regular file would break it for everyone else.
+void WriteDocument(const std::string& path, const std::string& text)
+{
+    if (!IsDeviceOrPipe(path)) {
+        SaveTextToFile(path, text);
+        return;
+    }
+    errno = 0;
+    std::unique_ptr<std::FILE, RunFileCloser> file(OpenFileForWriting(path));
+    if (!file) {
+        throw EFileError(FileMessage("create", path, OsErrorText(errno)));
+    }
+    const int writeError = WriteInPieces(file.get(), text);
+    const int failure = CloseWritten(std::move(file), writeError == 0, writeError);
+    if (failure != 0) {
+        throw EFileError(FileMessage("write", path, OsErrorText(failure)));
+    }
+}
+
+// Standard input read whole into memory, once: it cannot be read again, and a pipe or a terminal
+// has no size to read up to. It is read in pieces of 1 MiB, then put together into one buffer of
+// its size, each piece given back as it is copied: at most twice its size and a piece are held.
+// inFile: the C stream under in, when there is one, whose error flag tells a failed read.
+TEdeText ReadStandardInput(std::istream& in, std::FILE* inFile)
+try {
+    constexpr std::size_t kPieceSize = std::size_t{1} << 20;
+    std::vector<std::unique_ptr<char[]>> pieces;
+    std::size_t total = 0;
+    // The errno of the read that ended the input, taken before anything else can change it.
+    int endError = 0;
+    while (in) {
+        pieces.push_back(std::make_unique_for_overwrite<char[]>(kPieceSize));
+        errno = 0;
+        in.read(pieces.back().get(), static_cast<std::streamsize>(kPieceSize));
+        endError = errno;
+        total += static_cast<std::size_t>(in.gcount());
+    }
+    if (in.bad() || (inFile != nullptr && std::ferror(inFile))) {
+        throw EFileError("Unable to read standard input" + (endError != 0 ? ": " + OsErrorText(endError) : ""));
+    }
+    std::unique_ptr<char[]> bytes(new char[std::max<std::size_t>(total, 1)]);
+    for (std::size_t at = 0, n = 0; at < total; at += kPieceSize, ++n) {
+        std::copy_n(pieces[n].get(), std::min(kPieceSize, total - at), bytes.get() + at);
+        pieces[n].reset();
+    }
+    return TEdeText(std::move(bytes), total);
+} catch (const std::bad_alloc&) {
+    throw ENotEnoughMemory(SNotEnoughMemoryForStandardInput);
+}
+
+// What the one pass over an input's lines tells: the caller's observer as the lines come, and the
+// tally behind the reason when no line was used.
+class TLineReports : public TLineVerdictObserver
+{
+public:
+    explicit TLineReports(TLineVerdictObserver* observer) : FObserver(observer) {}
+
+    void ObjectLine(std::size_t number, std::string_view line, const EdeRecord& record, LineVerdict verdict) override
+    {
+        if (FObserver != nullptr) {
+            FObserver->ObjectLine(number, line, record, verdict);
+        }
+        FTally.ObjectLine(number, line, record, verdict);
+    }
+    const TNothingUsedTally& Tally() const { return FTally; }
+
+private:
+    TLineVerdictObserver* FObserver;
+    TNothingUsedTally FTally;
+};
+
+} // namespace
 
 std::tm LocalNow()
 {
@@ -97,23 +196,83 @@ std::optional<std::string> BuildDocumentText(const ConversionSettings& settings,
     return BuildDocumentText(ReadEdeText(settings.InputPath), settings, view, nullptr, pieceSize);
 }
 
-void RunConversion(const ConversionSettings& settings, ConversionView& view, LocalClock clock,
-                   TLineVerdictObserver* observer)
+RunOutcome RunConversion(const RunRequest& request, ConversionView& view)
 {
-    if (!IsExistingFile(settings.InputPath)) {
-        return;
+    RunOutcome outcome;
+    const std::string& inputPath = request.Settings.InputPath;
+    std::unique_ptr<std::FILE, RunFileCloser> file;
+    std::optional<TFileIdentity> identity;
+    int openError = 0;
+    if (request.StandardInput != nullptr) {
+        identity = request.StandardInput->Identity;
+    } else {
+        file.reset(request.OnlyAnExistingFile ? OpenRegularFileForReading(inputPath) : OpenFileForReading(inputPath));
+        if (file) {
+            identity = RegularFileIdentity(file.get());
+        } else {
+            openError = errno;
+            // Only after the open failed is the path looked up again: a regular file that cannot be
+            // read fails the run; anything else is no run at all.
+            if (request.OnlyAnExistingFile && !IsExistingFile(inputPath)) {
+                return outcome;
+            }
+        }
     }
-    const std::string outputPath = OutputPathFor(settings.InputPath, clock());
-    view.ShowOutputPath(outputPath);
-    CheckOutputIsNotInput(settings.InputPath, outputPath);
+    outcome.InputFound = true;
 
-    const std::optional<std::string> text =
-        BuildDocumentText(ReadEdeText(settings.InputPath), settings, view, observer);
-    if (text) {
-        // Saved first: a document too big for the window to show, or a window closed while it
-        // shows one, still leaves the file on disk, and a failure to show reaches the error box
-        // with the file already saved.
-        SaveTextToFile(outputPath, *text);
-        view.AppendDocument(*text);
+    switch (request.Place) {
+    case DocumentPlace::dpBesideInput:
+        outcome.OutputPath = OutputPathFor(inputPath, request.Clock());
+        break;
+    case DocumentPlace::dpFile:
+        outcome.OutputPath = request.OutputPath;
+        break;
+    case DocumentPlace::dpStandardOutput:
+        break;
     }
+    if (!outcome.OutputPath.empty()) {
+        view.ShowOutputPath(outcome.OutputPath);
+    }
+    if (openError != 0) {
+        throw EFileError(FileMessage("open", inputPath, OsErrorText(openError)));
+    }
+    if (!outcome.OutputPath.empty() && identity) {
+        CheckOutputIsNotInput(*identity, outcome.OutputPath);
+    }
+
+    TEdeText text = request.StandardInput != nullptr
+                        ? ReadStandardInput(request.StandardInput->Stream, request.StandardInput->File)
+                        : ReadEdeText(file.get(), inputPath);
+    file.reset();
+    TLineReports reports(request.Observer);
+    const std::optional<std::string> document = BuildDocumentText(std::move(text), request.Settings, view, &reports);
+    outcome.Verdicts = reports.Tally();
+    if (!document) {
+        outcome.NothingUsed = outcome.Verdicts.Reason();
+        return outcome;
+    }
+    // Saved first: a document too big for the window to show, or a window closed while it shows
+    // one, still leaves the file on disk, and a failure to show reaches the error box with the file
+    // already saved.
+    if (request.Place == DocumentPlace::dpStandardOutput) {
+        if (request.Out == nullptr || !WriteInPieces(*request.Out, *document).flush()) {
+            throw EFileError("Unable to write the document to standard output");
+        }
+    } else {
+        WriteDocument(outcome.OutputPath, *document);
+    }
+    outcome.DocumentWritten = true;
+    view.AppendDocument(*document);
+    return outcome;
+}
+
+RunOutcome RunConversion(const ConversionSettings& settings, ConversionView& view, LocalClock clock,
+                         TLineVerdictObserver* observer)
+{
+    RunRequest request;
+    request.Settings = settings;
+    request.OnlyAnExistingFile = true;
+    request.Clock = clock;
+    request.Observer = observer;
+    return RunConversion(request, view);
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "fileio.h"
 #include "jsondoc.h"
@@ -214,34 +215,52 @@ TEdeText ReadEdeText(const std::string& path, std::optional<TFileIdentity>& iden
         ThrowOpenError(path, errno);
     }
     identity = RegularFileIdentity(file.get());
+    return ReadEdeText(file.get(), path);
+}
 
-    // Read straight into one buffer of the file's size (and one byte more, to see the end in the
-    // same pass); a file that grows meanwhile makes the buffer grow.
-    std::size_t capacity = 1 << 16;
-    if (const std::optional<std::uint64_t> size = RegularFileSize(file.get()); size && *size > 0) {
-        capacity = static_cast<std::size_t>(*size) + 1;
-    }
-    std::unique_ptr<char[]> bytes(new char[capacity]);
-    AdviseLargePages(bytes.get(), capacity);
-    std::size_t used = 0;
-    for (;;) {
-        if (used == capacity) {
-            std::unique_ptr<char[]> larger(new char[2 * capacity]);
-            std::copy(bytes.get(), bytes.get() + used, larger.get());
-            bytes = std::move(larger);
-            capacity *= 2;
+TEdeText ReadEdeText(std::FILE* file, const std::string& path)
+{
+    try {
+        // Read straight into one buffer of the file's size (and one byte more, to see the end in
+        // the same pass); a file that grows meanwhile, or a device without a size, makes the buffer
+        // grow.
+        std::size_t capacity = 1 << 16;
+        if (const std::optional<std::uint64_t> size = RegularFileSize(file); size && *size > 0) {
+            if (*size >= std::numeric_limits<std::size_t>::max()) {
+                throw std::bad_alloc();
+            }
+            capacity = static_cast<std::size_t>(*size) + 1;
         }
-        const std::size_t got =
-            std::fread(bytes.get() + used, 1, std::min(capacity - used, kLargestFileTransfer), file.get());
-        used += got;
-        if (got == 0) {
-            break;
+        std::unique_ptr<char[]> bytes(new char[capacity]);
+        AdviseLargePages(bytes.get(), capacity);
+        std::size_t used = 0;
+        for (;;) {
+            if (used == capacity) {
+                std::unique_ptr<char[]> larger(new char[2 * capacity]);
+                std::copy(bytes.get(), bytes.get() + used, larger.get());
+                bytes = std::move(larger);
+                capacity *= 2;
+            }
+            const std::size_t got =
+                std::fread(bytes.get() + used, 1, std::min(capacity - used, kLargestFileTransfer), file);
+            used += got;
+            if (got == 0) {
+                break;
+            }
         }
+        if (std::ferror(file)) {
+            ThrowOpenError(path, errno);
+        }
+        return TEdeText(std::move(bytes), used);
+    } catch (const std::bad_alloc&) {
+        // The allocator's own word ("std::bad_alloc") names neither what ran out nor the input.
+        throw ENotEnoughMemory(NotEnoughMemoryText(path));
     }
-    if (std::ferror(file.get())) {
-        ThrowOpenError(path, errno);
-    }
-    return TEdeText(std::move(bytes), used);
+}
+
+std::string NotEnoughMemoryText(const std::string& path)
+{
+    return "Not enough memory to read \"" + path + "\"";
 }
 
 std::vector<std::string> ReadEdeLines(const std::string& path)

@@ -5,6 +5,7 @@
 // that buffer and a record's fields views into its line, so that no line or field is copied.
 
 #include <cstddef>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <span>
@@ -22,6 +23,18 @@ class EListError : public std::out_of_range
 public:
     using std::out_of_range::out_of_range;
 };
+
+// An input larger than the memory left to read it into: "Not enough memory to read \"%s\"" with the
+// input's path, or "Not enough memory to read standard input".
+class ENotEnoughMemory : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// ENotEnoughMemory's text for the file at path.
+std::string NotEnoughMemoryText(const std::string& path);
+inline constexpr char SNotEnoughMemoryForStandardInput[] = "Not enough memory to read standard input";
 
 // A device line read while no instance is selected.
 inline constexpr std::string_view SOutOfBounds = "Out of bounds.";
@@ -132,8 +145,11 @@ private:
 
 // Reads the file whole and decodes it: UTF-16 (with a byte-order mark) is converted to UTF-8, a
 // UTF-8 mark is dropped, and CR, LF and CR LF each end a line. Throws EFileError
-// "Unable to open file \"%s\": %s" when the file cannot be opened or read.
+// "Unable to open file \"%s\": %s" when the file cannot be opened or read, and ENotEnoughMemory
+// when its bytes do not fit in the memory left.
 TEdeText ReadEdeText(const std::string& path);
+// The same from the file open as file, from where it stands to its end; path names it in messages.
+TEdeText ReadEdeText(std::FILE* file, const std::string& path);
 // The same, setting identity to the identity of the file read when it is a regular file (and
 // clearing it otherwise), as the file was when it was opened.
 TEdeText ReadEdeText(const std::string& path, std::optional<TFileIdentity>& identity);

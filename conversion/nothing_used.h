@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "conversion.h"
 #include "selection.h"
+#include "verdict_observer.h"
 
 struct NothingUsedReason
 {

@@ -241,6 +241,44 @@ std::FILE* OpenFileForReading(const std::string& Path)
 #endif
 }
 
+std::FILE* OpenRegularFileForReading(const std::string& Path)
+{
+#ifdef _WIN32
+    std::FILE* file = _wfopen(PathFromUtf8(Path).c_str(), L"rb");
+    struct _stat64 status = {};
+    if (file != nullptr && (_fstat64(_fileno(file), &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG)) {
+        const bool folder = (status.st_mode & _S_IFMT) == _S_IFDIR;
+        std::fclose(file);
+        errno = folder ? EISDIR : ENODEV;
+        return nullptr;
+    }
+    return file;
+#else
+    // Opened without waiting, so that a pipe without a writer is not blocked on; a regular file
+    // reads alike either way, and is read blocking once it is known to be one.
+    const int descriptor = ::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        return nullptr;
+    }
+    struct stat status = {};
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        const int error = S_ISDIR(status.st_mode) ? EISDIR : ENODEV;
+        ::close(descriptor);
+        errno = error;
+        return nullptr;
+    }
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    std::FILE* file =
+        flags == -1 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == -1 ? nullptr : ::fdopen(descriptor, "rb");
+    if (file == nullptr) {
+        const int error = errno;
+        ::close(descriptor);
+        errno = error;
+    }
+    return file;
+#endif
+}
+
 bool IsDeviceOrPipe(const std::string& Path)
 {
 #ifdef _WIN32

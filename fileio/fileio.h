@@ -61,6 +61,12 @@ std::string FileKey(const std::string& Path);
 // folder).
 std::FILE* OpenFileForReading(const std::string& Path);
 
+// Opens Path for reading, in binary mode, only when it names a regular file (through symbolic
+// links); nullptr with errno set when it cannot or names anything else: EISDIR for a folder,
+// ENODEV for a pipe or a device, which is not waited on (a pipe without a writer is not blocked
+// on). The file is looked up once, by the open itself.
+std::FILE* OpenRegularFileForReading(const std::string& Path);
+
 // The size of the regular file that File has open, in 64 bits on every platform (a long, which
 // ftell gives, has 32 on Windows); none for a pipe, a device or a terminal.
 std::optional<std::uint64_t> RegularFileSize(std::FILE* File);

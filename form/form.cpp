@@ -310,36 +310,6 @@ ConversionSettings SettingsFromControls(const TFormControls& form)
     return settings;
 }
 
-namespace {
-
-// Passes a run's reports on to the window's view, noting which came.
-class TWatchedView : public ConversionView
-{
-public:
-    explicit TWatchedView(ConversionView& view) : FView(view) {}
-    void ShowOutputPath(const std::string& path) override
-    {
-        FPathShown = true;
-        FView.ShowOutputPath(path);
-    }
-    void ShowDeviceMac(const std::string& mac) override { FView.ShowDeviceMac(mac); }
-    void AppendDocument(const std::string& text) override
-    {
-        FDocumentAppended = true;
-        FView.AppendDocument(text);
-    }
-    // The run found its file (it shows the output path at once) and used none of its lines (it
-    // hands over a document exactly when it used one).
-    bool NothingUsed() const { return FPathShown && !FDocumentAppended; }
-
-private:
-    ConversionView& FView;
-    bool FPathShown = false;
-    bool FDocumentAppended = false;
-};
-
-} // namespace
-
 std::string DocumentTooLongToShowText(std::size_t characters, std::size_t limit, std::string_view outputPath)
 {
     return "Unable to show the document in the window: its " + std::to_string(characters) +
@@ -359,20 +329,17 @@ std::string NothingUsedBoxText(const NothingUsedReason& why)
     return text;
 }
 
-std::optional<std::string> RunFromControls(const TFormControls& form, ConversionView& view, LocalClock clock)
+std::optional<std::string> InformationBoxText(const RunOutcome& outcome)
 {
-    return RunFromSettings(SettingsFromControls(form), view, clock);
-}
-
-std::optional<std::string> RunFromSettings(const ConversionSettings& settings, ConversionView& view, LocalClock clock)
-{
-    TWatchedView watched(view);
-    TNothingUsedTally tally;
-    RunConversion(settings, watched, clock, &tally);
-    if (!watched.NothingUsed()) {
+    if (!outcome.NothingUsed) {
         return std::nullopt;
     }
-    return NothingUsedBoxText(tally.Reason());
+    return NothingUsedBoxText(*outcome.NothingUsed);
+}
+
+std::optional<std::string> RunFromControls(const TFormControls& form, ConversionView& view, LocalClock clock)
+{
+    return InformationBoxText(RunConversion(SettingsFromControls(form), view, clock));
 }
 
 bool ApplyFileChoice(TFormControls& form, const std::optional<std::string>& chosen,

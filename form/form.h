@@ -390,13 +390,15 @@ std::string NothingUsedBoxText(const NothingUsedReason& why);
 // outputPath before it showed the document.
 std::string DocumentTooLongToShowText(std::size_t characters, std::size_t limit, std::string_view outputPath);
 
-// Button1Click: one run with the window as its view. Returns the information box's text when the
-// run read a file and used none of its lines; none when it wrote a document, and when Edit1 names
-// no existing file (the run then does nothing at all).
+// The information box's text after a run (RunConversion, the windows' run) that read a file and
+// used none of its lines; none when it wrote a document, and when Edit1 named no existing file (the
+// run then did nothing at all).
+std::optional<std::string> InformationBoxText(const RunOutcome& outcome);
+
+// Button1Click: the windows' run of the controls' settings with the window as its view, and the
+// information box's text of its outcome. A window whose run works outside its thread takes the
+// settings, runs and reads the outcome itself, each where it belongs.
 std::optional<std::string> RunFromControls(const TFormControls& form, ConversionView& view, LocalClock clock);
-// The same run from settings already taken from the controls, for a run outside the window's
-// thread.
-std::optional<std::string> RunFromSettings(const ConversionSettings& settings, ConversionView& view, LocalClock clock);
 
 // Button2Click after the open-file dialog closed: chosen is the confirmed name (none when the user
 // cancelled), isFile tells whether a name is an existing file. A confirmed existing file replaces

@@ -28,11 +28,17 @@ int main(int argc, char* argv[])
     TForm1 Form1;
     Form1.show();
     // A file given to the program ("Open with", a file manager's double-click) is chosen as if
-    // dropped on the window. The toolkit has taken its own options out of the arguments.
+    // dropped on the window. The toolkit has taken its own options out of the arguments (out of
+    // argv too). On POSIX a path is argv's own bytes: a name that is not valid UTF-8 has no
+    // QString that names its file. Windows gives the arguments in UTF-16, which the toolkit reads.
+#if defined(Q_OS_WIN)
     std::vector<std::string> arguments;
     for (const QString& argument : QApplication::arguments().mid(1)) {
         arguments.push_back(argument.toUtf8().toStdString());
     }
+#else
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+#endif
     if (const std::vector<std::string> paths = PathArguments(arguments); !paths.empty()) {
         RunGuarded([&Form1, &paths] { Form1.FormDropFiles(&Form1, paths); });
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <stdexcept>
 
 #include <QAbstractItemView>
@@ -39,6 +40,7 @@
 #include "accessible.h"
 #include "appguard.h"
 #include "controls.h"
+#include "fileio.h"
 #include "memo.h"
 #include "selection.h"
 
@@ -172,7 +174,8 @@ QSize FrameSize(const QWidget& window)
 }
 
 // The local files a drag carries, as UTF-8 paths in the platform's separators; empty when it carries
-// anything else too.
+// anything else too. On POSIX a path is the name's own bytes, taken from the URL's percent-encoding,
+// so that a name that is not valid UTF-8 still names its file.
 std::vector<std::string> DraggedFiles(const QMimeData* data)
 {
     std::vector<std::string> paths;
@@ -183,7 +186,15 @@ std::vector<std::string> DraggedFiles(const QMimeData* data)
         if (!url.isLocalFile()) {
             return {};
         }
+#if defined(Q_OS_WIN)
         paths.push_back(ToBytes(QDir::toNativeSeparators(url.toLocalFile())));
+#else
+        if (url.host().isEmpty()) {
+            paths.push_back(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
+        } else {
+            paths.push_back(ToBytes(url.toLocalFile()));
+        }
+#endif
     }
     return paths;
 }
@@ -784,12 +795,24 @@ void TForm1::AppendDocument(const std::string& text)
 
 std::string TForm1::Text(std::string_view edit) const
 {
-    return ToBytes(Find<QLineEdit>(edit)->text());
+    const QString shown = Find<QLineEdit>(edit)->text();
+    if (const auto kept = FKeptBytes.find(edit); kept != FKeptBytes.end() && kept->second.first == shown) {
+        return kept->second.second;
+    }
+    return ToBytes(shown);
 }
 
 void TForm1::SetText(std::string_view edit, const std::string& text)
 {
-    Find<QLineEdit>(edit)->setText(FromBytes(text));
+    const QString shown = FromBytes(text);
+    Find<QLineEdit>(edit)->setText(shown);
+    // A path that is not valid UTF-8 is shown with replacement characters; its bytes are kept for
+    // as long as the edit shows it unchanged.
+    if (ToBytes(shown) != text) {
+        FKeptBytes.insert_or_assign(std::string(edit), std::pair(shown, text));
+    } else {
+        FKeptBytes.erase(std::string(edit));
+    }
 }
 
 bool TForm1::Checked(std::string_view checkBox) const
@@ -870,17 +893,19 @@ void TForm1::Button2Click(QObject* /*sender*/)
     // The window shows a chosen path in the platform's own separators.
     const std::optional<std::string> chosen =
         name ? std::optional<std::string>(ToBytes(QDir::toNativeSeparators(*name))) : std::nullopt;
-    const auto isFile = [](const std::string& path) { return QFileInfo(FromBytes(path)).isFile(); };
-    if (!ApplyFileChoice(*this, chosen, isFile, FClock)) {
+    if (!ApplyFileChoice(*this, chosen, IsExistingFile, FClock)) {
         ShowMessage(SNoFileChosen, false);
     }
 }
 
 void TForm1::FormDropFiles(QObject* /*sender*/, const std::vector<std::string>& paths)
 {
-    const auto isFile = [](const std::string& path) { return QFileInfo(FromBytes(path)).isFile(); };
-    const auto isFolder = [](const std::string& path) { return QFileInfo(FromBytes(path)).isDir(); };
-    if (const std::optional<std::string> refused = ApplyDroppedPaths(*this, paths, isFile, isFolder, FClock)) {
+    // By the paths' own bytes: a name that is not valid UTF-8 has no QString that names its file.
+    const auto isFolder = [](const std::string& path) {
+        std::error_code error;
+        return std::filesystem::is_directory(PathFromUtf8(path), error);
+    };
+    if (const std::optional<std::string> refused = ApplyDroppedPaths(*this, paths, IsExistingFile, isFolder, FClock)) {
         ShowMessage(*refused, false);
     }
 }

@@ -142,6 +142,9 @@ private:
 
     // Every control of the layout by name.
     std::map<std::string, QWidget*, std::less<>> FControls;
+    // The bytes of a path set in an edit that are not valid UTF-8, with the text the edit shows for
+    // them, by the edit's name.
+    std::map<std::string, std::pair<QString, std::string>, std::less<>> FKeptBytes;
     // The factor from the layout's 120 ppi to logical pixels, the fit on top of it, and the layout
     // on the window's screen.
     double FPpiFactor = 1;

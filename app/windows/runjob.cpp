@@ -9,7 +9,7 @@ DWORD WINAPI RunJob(void* parameter)
 {
     auto& job = *static_cast<TRunJob*>(parameter);
     try {
-        job.NothingUsed = RunFromSettings(job.Settings, *job.View, job.Clock);
+        job.Outcome = RunConversion(job.Settings, *job.View, job.Clock);
     } catch (...) {
         job.Error = std::current_exception();
     }

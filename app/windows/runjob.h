@@ -52,8 +52,8 @@ struct TRunJob
     TReportToWindow* View;
     LocalClock Clock;
     std::exception_ptr Error;
-    // The information box's text when the run used no line of its file.
-    std::optional<std::string> NothingUsed;
+    // What the run did, when it ended without failing.
+    RunOutcome Outcome;
 };
 
 // Starts the job on a thread of its own: the thread's handle, for WaitForRun.

@@ -747,7 +747,7 @@ void TForm1::FormCreate(HWND /*sender*/)
 void TForm1::Button1Click(HWND /*sender*/)
 {
     TReportToWindow view(FHandle);
-    TRunJob job{SettingsFromControls(*this), &view, FClock, nullptr, std::nullopt};
+    TRunJob job{SettingsFromControls(*this), &view, FClock, nullptr, {}};
     HANDLE worker = StartRun(job);
     // The busy cursor until the run ends.
     FBusy = true;
@@ -758,9 +758,9 @@ void TForm1::Button1Click(HWND /*sender*/)
     if (job.Error) {
         std::rethrow_exception(job.Error);
     }
-    if (job.NothingUsed) {
-        TraceState("information box: " + *job.NothingUsed);
-        Prompts().RunInformationBox(FHandle, *job.NothingUsed);
+    if (const std::optional<std::string> nothingUsed = InformationBoxText(job.Outcome)) {
+        TraceState("information box: " + *nothingUsed);
+        Prompts().RunInformationBox(FHandle, *nothingUsed);
     }
 }
 

@@ -828,6 +828,53 @@ TEST_P(Form1DropTest, OneFileIsAFileChoiceSeveralOrAFolderAreRefused)
 
 INSTANTIATE_TEST_SUITE_P(Drops, Form1DropTest, testing::ValuesIn(windowcases::kDropCases), testsupport::RowName());
 
+// A file whose name is not valid UTF-8 (a name from an older system's code page, say), dropped on
+// the window or given to the program: Edit1 shows it with replacement characters and the run reads
+// the file of the name's own bytes.
+class Form1NotUtf8NameTest : public Form1Test, public testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(Form1NotUtf8NameTest, IsConvertedUnderItsOwnBytes)
+{
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows names are UTF-16: every one of them has a UTF-8 form";
+#else
+    const bool dropped = GetParam();
+    const std::string Name = Dir.path().toStdString() + "/plant-\xE9t\xE9_EDE.csv"; // Latin-1 "été"
+    std::filesystem::copy_file(CopyHallFixture(Dir).toStdString(), Name);
+    if (dropped) {
+        QMimeData Data;
+        Data.setData(QStringLiteral("text/uri-list"),
+                     "file://" + QByteArray::fromStdString(Name).toPercentEncoding("/") + "\r\n");
+        auto* Target = Control<QLineEdit>("Edit1");
+        QDragEnterEvent Enter(QPoint(10, 10), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Target, &Enter);
+        ASSERT_TRUE(Enter.isAccepted());
+        QDropEvent Drop(QPointF(10, 10), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Target, &Drop);
+        EXPECT_TRUE(Drop.isAccepted());
+        QCoreApplication::processEvents(); // the drop is handled once the drag has ended
+    } else {
+        Form.FormDropFiles(&Form, {Name});
+    }
+
+    EXPECT_EQ(Text("Edit1"), QString::fromUtf8(Dir.path().toUtf8() + "/plant-\uFFFDt\uFFFD_EDE.csv"));
+    EXPECT_EQ(Text("Edit2"), Dir.filePath(kOutputName));
+    EXPECT_EQ(Prompts.Boxes, std::vector<TShownBox>{});
+    ClickRun();
+    EXPECT_EQ(ReadFile(Dir.filePath(kOutputName)), testsupport::HallDocument("Bacnet_ip_wan"));
+    EXPECT_EQ(Prompts.Boxes, std::vector<TShownBox>{});
+
+    // Once edited, Edit1 names what it shows.
+    Control<QLineEdit>("Edit1")->setText(Dir.filePath(QStringLiteral("plant-\u00E9t\u00E9_EDE.csv")));
+    EXPECT_EQ(Form.Settings().InputPath, Dir.path().toStdString() + "/plant-\u00E9t\u00E9_EDE.csv");
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, Form1NotUtf8NameTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& Info) { return Info.param ? "Dropped" : "Given"; });
+
 // A drag that carries anything but local files is not the window's.
 TEST_F(Form1Test, DragOfTextOrARemoteFileIsNotTaken)
 {

@@ -9,7 +9,10 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <istream>
 #include <new>
+#include <sstream>
+#include <streambuf>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +23,7 @@
 #include <unistd.h>
 
 #include "cli_test_support.h"
+#include "ede2json.h"
 
 using namespace testsupport;
 using namespace clitest;
@@ -155,5 +159,73 @@ const ReasonMemoryCase kReasonMemoryCases[] = {
     {"StandardInput", true, 3.2},
 };
 INSTANTIATE_TEST_SUITE_P(Inputs, ReasonMemoryTest, testing::ValuesIn(kReasonMemoryCases), RowName());
+
+// Zero bytes without end, as /dev/zero gives them: a standard input that no memory holds.
+class TEndlessZeros : public std::streambuf
+{
+public:
+    TEndlessZeros() { setg(FZeros, FZeros, FZeros + sizeof FZeros); }
+
+protected:
+    int_type underflow() override
+    {
+        setg(FZeros, FZeros, FZeros + sizeof FZeros);
+        return traits_type::to_int_type(FZeros[0]);
+    }
+
+private:
+    char FZeros[1 << 16] = {};
+};
+
+struct OutOfMemoryCase
+{
+    std::string Name;
+    std::vector<std::string> Arguments;
+    std::string Err;
+};
+
+class OutOfMemoryTest : public testing::TestWithParam<OutOfMemoryCase>
+{
+};
+
+// An input larger than the memory left: one line names what ran out and the input, and the
+// status is a failed conversion's.
+TEST_P(OutOfMemoryTest, NamesTheInputThatDidNotFit)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit would allow";
+#else
+    constexpr int kAsExpected = 10;
+    constexpr int kOtherwise = 11;
+    constexpr int kOutOfMemory = 12;
+    const std::optional<int> outcome = RunUnderAddressLimit(std::size_t{64} << 20, [&]() -> int {
+        try {
+            TEndlessZeros zeros;
+            std::istream in(&zeros);
+            std::ostringstream out;
+            std::ostringstream err;
+            const int status = RunEde2Json(GetParam().Arguments, ProgramStreams{in, out, err}, FixedClock);
+            return status == 1 && out.str().empty() && err.str() == GetParam().Err ? kAsExpected : kOtherwise;
+        } catch (const std::bad_alloc&) {
+            return kOutOfMemory;
+        }
+    });
+    if (!outcome) {
+        GTEST_SKIP() << "the address space could not be read or limited";
+    }
+    EXPECT_EQ(*outcome, kAsExpected) << "(" << kOtherwise << ": another status or message, " << kOutOfMemory
+                                     << ": out of memory, -1: a signal); expected " << GetParam().Err;
+#endif
+}
+
+const OutOfMemoryCase kOutOfMemoryCases[] = {
+    {"NamedDevice",
+     {"-o", "-", "/dev/zero"},
+     "korvaline-ede2json: /dev/zero: Not enough memory to read \"/dev/zero\"\n"},
+    {"StandardInput",
+     {"-o", "-", "-"},
+     "korvaline-ede2json: standard input: Not enough memory to read standard input\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Inputs, OutOfMemoryTest, testing::ValuesIn(kOutOfMemoryCases), RowName());
 
 } // namespace

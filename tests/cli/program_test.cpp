@@ -111,6 +111,16 @@ const StatusCase kStatusCases[] = {
      {},
      false,
      "hall_EDE.csv"},
+    // A folder given as standard input fails its read (EISDIR), as a named folder fails its open:
+    // the error is told, not taken for an empty input.
+    {"StandardInputIsAFolder",
+     {"-o", "-", "-"},
+     1,
+     "",
+     "korvaline-ede2json: standard input: Unable to read standard input: " + OsErrorText(EISDIR) + "\n",
+     {},
+     false,
+     "folder_EDE.csv"},
     {"ConvertedIntoOutDir", {"--out-dir", "out", "hall_EDE.csv"}, 0, "out/hall_EDE.json\n", "", {"out/hall_EDE.json"}},
     {"MissingInput",
      {"-o", "x.json", "missing_EDE.csv"},

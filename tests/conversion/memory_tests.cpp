@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <new>
 #include <optional>
 #include <string>
@@ -16,6 +18,7 @@
 
 #include "conversion.h"
 #include "conversion_support.h"
+#include "ede.h"
 
 using namespace testsupport;
 
@@ -93,5 +96,69 @@ const MemoryCase kMemoryCases[] = {
     {"DeviceLineAmongBlankLines", "\r\n", "OBJECT_DEVICE:7;7;Gateway;8;7;Hall\r\n", true},
 };
 INSTANTIATE_TEST_SUITE_P(Files, RunMemoryTest, testing::ValuesIn(kMemoryCases), RowName());
+
+// An input larger than the memory left: the failure names what ran out and the input, where the
+// allocator's own word ("std::bad_alloc") tells the user neither.
+struct OutOfMemoryCase
+{
+    std::string Name;
+    // The input: a device without end, read as a file is; or, when empty, a sparse file of 4 GiB
+    // that the test makes, run as the windows run it.
+    std::string Device;
+};
+
+class OutOfMemoryTest : public testing::TestWithParam<OutOfMemoryCase>
+{
+};
+
+TEST_P(OutOfMemoryTest, NamesTheInputThatDidNotFit)
+{
+#if defined(_WIN32)
+    GTEST_SKIP() << "needs fork and a limit of address space";
+#elif defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit would allow";
+#else
+    const TempFolder folder;
+    std::string input = GetParam().Device;
+    if (input.empty()) {
+        input = folder.Write("huge_EDE.csv", "");
+        std::error_code error;
+        std::filesystem::resize_file(input, std::uintmax_t{4} << 30, error);
+        if (error) {
+            GTEST_SKIP() << "no sparse file of 4 GiB here: " << error.message();
+        }
+    }
+    const std::string expected = "Not enough memory to read \"" + input + "\"";
+    RecordingView view;
+
+    const std::optional<int> outcome = RunUnderAddressLimit(std::size_t{64} << 20, [&]() -> int {
+        try {
+            if (GetParam().Device.empty()) {
+                RunConversion(WindowDefaults(input), view);
+            } else {
+                ReadEdeText(input);
+            }
+            return coDocument;
+        } catch (const ENotEnoughMemory& error) {
+            return error.what() == expected && (GetParam().Device.empty() ? view.Calls.size() == 1 : true)
+                       ? coOutOfMemory
+                       : coOtherError;
+        } catch (...) {
+            return coOtherError;
+        }
+    });
+    if (!outcome) {
+        GTEST_SKIP() << "the address space could not be read or limited";
+    }
+    EXPECT_EQ(*outcome, coOutOfMemory) << "(" << coOtherError << ": another error or message, " << coDocument
+                                       << ": no failure, -1: a signal); expected " << expected;
+#endif
+}
+
+const OutOfMemoryCase kOutOfMemoryCases[] = {
+    {"DeviceWithoutEnd", "/dev/zero"},
+    {"FileLargerThanTheMemoryLeft", ""},
+};
+INSTANTIATE_TEST_SUITE_P(Inputs, OutOfMemoryTest, testing::ValuesIn(kOutOfMemoryCases), RowName());
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include "form.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -11,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "accessibility.h"
+#if !defined(_WIN32)
+#include "child_process.h"
+#endif
 #include "test_support.h"
 #include "window_cases.h"
 
@@ -540,6 +545,47 @@ TEST(FormHandlersTest, ARunThatWritesOrFindsNoFileHasNothingToSay)
     EXPECT_EQ(RunFromControls(form, view, testsupport::FixedClock), std::nullopt);
     EXPECT_EQ(view.Calls,
               (std::vector<std::string>{"path " + folder.OutputPath(), "mac AC:14:14:95:BA:C0", "document"}));
+}
+
+// A file larger than the memory left to read it: the error box names what ran out and the file,
+// after the run has shown where its document would have gone.
+TEST(FormHandlersTest, ARunOutOfMemoryNamesItsFileInTheErrorBox)
+{
+#if defined(_WIN32)
+    GTEST_SKIP() << "needs fork and a limit of address space";
+#elif defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit would allow";
+#else
+    const testsupport::TempFolder folder;
+    const std::string input = folder.Write("huge_EDE.csv", "");
+    std::error_code error;
+    std::filesystem::resize_file(input, std::uintmax_t{4} << 30, error);
+    if (error) {
+        GTEST_SKIP() << "no sparse file of 4 GiB here: " << error.message();
+    }
+    TPlainForm form;
+    form.SetText("Edit1", input);
+    const std::string expected = "Not enough memory to read \"" + input + "\".";
+    constexpr int kAsExpected = 10;
+    constexpr int kOtherwise = 11;
+
+    const std::optional<int> outcome = testsupport::RunUnderAddressLimit(std::size_t{64} << 20, [&]() -> int {
+        TListedView view;
+        std::string shown;
+        RunGuarded([&] { RunFromControls(form, view, testsupport::FixedClock); },
+                   [&](const std::string& text) {
+                       shown = text;
+                       return eaOk;
+                   });
+        return shown == expected && view.Calls == std::vector<std::string>{"path " + folder.OutputPath()} ? kAsExpected
+                                                                                                          : kOtherwise;
+    });
+    if (!outcome) {
+        GTEST_SKIP() << "the address space could not be read or limited";
+    }
+    EXPECT_EQ(*outcome, kAsExpected) << "(" << kOtherwise << ": another box or other view calls, -1: a signal); "
+                                     << "expected the error box " << expected;
+#endif
 }
 
 // The dropped paths' rule over plain values: which are files and folders is in the names.
