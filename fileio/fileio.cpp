@@ -1,5 +1,6 @@
 #include "fileio.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -58,6 +59,11 @@ int ErrnoOf(DWORD Error)
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY:
         return ENOMEM;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+        return EPIPE;
+    case ERROR_INVALID_HANDLE:
+        return EBADF;
     default:
         return EIO;
     }
@@ -351,6 +357,40 @@ std::FILE* CreateNewFile(const std::string& Path)
         errno = error;
     }
     return file;
+}
+
+int WriteToFile(std::FILE* File, const char* Bytes, std::size_t Size)
+{
+    errno = 0;
+#ifdef _WIN32
+    if (std::fflush(File) != 0) {
+        return errno != 0 ? errno : EIO;
+    }
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(File)));
+    if (handle == INVALID_HANDLE_VALUE) {
+        return EBADF;
+    }
+    while (Size > 0) {
+        const auto piece = static_cast<DWORD>(std::min(Size, kLargestFileTransfer));
+        DWORD written = 0;
+        if (WriteFile(handle, Bytes, piece, &written, nullptr) == 0) {
+            return ErrnoOf(GetLastError());
+        }
+        if (written == 0) {
+            // Taken without an error, yet not a byte of it: a disk without room (as the runtime has it).
+            return ENOSPC;
+        }
+        // A disk that fills takes part of the bytes; the write of the rest gives its error.
+        Bytes += written;
+        Size -= written;
+    }
+    return 0;
+#else
+    if (std::fwrite(Bytes, 1, Size, File) != Size) {
+        return errno != 0 ? errno : EIO;
+    }
+    return 0;
+#endif
 }
 
 int SyncFile(std::FILE* File)

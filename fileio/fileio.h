@@ -84,6 +84,12 @@ bool IsDeviceOrPipe(const std::string& Path);
 // set when it cannot.
 std::FILE* OpenFileForWriting(const std::string& Path);
 
+// Writes Size bytes from Bytes to File, after the bytes that File's buffer holds; 0, or the errno of
+// the failure. On Windows they go to the file's handle directly and a failure is the system's own
+// error: the C runtime words a write that the disk runs out of room in the middle of (part of the
+// bytes taken) as an invalid argument under wine.
+int WriteToFile(std::FILE* File, const char* Bytes, std::size_t Size);
+
 // Flushes File and hands its bytes to the disk; 0, or the errno of the failure.
 int SyncFile(std::FILE* File);
 

@@ -177,9 +177,8 @@ int WriteInPieces(std::FILE* File, std::string_view Bytes)
 {
     for (std::size_t at = 0; at < Bytes.size();) {
         const std::size_t size = std::min(Bytes.size() - at, kLargestFileTransfer);
-        errno = 0;
-        if (std::fwrite(Bytes.data() + at, 1, size, File) != size) {
-            return errno != 0 ? errno : EIO;
+        if (const int error = WriteToFile(File, Bytes.data() + at, size)) {
+            return error;
         }
         at += size;
     }

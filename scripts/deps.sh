@@ -73,10 +73,10 @@ KORVALINE_FUZZ_PACKAGES=(cmake ninja-build clang libclang-rt-14-dev)
 KORVALINE_PORTABLE_PACKAGES=(g++ cmake ninja-build libgtest-dev libgmock-dev)
 
 # The Windows build (scripts/test-windows): mingw-w64's compiler, GoogleTest's sources and wine; for
-# the native window's tests an X server, a window manager, xdotool, Python's Xlib for a file dropped
+# the native window's tests an X server, a window manager (and xprop, which sees it start), xdotool, Python's Xlib for a file dropped
 # from another X client, and ImageMagick for the screenshot; for the Windows packages (scripts/test-windows-package) wixl, which builds the MSI,
 # msitools, which reads it, and binutils' strings, which reads the shortcut.
-KORVALINE_WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine wine64 xvfb xauth xdotool openbox
+KORVALINE_WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine wine64 xvfb xauth xdotool x11-utils openbox
     python3-xlib imagemagick wixl msitools binutils)
 
 # The Debian package and its checks (scripts/test-package), on top of a build; the shared MIME

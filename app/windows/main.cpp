@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "startup.h"
+#include "trace.h"
 #include "unit1.h"
 
 int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*commandLine*/, int showCommand)
@@ -29,6 +30,7 @@ int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*comm
     if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {
         return EXIT_FAILURE;
     }
+    TraceFocusChanges();
     int exitCode = EXIT_SUCCESS;
     try {
         TForm1 Form1;

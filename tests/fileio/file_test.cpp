@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -243,6 +244,66 @@ TEST_P(BigWriteTest, WritesTwoGibibytesAndMore)
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, BigWriteTest, testing::ValuesIn(kBigWriters), testsupport::RowName());
+
+// A save into a drive too small for the document, on a file system of its own that ctest's fixture
+// mounts (a tmpfs of 64 KiB; on Windows a drive letter of the wine prefix names it) and names in
+// KORVALINE_SMALL_DRIVE. The failure is worded as the system words a full disk, whether the disk
+// fills during the save or was full before it, and the drive holds no temporary file after it.
+struct TSmallDriveCase
+{
+    const char* Name;
+    bool FullBefore; // the drive filled by another file before the save starts
+};
+
+const TSmallDriveCase kSmallDriveCases[] = {
+    {"FillsDuringTheSave", false},
+    {"FullBeforeTheSave", true},
+};
+
+class SmallDriveTest : public testing::TestWithParam<TSmallDriveCase>
+{
+};
+
+TEST_P(SmallDriveTest, SaysTheDiskIsFull)
+{
+    const char* drive = std::getenv("KORVALINE_SMALL_DRIVE");
+    if (drive == nullptr || *drive == '\0') {
+        GTEST_SKIP() << "no small drive: KORVALINE_SMALL_DRIVE names none (ctest's fixture mounts one, as root)";
+    }
+    const std::string folder(drive);
+    std::error_code error;
+    const fs::space_info space = fs::space(PathFromUtf8(folder + "/"), error);
+    if (error || space.capacity > (std::uintmax_t{1} << 20)) {
+        GTEST_SKIP() << drive << " is no small drive of its own (mounting one needs root)";
+    }
+    const std::string filler = folder + "/filler";
+    if (GetParam().FullBefore) {
+        std::FILE* file = std::fopen(filler.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        const std::string block(4096, 'f');
+        while (WriteInPieces(file, block) == 0) {
+        }
+        std::fclose(file);
+    }
+    const std::string target = folder + "/conversion.JSON";
+    // Larger than the drive and than the save's buffer: the disk fills in the middle of a write.
+    const std::string text(static_cast<std::size_t>(space.capacity) + 3 * TFileSink::kCapacity, 'x');
+
+    EXPECT_THAT([&] { SaveTextToFile(target, text); },
+                testing::ThrowsMessage<EFileError>(
+                    testing::StrEq("Unable to write file \"" + target + "\": " + OsErrorText(ENOSPC))));
+
+    // Windows finds no entry at all in an empty drive's root (not even "." and ".."): an error here.
+    std::vector<std::string> left;
+    for (fs::directory_iterator entry(PathFromUtf8(folder + "/"), error), end; !error && entry != end;
+         entry.increment(error)) {
+        left.push_back(Utf8FromPath(entry->path().filename()));
+    }
+    fs::remove(PathFromUtf8(filler), error);
+    EXPECT_EQ(left, GetParam().FullBefore ? std::vector<std::string>{"filler"} : std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, SmallDriveTest, testing::ValuesIn(kSmallDriveCases), testsupport::RowName());
 
 #ifndef _WIN32
 

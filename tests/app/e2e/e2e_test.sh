@@ -13,7 +13,7 @@
 #   5. a whole conversion with the keyboard alone, through the file dialog, under a window manager,
 #      on a large screen scaled by 2 (where the client area scrolls) and on a 1366 x 768 screen.
 # Usage: e2e_test.sh <program> <window shot tool> <test data folder> <screenshot file>
-# Exits 77 (skipped) when Xvfb, xdotool, openbox or python3-xlib is not installed.
+# Exits 77 (skipped) when Xvfb, xdotool, xwininfo, xprop, openbox or python3-xlib is not installed.
 set -euo pipefail
 
 program=$1
@@ -23,7 +23,7 @@ screenshot=$4
 
 work=$(mktemp -d)
 source "$(dirname "$0")/../x-session.sh"
-require_tools Xvfb xdotool openbox xwininfo
+require_tools Xvfb xdotool openbox xwininfo xprop
 require_python_xlib
 app_pid=""
 
@@ -55,13 +55,29 @@ unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING
 readonly title='^Korvaline CSV to Obrivo JSON$'
 
 # Starts the program in the work folder with the arguments given; sets app_pid and window, the id
-# of its window.
+# of its window, once the window is mapped and has the keyboard's focus (under a window manager,
+# once the manager has made it the active window too: it focuses a new window itself).
 start_program() {
     (cd "$work" && exec "$program" "$@") >>"$work/program.log" 2>&1 &
     app_pid=$!
     window=$(timeout 20 xdotool search --sync --onlyvisible --name "$title" | head -n 1) || true
     [ -n "$window" ] || fail "the window did not appear"
+    if [ -n "$wm_pid" ]; then
+        wait_until 10 is_active_window "$window" || fail "the window did not become the active one"
+    fi
     xdotool windowfocus --sync "$window"
+    wait_for_focus "$window" "the window"
+}
+
+# Waits up to 10 s until the window $1 has the keyboard's focus; $2 names it in the failure.
+wait_for_focus() {
+    wait_until 10 has_input_focus "$1" || fail "$2 did not get the keyboard's focus"
+}
+
+# Keeps a picture of the window $1 in the file $2, once it has been drawn.
+keep_picture() {
+    wait_for_still_window "$1" || fail "the window $1 kept changing: no picture"
+    "$window_shot" "$1" "$2" 2>>"$work/window_shot.log" || fail "no picture of the window $1"
 }
 
 window_size() {
@@ -95,8 +111,7 @@ output=$(wait_for_document)
 [[ "$(basename "$output")" =~ ^conversion[0-9]{12}\.JSON$ ]] || fail "unexpected output name $output"
 cmp "$data/hall_expected.JSON" "$output" ||
     fail "the saved document differs: $(diff "$data/hall_expected.JSON" "$output")"
-sleep 0.5   # let the window paint the document
-"$window_shot" "$window" "$screenshot" 2>>"$work/window_shot.log" || fail "no screenshot"
+keep_picture "$window" "$screenshot"
 echo "screenshot: $screenshot"
 stop_process app_pid
 
@@ -125,49 +140,41 @@ click_at "$window" 892 791   # "Run"
 box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Error$' | head -n 1) || true
 [ -n "$box" ] || fail "the error box did not appear"
 xdotool windowfocus --sync "$box"
-xdotool key Tab space        # from OK to Abort, and press it
-for _ in $(seq 100); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "the program still runs after Abort"
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-[ "$status" = 1 ] || fail "exit code $status after Abort, expected 1"
+wait_for_focus "$box" "the error box"
+abort_error_box app_pid
 [ -z "$(find "$work" -maxdepth 1 -name 'conversion*.JSON')" ] || fail "a document was saved despite the error"
 
 # From here on, a window manager gives the keyboard focus to a dialog and back to the window, as on
 # a desktop.
-start_window_manager
-sleep 1
-kill -0 "$wm_pid" 2>/dev/null || fail "openbox did not start"
-# Waits for a visible window of the program besides the main window, and sets dialog to its id.
-wait_for_dialog() {
-    dialog=""
-    for _ in $(seq 100); do
-        dialog=$(xdotool search --onlyvisible --pid "$app_pid" --name '.' | grep -vx "$window" | head -n 1) || true
-        [ -n "$dialog" ] && break
-        sleep 0.1
-    done
-    [ -n "$dialog" ] || fail "$1 did not appear"
-    sleep 0.5
+start_window_manager || fail "openbox did not start"
+
+# The visible windows of the program other than the main window and those named in $1 (ids
+# separated by blanks): its dialogs, boxes and popups.
+other_windows() {
+    xdotool search --onlyvisible --pid "$app_pid" --name '.' 2>/dev/null | grep -vx -e "$window" ${1:+$(printf -- '-e %s ' $1)} || true
 }
 
-# Waits until the window with id dialog is no longer visible.
+# Waits up to 10 s for a visible window of the program besides the main window and until it has
+# the keyboard's focus; sets dialog to its id. $1 names it in the failure.
+wait_for_dialog() {
+    dialog=""
+    wait_until 10 eval '[ -n "$(other_windows)" ]' || fail "$1 did not appear"
+    dialog=$(other_windows | head -n 1)
+    wait_for_focus "$dialog" "$1"
+}
+
+# Waits up to 10 s until the window with id dialog is no longer visible and the keyboard's focus is
+# on a window of the program again (the main window, or a box that the dialog's end opened).
 wait_for_dialog_gone() {
-    for _ in $(seq 50); do
-        xdotool search --onlyvisible --pid "$app_pid" --name '.' | grep -qx "$dialog" || break
-        sleep 0.1
-    done
-    sleep 0.5
+    wait_until 10 eval '! is_visible_window "$dialog"' || fail "the window $dialog did not go"
+    wait_until 10 eval '[ "$(xdotool getwindowpid "$(xdotool getwindowfocus 2>/dev/null)" 2>/dev/null)" = "$app_pid" ]' ||
+        fail "the keyboard's focus did not come back to the program after the window $dialog"
 }
 
 echo "4. A file given to the program"
 mkdir -p "$work/given" "$work/commas"
 cp "$data/hall_EDE.csv" "$work/given/hall_EDE.csv"
 start_program "$work/given/hall_EDE.csv"
-sleep 0.5
 click_at "$window" 892 791   # "Run"
 output=$(wait_for_document "$work/given")
 [ -n "$output" ] || fail "the file given to the program was not converted"
@@ -176,10 +183,9 @@ cmp "$data/hall_expected.JSON" "$output" ||
 stop_process app_pid
 tr ';' ',' <"$data/hall_EDE.csv" >"$work/commas/hall_EDE.csv"
 start_program "$work/commas/hall_EDE.csv"
-sleep 0.5
 click_at "$window" 892 791   # "Run"
 wait_for_dialog "the information box"
-"$window_shot" "$dialog" "${screenshot%.png}-nothing-used.png" 2>>"$work/window_shot.log" || fail "no picture of the box"
+keep_picture "$dialog" "${screenshot%.png}-nothing-used.png"
 echo "information box: ${screenshot%.png}-nothing-used.png"
 xdotool key Return
 wait_for_dialog_gone
@@ -192,7 +198,7 @@ cp "$data/hall_EDE.csv" "$work/dropped/hall_EDE.csv"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 /usr/bin/python3 "$(dirname "$0")/../xdnd_drop.py" "$window" $((WIDTH / 2)) $((HEIGHT / 5)) "$work/dropped/hall_EDE.csv" ||
     fail "the window did not take the dropped file"
-sleep 0.5
+# xdnd_drop.py has its answer once the window has taken the file: "Run" converts it.
 click_at "$window" 892 791   # "Run"
 output=$(wait_for_document "$work/dropped")
 [ -n "$output" ] || fail "the dropped file was not converted"
@@ -204,7 +210,6 @@ echo "5. Convert with the keyboard alone"
 convert_with_keyboard() {
     rm -f "$work"/conversion*.JSON
     start_program
-    sleep 0.5
     # The window's client area lies on the screen, "Run" with it (xwininfo tells where a window
     # that the window manager framed lies; xdotool counts the frame twice).
     local left top width height
@@ -225,11 +230,15 @@ convert_with_keyboard() {
     xdotool key space
     wait_for_dialog "the file dialog"
     xdotool type --delay 20 "hall_EDE.csv"
-    sleep 0.3                        # let the name completer show its popup
+    # The name completer shows its popup for the name: Return is for it, once it is there (a popup
+    # that came after the dialog had gone would take the keyboard).
+    wait_until 10 eval '[ -n "$(other_windows "$dialog")" ]' || fail "$1: the name completer showed no popup"
+    popup=$(other_windows "$dialog" | head -n 1)
     xdotool key Return
+    wait_until 10 eval '! is_visible_window "$popup"' || fail "$1: the name completer's popup did not go"
     wait_for_dialog_gone
+    wait_for_focus "$window" "$1: the window after the file dialog"
     xdotool key Tab shift+Tab shift+Tab   # to Edit1 and back, then back once more to "Run"
-    sleep 0.2
     xdotool key space
     output=$(wait_for_document)
     [ -n "$output" ] || fail "$1: no document was saved: the keyboard did not come back to the window"
@@ -244,8 +253,7 @@ echo "   on a 1366 x 768 screen"
 stop_process wm_pid
 end_x_session
 start_xvfb 1366x768x24
-start_window_manager
-sleep 1
+start_window_manager || fail "openbox did not start on the 1366 x 768 screen"
 convert_with_keyboard "1366 x 768" 1366x768
 
 echo "PASSED"

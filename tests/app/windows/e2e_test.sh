@@ -15,11 +15,13 @@
 # Usage: e2e_test.sh <program.exe> <wine prefix> <test data folder> <screenshot file> [korvaline-ede2json.exe]
 # The screen is a laptop's 1366 x 768 at wine's 96 ppi unless KORVALINE_E2E_SCREEN (WxH) and
 # KORVALINE_E2E_LOGPIXELS (the desktop's resolution, set in the prefix for the run) say otherwise.
-# Exits 77 (skipped) when Xvfb, xdotool, openbox, wine or python3-xlib is not installed.
+# Exits 77 (skipped) when Xvfb, xdotool, xprop, openbox, wine or python3-xlib is not installed.
 #
 # xdotool types ASCII only (letters beyond it are lost on the way), so the non-ASCII folder is
-# reached by keyboard navigation in the dialog's file list. The controls' texts and the boxes shown
-# are read from the program's test trace (KORVALINE_TEST_TRACE).
+# reached by keyboard navigation in the dialog's file list. The controls' texts, the boxes shown and
+# where the keyboard's focus is (the program's controls, its boxes, the system's file dialog) are
+# read from the program's test trace (KORVALINE_TEST_TRACE): keys are sent once the focus is where
+# they are meant for.
 set -euo pipefail
 
 program=$(realpath "$1")
@@ -30,7 +32,7 @@ cli=${5:+$(realpath "$5")}
 
 work=$(mktemp -d)
 source "$(dirname "$0")/wine-session.sh"
-require_tools Xvfb xdotool openbox wine wineserver
+require_tools Xvfb xdotool openbox xprop wine wineserver
 require_python_xlib
 
 app_pid=""
@@ -69,7 +71,7 @@ if [ -n "$logpixels" ]; then
     end_wine_session
 fi
 start_wine_display "${screen_size}x24"
-start_window_manager
+start_window_manager || fail "openbox did not start"
 
 # The program starts in a folder that holds only the non-ASCII one, with the EDE file in it.
 start="$work/start"
@@ -78,9 +80,6 @@ mkdir -p "$folder"
 cp "$data/hall_EDE.csv" "$folder/"
 trace="$work/trace.txt"
 readonly title='Korvaline CSV to Obrivo JSON'
-# How long a window that has just appeared or changed folder gets before it takes keys: wine's
-# dialogs give their controls the focus a moment after they show.
-readonly settle=1
 
 # A path as the program shows it: on wine's drive Z:, with "\".
 windows_path() {
@@ -100,14 +99,24 @@ wait_for_window() {
     echo "$found"
 }
 
-# Polls until the window with id $1 is no longer visible.
+# Waits up to 10 s until the window with id $1 is no longer visible.
 wait_until_gone() {
-    local _
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$1" || break
-        sleep 0.1
-    done
-    sleep 0.3
+    wait_until 10 eval '! is_visible_window "$1"' || fail "the window $1 did not go"
+}
+
+# Whether the keyboard's focus, as the trace tells, last went to a window whose class and text
+# ("<class> <text>") match the extended regular expression $1 from their start.
+traced_focus_is() {
+    [[ "$(grep '^focus: ' "$trace" 2>/dev/null | tail -n 1)" =~ ^focus:\ $1 ]]
+}
+
+# Waits up to 10 s until the window $1 is the active one and the keyboard's focus in it is on a
+# control that matches $2 (traced_focus_is): wine's dialogs give their controls the focus a moment
+# after they show. $3 names it in the failure.
+wait_for_focus() {
+    wait_until 10 is_active_window "$1" || fail "$3 did not become the active window"
+    wait_until 10 traced_focus_is "$2" ||
+        fail "the keyboard's focus did not go to $3: $(grep '^focus: ' "$trace" | tail -n 1)"
 }
 
 # Waits up to 10 s until $1 handlers have ended, as the trace tells.
@@ -126,8 +135,8 @@ traced() {
 }
 
 # Starts the program with the arguments given, waits up to $1 seconds for its window and until the
-# window is active (keys go to the active window), then gives it time to put its focus. Sets
-# window and app_pid.
+# window is active (keys go to the active window) with the focus on "File to Import:". Sets window
+# and app_pid.
 start_window() {
     local seconds=$1 active
     shift
@@ -145,7 +154,7 @@ start_window() {
     active=$(xdotool getactivewindow 2>/dev/null) || true
     [ "$active" = "$window" ] ||
         fail "the window $window did not become active, $active is ($(xdotool getwindowname "$active" 2>&1))"
-    sleep "$settle"
+    wait_for_focus "$window" 'Button File to Import:$' "\"File to Import:\""
 }
 
 echo "Start the program"
@@ -166,13 +175,13 @@ echo "1. Cancel the file dialog"
 xdotool key space
 dialog=$(wait_for_window Open)
 [ -n "$dialog" ] || fail "the file dialog did not appear"
-sleep "$settle"
+wait_for_focus "$dialog" 'Edit ' "the file dialog's name"
 xdotool key Escape
 wait_until_gone "$dialog"
 box=$(wait_for_window "$title")
 [ -n "$box" ] || fail "the message box did not appear"
 grep -qx "message box: No se ha seleccionado Fichero" "$trace" || fail "no message for the cancelled dialog"
-sleep "$settle"
+wait_for_focus "$box" 'Button OK$' "the message box's OK"
 xdotool key Return
 wait_until_gone "$box"
 wait_for_handlers 2 # FormCreate, then the file choice
@@ -184,17 +193,19 @@ inside "$(traced Run)" "$(traced WorkArea)" || fail "Run $(traced Run) is off th
 [ -z "$(traced Edit2)" ] || fail "Edit2 changed: $(traced Edit2)"
 
 echo "2. Choose the file in the non-ASCII folder and run"
+wait_for_focus "$window" 'Button File to Import:$' "\"File to Import:\""
 xdotool key space
 dialog=$(wait_for_window Open)
 [ -n "$dialog" ] || fail "the file dialog did not appear again"
-sleep "$settle"
+wait_for_focus "$dialog" 'Edit ' "the file dialog's name"
 # The name field has the focus: go to the start folder by its (ASCII) path, then through the list
-# into the only folder there and onto the only file in it.
+# into the only folder there and onto the only file in it. The dialog takes each key in turn, the
+# change of folder before the keys after it.
 xdotool type --delay 20 "$(windows_path "$start")"
 xdotool key Return
-sleep "$settle"
-xdotool key shift+Tab Home Return
-sleep "$settle"
+xdotool key shift+Tab
+wait_for_focus "$dialog" 'SysListView32 ' "the file dialog's list"
+xdotool key Home Return
 xdotool key Home Return
 wait_until_gone "$dialog"
 wait_for_handlers 3
@@ -203,6 +214,7 @@ expected_input=$(windows_path "$folder/hall_EDE.csv")
 [[ "$(traced Edit2)" =~ ^"$(windows_path "$folder/")"conversion[0-9]{12}\.JSON$ ]] ||
     fail "Edit2 is $(traced Edit2)"
 # From "File to Import:" back to "Run", the last control that takes the focus, and press it.
+wait_for_focus "$window" 'Button File to Import:$' "\"File to Import:\""
 xdotool key shift+Tab space
 output=$(wait_for_document "$folder")
 [ -n "$output" ] || fail "no document was saved"
@@ -216,8 +228,8 @@ if [ -n "$cli" ]; then
     cmp "$work/cli.JSON" "$output" || fail "the window's document differs from korvaline-ede2json's"
     echo "same document as korvaline-ede2json.exe"
 fi
-sleep 0.5
 if command -v import >/dev/null 2>&1; then
+    wait_for_still_window "$window" || fail "the window kept changing: no screenshot"
     mkdir -p "$(dirname "$screenshot")"
     import -window "$window" "$screenshot" 2>>"$work/import.log" || fail "no screenshot"
     echo "screenshot: $screenshot"
@@ -235,7 +247,7 @@ xdotool key space
 box=$(wait_for_window Error)
 [ -n "$box" ] || fail "the error box did not appear"
 grep -qx "error box: Out of bounds." "$trace" || fail "the error box does not show \"Out of bounds.\""
-sleep "$settle"
+wait_for_focus "$box" 'Button OK$' "the error box's OK"
 xdotool key Return # OK, the default button
 wait_until_gone "$box"
 wait_for_handlers 5
@@ -243,20 +255,12 @@ kill -0 "$app_pid" 2>/dev/null || fail "the program ended after OK"
 [ "$(find "$folder" -maxdepth 1 -name 'conversion*.JSON' | wc -l)" = 1 ] || fail "a document was saved despite the error"
 cmp "$data/hall_expected.JSON" "$output" || fail "the saved document changed despite the error"
 # The focus is back on "Run".
+wait_for_focus "$window" 'Button Run$' '"Run"'
 xdotool key space
 box=$(wait_for_window Error)
 [ -n "$box" ] || fail "the error box did not appear a second time"
-sleep "$settle"
-xdotool key Tab space # from OK to Abort, and press it
-for _ in $(seq 100); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "the program still runs after Abort"
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-[ "$status" = 1 ] || fail "exit code $status after Abort, expected 1"
+wait_for_focus "$box" 'Button OK$' "the error box's OK"
+abort_error_box app_pid
 
 echo "4. A file given to the program as its argument"
 given="$work/given"
@@ -286,8 +290,8 @@ wait_for_handlers 4 # FormCreate, the file given, its run, the file dropped
 [[ "$(traced Edit2)" =~ ^"$(windows_path "$dropped/")"conversion[0-9]{12}\.JSON$ ]] ||
     fail "Edit2 is $(traced Edit2) after the drop"
 xdotool windowactivate --sync "$window" 2>/dev/null || true
-sleep "$settle"
 # The focus is still on "Run" from the run before.
+wait_for_focus "$window" 'Button Run$' '"Run"'
 xdotool key space
 output=$(wait_for_document "$dropped")
 [ -n "$output" ] || fail "the dropped file was not converted"

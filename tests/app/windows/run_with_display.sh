@@ -3,14 +3,14 @@
 # window manager, as a Windows desktop has one:
 #   run_with_display.sh <wine prefix> <program> [arguments...]
 # Without one, wine waits up to 2 s for a window manager each time a shown window is hidden.
-# Exits 77 (skipped) when Xvfb, openbox or wine is not installed.
+# Exits 77 (skipped) when Xvfb, openbox, xprop or wine is not installed.
 set -euo pipefail
 wine_prefix=$(realpath -m "$1")
 program=$2
 shift 2
 work=$(mktemp -d)
 source "$(dirname "$0")/wine-session.sh"
-require_tools Xvfb openbox wine wineserver
+require_tools Xvfb openbox xprop wine wineserver
 cleanup() {
     end_wine_session
     end_x_session

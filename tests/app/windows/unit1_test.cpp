@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -23,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include "conversion_support.h"
+#include "fileerror.h"
 #include "selection.h"
 #include "test_support.h"
 #include "window_cases.h"
@@ -927,6 +931,47 @@ TEST_F(Form1Test, BigDocumentIsShownAsSavedWithCrLfAndGivenBackWhole)
     SendMessageW(memo, WM_COPY, 0, 0);
     EXPECT_EQ(Utf8FromWide(ClipboardText(Form.Handle())), "typed\r\n!");
     EXPECT_EQ(GetWindowTextLengthW(memo), static_cast<int>(shown.size() - (to - from) + 8));
+}
+
+// A run whose document the drive cannot hold, on the small drive that ctest's fixture mounts
+// (KORVALINE_SMALL_DRIVE, drive K: under wine): the disk fills during the save, and the error box
+// says so in the system's words, as for a disk full before the save; nothing is left on the drive
+// but the input.
+TEST_F(Form1Test, RunOntoAFullDriveSaysTheDiskIsFull)
+{
+    const char* drive = std::getenv("KORVALINE_SMALL_DRIVE");
+    if (drive == nullptr || *drive == '\0') {
+        GTEST_SKIP() << "no small drive: KORVALINE_SMALL_DRIVE names none (ctest's fixture mounts one, as root)";
+    }
+    std::error_code error;
+    const std::filesystem::space_info space = std::filesystem::space(std::string(drive) + "\\", error);
+    if (error || space.capacity > (std::uintmax_t{1} << 20)) {
+        GTEST_SKIP() << drive << " is no small drive of its own (mounting one needs root)";
+    }
+    std::string text = "#keyname;device obj.-instance;object-name;object-type;object-instance\n";
+    for (int object = 0; object < 400; ++object) {
+        const std::string number = std::to_string(object);
+        text += "OBJECT_ANALOG_VALUE:" + number + ";1;Device " + number + " Level;2;" + number + ";x\n";
+    }
+    // Its document, where there is room: larger than what the drive has left beside the export.
+    Form.SetText("Edit1", Folder.Write("room_EDE.csv", text));
+    Click("Button1");
+    ASSERT_EQ(Prompts.Boxes, std::vector<std::string>{});
+    ASSERT_GT(testsupport::ReadBytes(Folder.Path() / kOutputName).size() + text.size(), space.capacity);
+
+    const std::string input = std::string(drive) + "\\small_EDE.csv";
+    testsupport::WriteBytes(input, text);
+    Form.SetText("Edit1", input);
+    Click("Button1");
+    EXPECT_EQ(Prompts.Boxes, std::vector<std::string>{"error: Unable to write file \"" + Text("Edit2") +
+                                                      "\": " + OsErrorText(ENOSPC) + "."});
+    std::vector<std::string> left;
+    for (std::filesystem::directory_iterator entry(std::string(drive) + "\\", error), end; !error && entry != end;
+         entry.increment(error)) {
+        left.push_back(Utf8FromWide(entry->path().filename().wstring()));
+    }
+    std::filesystem::remove(input, error);
+    EXPECT_EQ(left, std::vector<std::string>{"small_EDE.csv"});
 }
 
 // What the run's clock, which the run calls on its own thread while it lasts, sees of the window.
