@@ -52,6 +52,36 @@ void Anchor(int& place, int& length, bool nearEdge, bool farEdge, int difference
     }
 }
 
+// What a room across can give up at scaleX.
+int SpanRoom(const TElasticSpan& span, double scaleX)
+{
+    return std::max(0, Scaled(span.Right, scaleX) - Scaled(span.Left, scaleX) - Scaled(span.Least, scaleX));
+}
+
+int WidthRoomAt(double scaleX)
+{
+    int room = 0;
+    for (const TElasticSpan& span : kElasticSpans) {
+        room += SpanRoom(span, scaleX);
+    }
+    return room;
+}
+
+// What the rooms across that end at or left of x gave up, when they give up given in all, the
+// rightmost first (the margin, which moves nothing, before the room between the columns).
+int GivenLeftOf(int x, int given, double scaleX)
+{
+    int left = 0;
+    for (auto span = std::rbegin(kElasticSpans); span != std::rend(kElasticSpans); ++span) {
+        const int part = std::min(given, SpanRoom(*span, scaleX));
+        given -= part;
+        if (span->Right <= x) {
+            left += part;
+        }
+    }
+    return left;
+}
+
 } // namespace
 
 const TControlInfo& Control(std::string_view name)
@@ -189,23 +219,26 @@ TFormLayout ArrangeForm(double monitorFactor, TLayoutFit fit, double memoLineHei
         tooHigh -= layout.BannerGiven;
         layout.MemoGiven = std::clamp(tooHigh, 0, memoHeight - layout.MemoLeastHeight);
     }
+    layout.WidthRoom = WidthRoomAt(layout.ScaleX);
     layout.Content = {natural.Width, natural.Height - layout.BannerGiven - layout.MemoGiven};
-    layout.Least = {layout.Content.Width,
+    layout.Least = {natural.Width - layout.WidthRoom,
                     layout.Content.Height - (memoHeight - layout.MemoGiven - layout.MemoLeastHeight)};
 
-    // The outer size, with the scroll bars that a window the available area cuts needs.
+    // The outer size, with the scroll bars that a window the available area cuts needs; the rooms
+    // across give up width first, the vertical scroll bar's included.
     TSize outer{layout.Content.Width + screen.Frame.Width, layout.Content.Height + screen.Frame.Height};
     if (screen.Available.Width > 0 && screen.Available.Height > 0) {
-        bool horizontal = false;
-        bool vertical = false;
-        for (int pass = 0; pass < 2; ++pass) {
+        bool vertical = outer.Height > screen.Available.Height;
+        const int across = screen.Available.Width - screen.Frame.Width - (vertical ? screen.ScrollBar.Width : 0);
+        layout.WidthGiven = std::clamp(natural.Width - across, 0, layout.WidthRoom);
+        layout.Content.Width = natural.Width - layout.WidthGiven;
+        outer.Width = layout.Content.Width + screen.Frame.Width + (vertical ? screen.ScrollBar.Width : 0);
+        const bool horizontal = outer.Width > screen.Available.Width;
+        if (horizontal) {
+            outer.Height += screen.ScrollBar.Height;
             if (!vertical && outer.Height > screen.Available.Height) {
                 vertical = true;
                 outer.Width += screen.ScrollBar.Width;
-            }
-            if (!horizontal && outer.Width > screen.Available.Width) {
-                horizontal = true;
-                outer.Height += screen.ScrollBar.Height;
             }
         }
         layout.Scrolls = horizontal || vertical;
@@ -253,8 +286,14 @@ TRect PlaceOf(const TFormLayout& layout, const TControlInfo& control, TSize exte
         } else if (control.Bounds.Top >= memo.Bounds.Bottom()) {
             place.Top -= layout.MemoGiven;
         }
+        // Narrower than the scaled layout, the rooms across give up the difference as far as they can.
+        const int natural = Scaled(kClientWidth, layout.ScaleX);
+        const int given = std::clamp(natural - extent.Width, 0, layout.WidthRoom);
+        const int givenLeft = GivenLeftOf(control.Bounds.Left, given, layout.ScaleX);
+        place.Left -= givenLeft;
+        place.Width -= GivenLeftOf(control.Bounds.Right(), given, layout.ScaleX) - givenLeft;
         Anchor(place.Left, place.Width, (control.Anchors & akLeft) != 0, (control.Anchors & akRight) != 0,
-               extent.Width - layout.Content.Width);
+               extent.Width - (natural - given));
         Anchor(place.Top, place.Height, (control.Anchors & akTop) != 0, (control.Anchors & akBottom) != 0,
                extent.Height - layout.Content.Height);
     } else if (control.Parent == kBannerName) {
@@ -262,6 +301,21 @@ TRect PlaceOf(const TFormLayout& layout, const TControlInfo& control, TSize exte
         place.Height = std::max(0, place.Height - layout.BannerGiven);
     }
     return place;
+}
+
+bool BannerCaptionShown(const TFormLayout& layout, TSize extent, int captionWidth)
+{
+    if (layout.BannerGiven == 0) {
+        return true;
+    }
+    int pictureRight = 0;
+    for (const TControlInfo& control : kControls) {
+        if (control.Parent == kBannerName && control.Kind == ctPicture) {
+            pictureRight = std::max(pictureRight, Scaled(control.Bounds.Right(), layout.ScaleX));
+        }
+    }
+    const TRect strip = PlaceOf(layout, Control(kBannerName), extent);
+    return (strip.Width - captionWidth) / 2 >= pictureRight;
 }
 
 TRect KeptOnScreen(const TRect& window, const TRect& available)

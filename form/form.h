@@ -257,6 +257,19 @@ inline constexpr int kBannerLeastHeight = 48;
 // The memo keeps room for this many lines of its font.
 inline constexpr int kMemoLeastLines = 4;
 
+// The layout gives up width before the client area scrolls across: the room between the two
+// columns of group boxes and the margin right of the controls narrow down to their least widths
+// (at kDesignPpi, scaled across). Whatever lies right of such a room moves left by what it gave
+// up; what spans it grows narrower: Edit1, Edit2, the memo and the banner strip, and with them the
+// spare room of the address row. No edge of a control of the client area lies inside one.
+struct TElasticSpan
+{
+    int Left = 0;
+    int Right = 0;
+    int Least = 0;
+};
+inline constexpr TElasticSpan kElasticSpans[] = {{464, 486, 8}, {940, 954, 10}};
+
 // The window's layout on one screen: the scale of each axis from kDesignPpi to the window's pixels,
 // what the elastic parts gave up so that the window fits the available area, and the window's
 // outer bounds on the screen.
@@ -267,9 +280,12 @@ struct TFormLayout
     int BannerGiven = 0;
     int MemoGiven = 0;
     int MemoLeastHeight = 0;
+    // What the elastic rooms across gave up, and the most they can give.
+    int WidthGiven = 0;
+    int WidthRoom = 0;
     // The client area the layout takes: 954 x 819 scaled, less what was given up.
     TSize Content;
-    // The least client area: the memo at its least height.
+    // The least client area: the memo at its least height, the rooms across at their least widths.
     TSize Least;
     // Where the window opens, its outer bounds; smaller than the content and its frame where the
     // client area must scroll.
@@ -291,9 +307,10 @@ struct TScreenRoom
 
 // The layout at monitorFactor grown by fit, fitted to the screen: where the window and its frame
 // would not fit the available area's height, the banner strip gives up height down to its least,
-// then the memo down to kMemoLeastLines lines (memoLineHeight) within memoChromeHeight; what still
-// does not fit scrolls. The window opens at the wanted corner, moved left and up just as far as it
-// takes to lie inside the available area (KeptOnScreen), with room for the scroll bars it needs.
+// then the memo down to kMemoLeastLines lines (memoLineHeight) within memoChromeHeight; where they
+// would not fit its width (with the vertical scroll bar, when the height needs one), the rooms of
+// kElasticSpans give up width; what still does not fit scrolls. The window opens at the wanted corner, moved left and
+// up just as far as it takes to lie inside the available area (KeptOnScreen), with room for the scroll bars it needs.
 TFormLayout ArrangeForm(double monitorFactor, TLayoutFit fit, double memoLineHeight, double memoChromeHeight,
                         const TScreenRoom& screen);
 
@@ -312,10 +329,18 @@ TClientArea ArrangeClient(const TFormLayout& layout, TSize client, TSize scrollB
 
 // A control's bounds in its parent's client area (a group box's: from its outer corner), in the
 // window's pixels, when the layout extends over extent: the table's place scaled per axis; below
-// the banner moved up by what it gave up, below the memo by what the memo gave up; a control
-// anchored to the right or bottom edge keeps its distance to that edge (and grows when it is
-// anchored to the left or top edge as well).
+// the banner moved up by what it gave up, below the memo by what the memo gave up; narrower than
+// the scaled layout, the rooms of kElasticSpans give up the difference, as far as they can; a
+// control anchored to the right or bottom edge keeps its distance to that edge (and grows when it
+// is anchored to the left or top edge as well).
 TRect PlaceOf(const TFormLayout& layout, const TControlInfo& control, TSize extent);
+
+// Whether the banner's placeholder caption (Panel1's text, captionWidth wide, centred in the strip)
+// is drawn when the layout extends over extent. As designed it lies behind the picture and comes
+// into view only where the window is widened past it; while the strip gave up height, the smaller
+// picture no longer covers it, and the caption stays hidden until it clears the picture's designed
+// place.
+bool BannerCaptionShown(const TFormLayout& layout, TSize extent, int captionWidth);
 
 // Where the window opens: window (its outer bounds at kFormLeft, kFormTop) moved left and up just
 // as far as it takes to lie inside the screen's available area, never beyond that area's left or

@@ -3,6 +3,7 @@
 
 #include "form.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -266,22 +267,28 @@ TEST(FormArrangeTest, TheDesignsOwnCaseIsTheTable)
 // The layout at 96 ppi grown 1.4 times across and 1.1 down (client 1068 x 721, frame 16 x 39), on
 // screens of decreasing height: the banner strip gives up height first, then the memo, and only
 // then does the client area scroll.
+// Across, the room between the columns (24 pixels, 9 at the least) and the right margin (15, 11
+// at the least) give up 19 pixels at most before the client area scrolls across.
 struct ArrangeCase
 {
     const char* Name;
     TSize Available;
     int BannerGiven;
     int MemoGiven;
+    int WidthGiven;
     TSize Window;
     bool Scrolls;
 };
 
 const ArrangeCase kArrangeCases[] = {
-    {"Fits", {1920, 1080}, 0, 0, {1084, 760}, false},
-    {"BannerGivesSome", {1920, 740}, 20, 0, {1084, 740}, false},
-    {"BannerDownToItsStrip", {1920, 660}, 92, 8, {1084, 660}, false},
-    {"MemoDownToFourLines", {1920, 600}, 92, 62, {1101, 600}, true},
-    {"TooNarrowScrollsAcross", {1000, 1080}, 0, 0, {1000, 777}, true},
+    {"Fits", {1920, 1080}, 0, 0, 0, {1084, 760}, false},
+    {"BannerGivesSome", {1920, 740}, 20, 0, 0, {1084, 740}, false},
+    {"BannerDownToItsStrip", {1920, 660}, 92, 8, 0, {1084, 660}, false},
+    {"MemoDownToFourLines", {1920, 600}, 92, 62, 0, {1101, 600}, true},
+    {"NarrowerGivesUpWidth", {1070, 1080}, 0, 0, 14, {1070, 760}, false},
+    {"AllTheRoomAcrossInsteadOfAFewPixels", {1065, 1080}, 0, 0, 19, {1065, 760}, false},
+    {"TheVerticalBarsWidthFromTheRoomAcross", {1090, 600}, 92, 62, 11, {1090, 600}, true},
+    {"TooNarrowScrollsAcross", {1000, 1080}, 0, 0, 19, {1000, 777}, true},
 };
 
 class FormArrangeTest : public testing::TestWithParam<ArrangeCase>
@@ -292,7 +299,10 @@ TEST_P(FormArrangeTest, ElasticPartsGiveUpHeightBeforeTheWindowScrolls)
 {
     const ArrangeCase& row = GetParam();
     const TFormLayout layout = ArrangeForm(0.8, {1.4, 1.1}, 15, 4, Screen(row.Available.Width, row.Available.Height));
-    EXPECT_EQ(layout.Content.Width, 1068);
+    EXPECT_EQ(layout.WidthRoom, 19);
+    EXPECT_EQ(layout.WidthGiven, row.WidthGiven);
+    EXPECT_EQ(layout.Content.Width, 1068 - row.WidthGiven);
+    EXPECT_EQ(layout.Least.Width, 1068 - 19);
     EXPECT_EQ(layout.BannerGiven, row.BannerGiven);
     EXPECT_EQ(layout.MemoGiven, row.MemoGiven);
     EXPECT_EQ(layout.Content.Height, 721 - row.BannerGiven - row.MemoGiven);
@@ -321,6 +331,24 @@ TEST_P(FormArrangeTest, ElasticPartsGiveUpHeightBeforeTheWindowScrolls)
     EXPECT_EQ(banner.Height, Scaled(152, 0.88) - row.BannerGiven);
     EXPECT_EQ(banner.Height - image.Height, Scaled(152, 0.88) - Scaled(145, 0.88));
     EXPECT_EQ(PlaceOf(layout, Control("Button2"), area.Extent).Top, Scaled(163, 0.88) - row.BannerGiven);
+    // Across, what the rooms gave up: the edits and the memo narrower, the right column moved left,
+    // the controls themselves as wide as scaled; what is laid out is at least as wide as the least.
+    const int given = std::clamp(1068 - area.Extent.Width, 0, 19);
+    EXPECT_GE(area.Extent.Width, layout.Least.Width);
+    const int givenBetween = std::max(0, given - 4); // the margin's 4 first
+    EXPECT_EQ(PlaceOf(layout, Control("Edit1"), area.Extent).Width, Scaled(800, 1.12) - givenBetween);
+    EXPECT_EQ(PlaceOf(layout, Control("Memo1"), area.Extent).Width, Scaled(930, 1.12) - givenBetween);
+    const TRect left = PlaceOf(layout, Control("gbbroadcast"), area.Extent);
+    EXPECT_EQ(left.Left, Scaled(10, 1.12));
+    EXPECT_EQ(left.Width, Scaled(454, 1.12));
+    const TRect right = PlaceOf(layout, Control("gbdevices"), area.Extent);
+    EXPECT_EQ(right.Width, Scaled(454, 1.12));
+    EXPECT_EQ(right.Left, Scaled(486, 1.12) - givenBetween);
+    EXPECT_EQ(PlaceOf(layout, Control("Edit5"), area.Extent).Left, Scaled(464, 1.12));
+    EXPECT_EQ(PlaceOf(layout, Control("ComboBox1"), area.Extent).Left, Scaled(650, 1.12) - givenBetween);
+    EXPECT_NEAR(PlaceOf(layout, Control("edcode"), area.Extent).Right(), right.Right(), 1);
+    EXPECT_EQ(run.Width, Scaled(94, 1.12));
+    EXPECT_EQ(banner.Width, Scaled(960, 1.12) - given);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, FormArrangeTest, testing::ValuesIn(kArrangeCases), testsupport::RowName());
@@ -348,10 +376,50 @@ TEST(FormArrangeTest, ResizingGivesTheMemoTheNewSizeAndRunFollowsIt)
     EXPECT_EQ(PlaceOf(layout, Control("Memo1"), lower.Extent).Height, 93);
     const TClientArea least = ArrangeClient(layout, {kClientWidth, 600}, kScrollBar);
     EXPECT_TRUE(least.VerticalBar);
-    EXPECT_TRUE(least.HorizontalBar); // the vertical bar takes width from the layout's
-    EXPECT_EQ(least.Visible, (TSize{kClientWidth - 17, 600 - 17}));
-    EXPECT_EQ(least.Extent, (TSize{kClientWidth, kClientHeight - (143 - 68)}));
+    // The vertical bar's width comes from the rooms across (18 at the most): no bar across.
+    EXPECT_EQ(layout.Least.Width, kClientWidth - 18);
+    EXPECT_FALSE(least.HorizontalBar);
+    EXPECT_EQ(least.Visible, (TSize{kClientWidth - 17, 600}));
+    EXPECT_EQ(least.Extent, (TSize{kClientWidth - 17, kClientHeight - (143 - 68)}));
     EXPECT_EQ(PlaceOf(layout, Control("Memo1"), least.Extent).Height, 68);
+    EXPECT_EQ(PlaceOf(layout, Control("Memo1"), least.Extent).Width, 930 - 13);
+    EXPECT_EQ(PlaceOf(layout, Control("Button1"), least.Extent).Right(), 940 - 13);
+    // Narrower still than the least, it scrolls across.
+    const TClientArea narrow = ArrangeClient(layout, {kClientWidth - 30, 600}, kScrollBar);
+    EXPECT_TRUE(narrow.HorizontalBar);
+    EXPECT_EQ(narrow.Extent.Width, kClientWidth - 18);
+}
+
+// The rooms across hold no edge of a control of the client area: a control lies left of a room,
+// right of it, or across it, and keeps its own width unless it lies across.
+TEST(FormArrangeTest, TheRoomsAcrossCutThroughNoControl)
+{
+    for (const TElasticSpan& span : kElasticSpans) {
+        EXPECT_LT(span.Least, span.Right - span.Left);
+        for (const TControlInfo& control : kControls) {
+            if (control.Parent.empty()) {
+                for (int edge : {control.Bounds.Left, control.Bounds.Right()}) {
+                    EXPECT_FALSE(edge > span.Left && edge < span.Right) << control.Name << " at " << edge;
+                }
+            }
+        }
+    }
+}
+
+// The placeholder caption stays behind the picture's designed place while the banner gave up
+// height; as designed, it shows once the window is widened past the picture.
+TEST(FormArrangeTest, TheBannersCaptionShowsOnlyPastThePicturesDesignedPlace)
+{
+    const TFormLayout full = ArrangeForm(1.0, {}, 16, 4, Screen(1920, 1080));
+    ASSERT_EQ(full.BannerGiven, 0);
+    EXPECT_TRUE(BannerCaptionShown(full, full.Content, 50));
+    const TFormLayout low = ArrangeForm(1.0, {}, 16, 4, Screen(1920, 800));
+    ASSERT_GT(low.BannerGiven, 0);
+    EXPECT_FALSE(BannerCaptionShown(low, low.Content, 50));
+    // The strip's centre must move 50 / 2 past the picture's right edge at 672.
+    const int past = 2 * 672 + 50 - 960;
+    EXPECT_FALSE(BannerCaptionShown(low, {low.Content.Width + past - 1, low.Content.Height}, 50));
+    EXPECT_TRUE(BannerCaptionShown(low, {low.Content.Width + past, low.Content.Height}, 50));
 }
 
 // A window of plain values, as the handlers see the controls.
