@@ -194,6 +194,7 @@ TLayoutFit FitLayout(const TMeasureText& measure, double monitorFactor)
             fit.HeightFactor =
                 std::max(fit.HeightFactor, (extent.LineHeight + extent.ChromeHeight + kRoundingAllowance) /
                                                (text.Room.Height * monitorFactor));
+            fit.HeightFactor = std::max(fit.HeightFactor, extent.StyleHeight / (text.Room.Height * monitorFactor));
         }
     }
     return fit;

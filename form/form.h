@@ -225,6 +225,10 @@ struct TTextExtent
     double LineHeight = 0; // the height of the font's line
     double ChromeWidth = 0;
     double ChromeHeight = 0;
+    // The least height that the toolkit's style asks for the control around this text (its size
+    // hint, its system metrics), so that the style cuts no letter and drops no frame or arrow; 0
+    // for none. Whole pixels already: the room needs no allowance beyond it.
+    double StyleHeight = 0;
 };
 
 // A text's room comes out of lengths rounded to whole pixels after they were scaled: it may be up
@@ -245,7 +249,7 @@ using TMeasureText = std::function<TTextExtent(const TFitText&)>;
 
 // The least factor of each axis, at or above 1, at which every text of TextsThatMustFit fits its
 // room: Width + ChromeWidth + allowance <= Room.Width * monitorFactor * WidthFactor, and so for
-// the line's height.
+// the line's height; and StyleHeight <= Room.Height * monitorFactor * HeightFactor.
 TLayoutFit FitLayout(const TMeasureText& measure, double monitorFactor);
 
 // The elastic parts: the banner strip (Panel1, with Image1 in it) and the memo.

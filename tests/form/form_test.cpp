@@ -211,6 +211,25 @@ const FitCase kFitCases[] = {
     {"BothAxesAtTheMonitorsFactor", 140, 16, 0.8, {152 / (138 * 0.8), 28 / (24 * 0.8)}},
 };
 
+// The style's least heights count as they are, without the allowance: a check box that asks for
+// its 24 pixels fits the room of 24 as drawn; an edit that asks for 36 grows the height by 36 / 28.
+TEST(FormFitTest, TheStylesLeastHeightsGrowTheHeightWithoutAnAllowance)
+{
+    const auto fitWith = [](double checkBox, double edit) {
+        return FitLayout(
+            [&](const TFitText& text) {
+                TTextExtent extent{10, 10, 0, 0};
+                extent.StyleHeight = text.Chrome == tcCheckBox ? checkBox : text.Chrome == tcEdit ? edit : 0;
+                return extent;
+            },
+            1.0);
+    };
+    EXPECT_EQ(fitWith(24, 28), (TLayoutFit{1.0, 1.0}));
+    EXPECT_NEAR(fitWith(24, 36).HeightFactor, 36.0 / 28, 1e-9);
+    EXPECT_NEAR(fitWith(30, 28).HeightFactor, 30.0 / 24, 1e-9);
+    EXPECT_EQ(fitWith(30, 28).WidthFactor, 1.0);
+}
+
 class FitLayoutTest : public testing::TestWithParam<FitCase>
 {
 };
