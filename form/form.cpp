@@ -67,15 +67,17 @@ int WidthRoomAt(double scaleX)
     return room;
 }
 
-// What the rooms across that end at or left of x gave up, when they give up given in all, the
-// rightmost first (the margin, which moves nothing, before the room between the columns).
-int GivenLeftOf(int x, int given, double scaleX)
+// What the rooms across left of a control's edge at x gave up, when they give up given in all,
+// the rightmost first (the margin, which moves nothing, before the room between the columns). A
+// control's left edge at a room's left edge lies right of the room (Edit5 beside the left column
+// of group boxes moves, and keeps its width).
+int GivenLeftOf(int x, bool leftEdge, int given, double scaleX)
 {
     int left = 0;
     for (auto span = std::rbegin(kElasticSpans); span != std::rend(kElasticSpans); ++span) {
         const int part = std::min(given, SpanRoom(*span, scaleX));
         given -= part;
-        if (span->Right <= x) {
+        if (span->Right <= x || (leftEdge && span->Left == x)) {
             left += part;
         }
     }
@@ -290,9 +292,9 @@ TRect PlaceOf(const TFormLayout& layout, const TControlInfo& control, TSize exte
         // Narrower than the scaled layout, the rooms across give up the difference as far as they can.
         const int natural = Scaled(kClientWidth, layout.ScaleX);
         const int given = std::clamp(natural - extent.Width, 0, layout.WidthRoom);
-        const int givenLeft = GivenLeftOf(control.Bounds.Left, given, layout.ScaleX);
+        const int givenLeft = GivenLeftOf(control.Bounds.Left, true, given, layout.ScaleX);
         place.Left -= givenLeft;
-        place.Width -= GivenLeftOf(control.Bounds.Right(), given, layout.ScaleX) - givenLeft;
+        place.Width -= GivenLeftOf(control.Bounds.Right(), false, given, layout.ScaleX) - givenLeft;
         Anchor(place.Left, place.Width, (control.Anchors & akLeft) != 0, (control.Anchors & akRight) != 0,
                extent.Width - (natural - given));
         Anchor(place.Top, place.Height, (control.Anchors & akTop) != 0, (control.Anchors & akBottom) != 0,

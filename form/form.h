@@ -265,14 +265,16 @@ inline constexpr int kMemoLeastLines = 4;
 // columns of group boxes and the margin right of the controls narrow down to their least widths
 // (at kDesignPpi, scaled across). Whatever lies right of such a room moves left by what it gave
 // up; what spans it grows narrower: Edit1, Edit2, the memo and the banner strip, and with them the
-// spare room of the address row. No edge of a control of the client area lies inside one.
+// spare room of the address row (Edit5, which starts where the room does, moves with the right
+// column; the room between Edit4 and Edit5 keeps a third of its 16 pixels). No edge of a control
+// of the client area lies inside one.
 struct TElasticSpan
 {
     int Left = 0;
     int Right = 0;
     int Least = 0;
 };
-inline constexpr TElasticSpan kElasticSpans[] = {{464, 486, 8}, {940, 954, 10}};
+inline constexpr TElasticSpan kElasticSpans[] = {{464, 486, 12}, {940, 954, 10}};
 
 // The window's layout on one screen: the scale of each axis from kDesignPpi to the window's pixels,
 // what the elastic parts gave up so that the window fits the available area, and the window's

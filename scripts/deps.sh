@@ -58,8 +58,8 @@ KORVALINE_FORMAT_PACKAGES=(clang-format-15 clang-tidy-14 python3 cmake make g++ 
 
 # The test suites on Linux (the dev and asan steps): GoogleTest; the window's end-to-end test (a
 # virtual X server, xdotool and xwininfo, a window manager, Python's Xlib for a dropped file); the
-# fonts of the window's font tables.
-KORVALINE_SUITE_PACKAGES=(libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils openbox python3-xlib
+# fonts of the window's font tables and the Adwaita style of its screen tables (adwaita-qt6).
+KORVALINE_SUITE_PACKAGES=(libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils openbox python3-xlib adwaita-qt6
     fonts-dejavu-core fonts-noto-core fonts-cantarell fonts-liberation2)
 
 # The benchmarks, which the dev step builds so that they keep compiling.
@@ -76,7 +76,7 @@ KORVALINE_PORTABLE_PACKAGES=(g++ cmake ninja-build libgtest-dev libgmock-dev)
 # from another X client, and ImageMagick for the screenshot; for the Windows packages (scripts/test-windows-package) wixl, which builds the MSI,
 # msitools, which reads it, and binutils' strings, which reads the shortcut.
 KORVALINE_WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine wine64 xvfb xauth xdotool openbox
-    python3-xlib imagemagick wixl msitools binutils)
+    python3-xlib imagemagick wixl msitools binutils fonts-noto-core)
 
 # The Debian package and its checks (scripts/test-package), on top of a build.
 KORVALINE_PACKAGE_PACKAGES=(dpkg-dev file desktop-file-utils appstream lintian xvfb xauth xdotool)

@@ -525,13 +525,18 @@ TTextExtent TForm1::MeasureText(const TFitText& text) const
     const QSize wide = StyleSizeFor(*styled, text.Chrome, line + QSize(kWide, 0));
     const QSize hint = StyleSizeFor(*styled, text.Chrome, line);
     extent.ChromeWidth = std::max(extent.ChromeWidth, static_cast<double>(wide.width() - kWide - line.width()));
-    extent.StyleHeight = text.Chrome == tcLabel || text.Chrome == tcCheckGroupCaption ? 0 : hint.height();
+    // The control's own size hint as well, which asks the same of its style for its line.
+    extent.StyleHeight = text.Chrome == tcLabel || text.Chrome == tcCheckGroupCaption
+                             ? 0
+                             : std::max(hint.height(), styled->sizeHint().height());
     return extent;
 }
 
 void TForm1::FitLayoutToFont()
 {
-    // Lay out at the monitor's resolution alone and measure what every text needs there.
+    // Lay out at the monitor's resolution alone and measure what every text needs there, with what
+    // the style sets on its controls when it polishes them (an edit's text margins).
+    ensurePolished();
     const QSize frame = FrameSize(*this);
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     TScreenRoom room{{}, kFormLeft, kFormTop, {frame.width(), frame.height()}, {bar, bar}};

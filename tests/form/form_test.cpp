@@ -286,8 +286,8 @@ TEST(FormArrangeTest, TheDesignsOwnCaseIsTheTable)
 // The layout at 96 ppi grown 1.4 times across and 1.1 down (client 1068 x 721, frame 16 x 39), on
 // screens of decreasing height: the banner strip gives up height first, then the memo, and only
 // then does the client area scroll.
-// Across, the room between the columns (24 pixels, 9 at the least) and the right margin (15, 11
-// at the least) give up 19 pixels at most before the client area scrolls across.
+// Across, the room between the columns (24 pixels, 13 at the least) and the right margin (15, 11
+// at the least) give up 15 pixels at most before the client area scrolls across.
 struct ArrangeCase
 {
     const char* Name;
@@ -305,9 +305,9 @@ const ArrangeCase kArrangeCases[] = {
     {"BannerDownToItsStrip", {1920, 660}, 92, 8, 0, {1084, 660}, false},
     {"MemoDownToFourLines", {1920, 600}, 92, 62, 0, {1101, 600}, true},
     {"NarrowerGivesUpWidth", {1070, 1080}, 0, 0, 14, {1070, 760}, false},
-    {"AllTheRoomAcrossInsteadOfAFewPixels", {1065, 1080}, 0, 0, 19, {1065, 760}, false},
+    {"AllTheRoomAcrossInsteadOfAFewPixels", {1069, 1080}, 0, 0, 15, {1069, 760}, false},
     {"TheVerticalBarsWidthFromTheRoomAcross", {1090, 600}, 92, 62, 11, {1090, 600}, true},
-    {"TooNarrowScrollsAcross", {1000, 1080}, 0, 0, 19, {1000, 777}, true},
+    {"TooNarrowScrollsAcross", {1000, 1080}, 0, 0, 15, {1000, 777}, true},
 };
 
 class FormArrangeTest : public testing::TestWithParam<ArrangeCase>
@@ -318,10 +318,10 @@ TEST_P(FormArrangeTest, ElasticPartsGiveUpHeightBeforeTheWindowScrolls)
 {
     const ArrangeCase& row = GetParam();
     const TFormLayout layout = ArrangeForm(0.8, {1.4, 1.1}, 15, 4, Screen(row.Available.Width, row.Available.Height));
-    EXPECT_EQ(layout.WidthRoom, 19);
+    EXPECT_EQ(layout.WidthRoom, 15);
     EXPECT_EQ(layout.WidthGiven, row.WidthGiven);
     EXPECT_EQ(layout.Content.Width, 1068 - row.WidthGiven);
-    EXPECT_EQ(layout.Least.Width, 1068 - 19);
+    EXPECT_EQ(layout.Least.Width, 1068 - 15);
     EXPECT_EQ(layout.BannerGiven, row.BannerGiven);
     EXPECT_EQ(layout.MemoGiven, row.MemoGiven);
     EXPECT_EQ(layout.Content.Height, 721 - row.BannerGiven - row.MemoGiven);
@@ -352,7 +352,7 @@ TEST_P(FormArrangeTest, ElasticPartsGiveUpHeightBeforeTheWindowScrolls)
     EXPECT_EQ(PlaceOf(layout, Control("Button2"), area.Extent).Top, Scaled(163, 0.88) - row.BannerGiven);
     // Across, what the rooms gave up: the edits and the memo narrower, the right column moved left,
     // the controls themselves as wide as scaled; what is laid out is at least as wide as the least.
-    const int given = std::clamp(1068 - area.Extent.Width, 0, 19);
+    const int given = std::clamp(1068 - area.Extent.Width, 0, 15);
     EXPECT_GE(area.Extent.Width, layout.Least.Width);
     const int givenBetween = std::max(0, given - 4); // the margin's 4 first
     EXPECT_EQ(PlaceOf(layout, Control("Edit1"), area.Extent).Width, Scaled(800, 1.12) - givenBetween);
@@ -363,7 +363,8 @@ TEST_P(FormArrangeTest, ElasticPartsGiveUpHeightBeforeTheWindowScrolls)
     const TRect right = PlaceOf(layout, Control("gbdevices"), area.Extent);
     EXPECT_EQ(right.Width, Scaled(454, 1.12));
     EXPECT_EQ(right.Left, Scaled(486, 1.12) - givenBetween);
-    EXPECT_EQ(PlaceOf(layout, Control("Edit5"), area.Extent).Left, Scaled(464, 1.12));
+    EXPECT_EQ(PlaceOf(layout, Control("Edit5"), area.Extent).Left, Scaled(464, 1.12) - givenBetween);
+    EXPECT_EQ(PlaceOf(layout, Control("Edit5"), area.Extent).Width, Scaled(112, 1.12));
     EXPECT_EQ(PlaceOf(layout, Control("ComboBox1"), area.Extent).Left, Scaled(650, 1.12) - givenBetween);
     EXPECT_NEAR(PlaceOf(layout, Control("edcode"), area.Extent).Right(), right.Right(), 1);
     EXPECT_EQ(run.Width, Scaled(94, 1.12));
@@ -395,18 +396,19 @@ TEST(FormArrangeTest, ResizingGivesTheMemoTheNewSizeAndRunFollowsIt)
     EXPECT_EQ(PlaceOf(layout, Control("Memo1"), lower.Extent).Height, 93);
     const TClientArea least = ArrangeClient(layout, {kClientWidth, 600}, kScrollBar);
     EXPECT_TRUE(least.VerticalBar);
-    // The vertical bar's width comes from the rooms across (18 at the most): no bar across.
-    EXPECT_EQ(layout.Least.Width, kClientWidth - 18);
-    EXPECT_FALSE(least.HorizontalBar);
-    EXPECT_EQ(least.Visible, (TSize{kClientWidth - 17, 600}));
-    EXPECT_EQ(least.Extent, (TSize{kClientWidth - 17, kClientHeight - (143 - 68)}));
+    // The vertical bar's 17 pixels are more than the rooms across give (14): a bar across too.
+    EXPECT_EQ(layout.Least.Width, kClientWidth - 14);
+    EXPECT_TRUE(least.HorizontalBar);
+    EXPECT_EQ(least.Visible, (TSize{kClientWidth - 17, 600 - 17}));
+    EXPECT_EQ(least.Extent, (TSize{kClientWidth - 14, kClientHeight - (143 - 68)}));
     EXPECT_EQ(PlaceOf(layout, Control("Memo1"), least.Extent).Height, 68);
-    EXPECT_EQ(PlaceOf(layout, Control("Memo1"), least.Extent).Width, 930 - 13);
-    EXPECT_EQ(PlaceOf(layout, Control("Button1"), least.Extent).Right(), 940 - 13);
-    // Narrower still than the least, it scrolls across.
-    const TClientArea narrow = ArrangeClient(layout, {kClientWidth - 30, 600}, kScrollBar);
-    EXPECT_TRUE(narrow.HorizontalBar);
-    EXPECT_EQ(narrow.Extent.Width, kClientWidth - 18);
+    // The memo narrower by what the room between the columns gave, "Run" still at its right.
+    EXPECT_EQ(PlaceOf(layout, Control("Memo1"), least.Extent).Width, 930 - 10);
+    EXPECT_EQ(PlaceOf(layout, Control("Button1"), least.Extent).Right(), 940 - 10);
+    // A narrower window than the layout gives up width before it scrolls.
+    const TClientArea narrow = ArrangeClient(layout, {kClientWidth - 12, kClientHeight}, kScrollBar);
+    EXPECT_FALSE(narrow.HorizontalBar);
+    EXPECT_EQ(PlaceOf(layout, Control("Edit1"), narrow.Extent).Width, 800 - 8);
 }
 
 // The rooms across hold no edge of a control of the client area: a control lies left of a room,
