@@ -53,31 +53,44 @@ void Anchor(int& place, int& length, bool nearEdge, bool farEdge, int difference
 }
 
 // What a room across can give up at scaleX.
-int SpanRoom(const TElasticSpan& span, double scaleX)
+int RoomWidth(const TElasticRoom& room, double scaleX)
 {
-    return std::max(0, Scaled(span.Right, scaleX) - Scaled(span.Left, scaleX) - Scaled(span.Least, scaleX));
+    return std::max(0, Scaled(room.Right, scaleX) - Scaled(room.Left, scaleX) - Scaled(room.Least, scaleX));
 }
 
+bool InBand(const TElasticRoom& room, int top)
+{
+    return top >= room.Top && top < room.Bottom;
+}
+
+// The most every band can give up at scaleX: what the band that can give the least gives.
 int WidthRoomAt(double scaleX)
 {
-    int room = 0;
-    for (const TElasticSpan& span : kElasticSpans) {
-        room += SpanRoom(span, scaleX);
+    int least = -1;
+    for (const TElasticRoom& band : kElasticRooms) {
+        int room = 0;
+        for (const TElasticRoom& other : kElasticRooms) {
+            if (other.Top == band.Top && other.Bottom == band.Bottom) {
+                room += RoomWidth(other, scaleX);
+            }
+        }
+        least = least < 0 ? room : std::min(least, room);
     }
-    return room;
+    return std::max(0, least);
 }
 
-// What the rooms across left of a control's edge at x gave up, when they give up given in all,
-// the rightmost first (the margin, which moves nothing, before the room between the columns). A
-// control's left edge at a room's left edge lies right of the room (Edit5 beside the left column
-// of group boxes moves, and keeps its width).
-int GivenLeftOf(int x, bool leftEdge, int given, double scaleX)
+// What the rooms of the band at top that end at or left of a control's edge at x gave up, when the
+// band gives up given in all, its rightmost room first.
+int GivenLeftOf(int top, int x, int given, double scaleX)
 {
     int left = 0;
-    for (auto span = std::rbegin(kElasticSpans); span != std::rend(kElasticSpans); ++span) {
-        const int part = std::min(given, SpanRoom(*span, scaleX));
+    for (auto room = std::rbegin(kElasticRooms); room != std::rend(kElasticRooms); ++room) {
+        if (!InBand(*room, top)) {
+            continue;
+        }
+        const int part = std::min(given, RoomWidth(*room, scaleX));
         given -= part;
-        if (span->Right <= x || (leftEdge && span->Left == x)) {
+        if (room->Right <= x) {
             left += part;
         }
     }
@@ -292,9 +305,10 @@ TRect PlaceOf(const TFormLayout& layout, const TControlInfo& control, TSize exte
         // Narrower than the scaled layout, the rooms across give up the difference as far as they can.
         const int natural = Scaled(kClientWidth, layout.ScaleX);
         const int given = std::clamp(natural - extent.Width, 0, layout.WidthRoom);
-        const int givenLeft = GivenLeftOf(control.Bounds.Left, true, given, layout.ScaleX);
+        const int top = control.Bounds.Top;
+        const int givenLeft = GivenLeftOf(top, control.Bounds.Left, given, layout.ScaleX);
         place.Left -= givenLeft;
-        place.Width -= GivenLeftOf(control.Bounds.Right(), false, given, layout.ScaleX) - givenLeft;
+        place.Width -= GivenLeftOf(top, control.Bounds.Right(), given, layout.ScaleX) - givenLeft;
         Anchor(place.Left, place.Width, (control.Anchors & akLeft) != 0, (control.Anchors & akRight) != 0,
                extent.Width - (natural - given));
         Anchor(place.Top, place.Height, (control.Anchors & akTop) != 0, (control.Anchors & akBottom) != 0,

@@ -261,20 +261,33 @@ inline constexpr int kBannerLeastHeight = 48;
 // The memo keeps room for this many lines of its font.
 inline constexpr int kMemoLeastLines = 4;
 
-// The layout gives up width before the client area scrolls across: the room between the two
-// columns of group boxes and the margin right of the controls narrow down to their least widths
-// (at kDesignPpi, scaled across). Whatever lies right of such a room moves left by what it gave
-// up; what spans it grows narrower: Edit1, Edit2, the memo and the banner strip, and with them the
-// spare room of the address row (Edit5, which starts where the room does, moves with the right
-// column; the room between Edit4 and Edit5 keeps a third of its 16 pixels). No edge of a control
-// of the client area lies inside one.
-struct TElasticSpan
+// The layout gives up width before the client area scrolls across, as the banner and the memo give
+// up height before it scrolls down. Each band of rows (the controls of the client area whose top
+// lies in it) has rooms across that narrow down to their least widths, at kDesignPpi and scaled
+// across: the banner strip right of the picture, the insides of Edit1 and Edit2, the spare room
+// between the controls of the address row, the inner right margins of the group boxes and the
+// room between their columns, the inside of the memo, and in every band the margin right of the
+// controls. Every band gives up the same width, its rightmost room first (the margin, so the
+// right edges stay in line), as far as the band that can give the least allows. A control moves
+// left by what the rooms left of it gave, and narrows by what the rooms it spans gave. No edge of a
+// control of its band lies inside a room.
+struct TElasticRoom
 {
+    int Top = 0; // the band: the controls whose top lies in [Top, Bottom)
+    int Bottom = 0;
     int Left = 0;
     int Right = 0;
     int Least = 0;
 };
-inline constexpr TElasticSpan kElasticSpans[] = {{464, 486, 12}, {940, 954, 10}};
+inline constexpr TElasticRoom kElasticRooms[] = {
+    {0, 152, 672, 940, 0},   {0, 152, 940, 954, 10},   // the banner strip, right of the picture
+    {152, 242, 300, 900, 0}, {152, 242, 940, 954, 10}, // inside Edit1 and Edit2
+    {242, 282, 448, 464, 4}, {242, 282, 576, 587, 4},  // the address row: after the port,
+    {242, 282, 780, 797, 4}, {242, 282, 940, 954, 10}, // after the MAC text, after the instance
+    {282, 627, 452, 464, 4}, {282, 627, 464, 486, 6},  // the group boxes: the left ones' inner
+    {282, 627, 928, 940, 4}, {282, 627, 940, 954, 10}, // margin, between them, the right ones'
+    {627, 819, 470, 846, 0}, {627, 819, 940, 954, 10}, // inside the memo, left of "Run"
+};
 
 // The window's layout on one screen: the scale of each axis from kDesignPpi to the window's pixels,
 // what the elastic parts gave up so that the window fits the available area, and the window's
@@ -315,7 +328,7 @@ struct TScreenRoom
 // would not fit the available area's height, the banner strip gives up height down to its least,
 // then the memo down to kMemoLeastLines lines (memoLineHeight) within memoChromeHeight; where they
 // would not fit its width (with the vertical scroll bar, when the height needs one), the rooms of
-// kElasticSpans give up width; what still does not fit scrolls. The window opens at the wanted corner, moved left and
+// kElasticRooms give up width; what still does not fit scrolls. The window opens at the wanted corner, moved left and
 // up just as far as it takes to lie inside the available area (KeptOnScreen), with room for the scroll bars it needs.
 TFormLayout ArrangeForm(double monitorFactor, TLayoutFit fit, double memoLineHeight, double memoChromeHeight,
                         const TScreenRoom& screen);
@@ -336,7 +349,7 @@ TClientArea ArrangeClient(const TFormLayout& layout, TSize client, TSize scrollB
 // A control's bounds in its parent's client area (a group box's: from its outer corner), in the
 // window's pixels, when the layout extends over extent: the table's place scaled per axis; below
 // the banner moved up by what it gave up, below the memo by what the memo gave up; narrower than
-// the scaled layout, the rooms of kElasticSpans give up the difference, as far as they can; a
+// the scaled layout, the rooms of kElasticRooms give up the difference, as far as they can; a
 // control anchored to the right or bottom edge keeps its distance to that edge (and grows when it
 // is anchored to the left or top edge as well).
 TRect PlaceOf(const TFormLayout& layout, const TControlInfo& control, TSize extent);

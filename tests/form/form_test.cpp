@@ -286,8 +286,9 @@ TEST(FormArrangeTest, TheDesignsOwnCaseIsTheTable)
 // The layout at 96 ppi grown 1.4 times across and 1.1 down (client 1068 x 721, frame 16 x 39), on
 // screens of decreasing height: the banner strip gives up height first, then the memo, and only
 // then does the client area scroll.
-// Across, the room between the columns (24 pixels, 13 at the least) and the right margin (15, 11
-// at the least) give up 15 pixels at most before the client area scrolls across.
+// Across, every band of rows gives up 41 pixels at most before the client area scrolls across (the
+// address row's spare room: 14, 8 and 15 pixels, and the right margin's 4; the group boxes' band
+// as much).
 struct ArrangeCase
 {
     const char* Name;
@@ -305,9 +306,10 @@ const ArrangeCase kArrangeCases[] = {
     {"BannerDownToItsStrip", {1920, 660}, 92, 8, 0, {1084, 660}, false},
     {"MemoDownToFourLines", {1920, 600}, 92, 62, 0, {1101, 600}, true},
     {"NarrowerGivesUpWidth", {1070, 1080}, 0, 0, 14, {1070, 760}, false},
-    {"AllTheRoomAcrossInsteadOfAFewPixels", {1069, 1080}, 0, 0, 15, {1069, 760}, false},
+    {"AllTheRoomAcrossInsteadOfAFewPixels", {1043, 1080}, 0, 0, 41, {1043, 760}, false},
+    {"OnePixelMoreScrollsAcross", {1042, 1080}, 0, 0, 41, {1042, 777}, true},
     {"TheVerticalBarsWidthFromTheRoomAcross", {1090, 600}, 92, 62, 11, {1090, 600}, true},
-    {"TooNarrowScrollsAcross", {1000, 1080}, 0, 0, 15, {1000, 777}, true},
+    {"TooNarrowScrollsAcross", {1000, 1080}, 0, 0, 41, {1000, 777}, true},
 };
 
 class FormArrangeTest : public testing::TestWithParam<ArrangeCase>
@@ -318,10 +320,10 @@ TEST_P(FormArrangeTest, ElasticPartsGiveUpHeightBeforeTheWindowScrolls)
 {
     const ArrangeCase& row = GetParam();
     const TFormLayout layout = ArrangeForm(0.8, {1.4, 1.1}, 15, 4, Screen(row.Available.Width, row.Available.Height));
-    EXPECT_EQ(layout.WidthRoom, 15);
+    EXPECT_EQ(layout.WidthRoom, 41);
     EXPECT_EQ(layout.WidthGiven, row.WidthGiven);
     EXPECT_EQ(layout.Content.Width, 1068 - row.WidthGiven);
-    EXPECT_EQ(layout.Least.Width, 1068 - 15);
+    EXPECT_EQ(layout.Least.Width, 1068 - 41);
     EXPECT_EQ(layout.BannerGiven, row.BannerGiven);
     EXPECT_EQ(layout.MemoGiven, row.MemoGiven);
     EXPECT_EQ(layout.Content.Height, 721 - row.BannerGiven - row.MemoGiven);
@@ -350,25 +352,31 @@ TEST_P(FormArrangeTest, ElasticPartsGiveUpHeightBeforeTheWindowScrolls)
     EXPECT_EQ(banner.Height, Scaled(152, 0.88) - row.BannerGiven);
     EXPECT_EQ(banner.Height - image.Height, Scaled(152, 0.88) - Scaled(145, 0.88));
     EXPECT_EQ(PlaceOf(layout, Control("Button2"), area.Extent).Top, Scaled(163, 0.88) - row.BannerGiven);
-    // Across, what the rooms gave up: the edits and the memo narrower, the right column moved left,
-    // the controls themselves as wide as scaled; what is laid out is at least as wide as the least.
-    const int given = std::clamp(1068 - area.Extent.Width, 0, 15);
+    // Across, what the rooms gave up (the margin's 4 first): the rows' right edges stay in line,
+    // the controls that span no room keep their widths, and nothing runs into its neighbour.
+    const int given = std::clamp(1068 - area.Extent.Width, 0, 41);
+    const int inside = given - std::min(given, 4);
     EXPECT_GE(area.Extent.Width, layout.Least.Width);
-    const int givenBetween = std::max(0, given - 4); // the margin's 4 first
-    EXPECT_EQ(PlaceOf(layout, Control("Edit1"), area.Extent).Width, Scaled(800, 1.12) - givenBetween);
-    EXPECT_EQ(PlaceOf(layout, Control("Memo1"), area.Extent).Width, Scaled(930, 1.12) - givenBetween);
-    const TRect left = PlaceOf(layout, Control("gbbroadcast"), area.Extent);
-    EXPECT_EQ(left.Left, Scaled(10, 1.12));
-    EXPECT_EQ(left.Width, Scaled(454, 1.12));
-    const TRect right = PlaceOf(layout, Control("gbdevices"), area.Extent);
-    EXPECT_EQ(right.Width, Scaled(454, 1.12));
-    EXPECT_EQ(right.Left, Scaled(486, 1.12) - givenBetween);
-    EXPECT_EQ(PlaceOf(layout, Control("Edit5"), area.Extent).Left, Scaled(464, 1.12) - givenBetween);
-    EXPECT_EQ(PlaceOf(layout, Control("Edit5"), area.Extent).Width, Scaled(112, 1.12));
-    EXPECT_EQ(PlaceOf(layout, Control("ComboBox1"), area.Extent).Left, Scaled(650, 1.12) - givenBetween);
-    EXPECT_NEAR(PlaceOf(layout, Control("edcode"), area.Extent).Right(), right.Right(), 1);
-    EXPECT_EQ(run.Width, Scaled(94, 1.12));
+    const auto place = [&](std::string_view name) { return PlaceOf(layout, Control(name), area.Extent); };
+    for (std::string_view name : {"Edit1", "Edit2", "edcode", "gbdevices", "gbscenes", "Memo1", "Button1"}) {
+        EXPECT_NEAR(place(name).Right(), Scaled(940, 1.12) - inside, 1) << name;
+    }
+    for (std::string_view name : {"Button2", "edip1", "edip4", "Edit4", "Edit5", "ComboBox1", "edcode", "Button1"}) {
+        EXPECT_EQ(place(name).Width, Scaled(Control(name).Bounds.Width, 1.12)) << name;
+    }
     EXPECT_EQ(banner.Width, Scaled(960, 1.12) - given);
+    const std::string_view addressRow[] = {"edip4",  "Label3",    "Edit4",  "Edit5",
+                                           "Label5", "ComboBox1", "Label8", "edcode"};
+    for (std::size_t index = 1; index < std::size(addressRow); ++index) {
+        EXPECT_LE(place(addressRow[index - 1]).Right(), place(addressRow[index]).Left) << addressRow[index];
+    }
+    EXPECT_LT(place("gbbroadcast").Right(), place("gbdevices").Left);
+    for (std::string_view box : {"gbbroadcast", "gbdevices"}) {
+        // The check group inside its frame, with a margin.
+        const TRect group =
+            PlaceOf(layout, Control(box == "gbbroadcast" ? "ckgimportbroadcast" : "ckgimportdevices"), area.Extent);
+        EXPECT_LT(group.Right(), place(box).Width - Scaled(kGroupClientLeft, 1.12)) << box;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, FormArrangeTest, testing::ValuesIn(kArrangeCases), testsupport::RowName());
@@ -396,33 +404,44 @@ TEST(FormArrangeTest, ResizingGivesTheMemoTheNewSizeAndRunFollowsIt)
     EXPECT_EQ(PlaceOf(layout, Control("Memo1"), lower.Extent).Height, 93);
     const TClientArea least = ArrangeClient(layout, {kClientWidth, 600}, kScrollBar);
     EXPECT_TRUE(least.VerticalBar);
-    // The vertical bar's 17 pixels are more than the rooms across give (14): a bar across too.
-    EXPECT_EQ(layout.Least.Width, kClientWidth - 14);
-    EXPECT_TRUE(least.HorizontalBar);
-    EXPECT_EQ(least.Visible, (TSize{kClientWidth - 17, 600 - 17}));
-    EXPECT_EQ(least.Extent, (TSize{kClientWidth - 14, kClientHeight - (143 - 68)}));
+    // The vertical bar's 17 pixels come from the rooms across (36 at the most): no bar across.
+    EXPECT_EQ(layout.Least.Width, kClientWidth - 36);
+    EXPECT_FALSE(least.HorizontalBar);
+    EXPECT_EQ(least.Visible, (TSize{kClientWidth - 17, 600}));
+    EXPECT_EQ(least.Extent, (TSize{kClientWidth - 17, kClientHeight - (143 - 68)}));
     EXPECT_EQ(PlaceOf(layout, Control("Memo1"), least.Extent).Height, 68);
-    // The memo narrower by what the room between the columns gave, "Run" still at its right.
-    EXPECT_EQ(PlaceOf(layout, Control("Memo1"), least.Extent).Width, 930 - 10);
-    EXPECT_EQ(PlaceOf(layout, Control("Button1"), least.Extent).Right(), 940 - 10);
+    // The memo narrower by what its inside gave after the margin's 4, "Run" still at its right.
+    EXPECT_EQ(PlaceOf(layout, Control("Memo1"), least.Extent).Width, 930 - 13);
+    EXPECT_EQ(PlaceOf(layout, Control("Button1"), least.Extent).Right(), 940 - 13);
+    EXPECT_EQ(PlaceOf(layout, Control("Button1"), least.Extent).Width, 94);
+    // Narrower than the least, it scrolls across.
+    EXPECT_TRUE(ArrangeClient(layout, {kClientWidth - 37, kClientHeight}, kScrollBar).HorizontalBar);
     // A narrower window than the layout gives up width before it scrolls.
     const TClientArea narrow = ArrangeClient(layout, {kClientWidth - 12, kClientHeight}, kScrollBar);
     EXPECT_FALSE(narrow.HorizontalBar);
     EXPECT_EQ(PlaceOf(layout, Control("Edit1"), narrow.Extent).Width, 800 - 8);
 }
 
-// The rooms across hold no edge of a control of the client area: a control lies left of a room,
-// right of it, or across it, and keeps its own width unless it lies across.
+// The rooms across hold no edge of a control of their band: a control lies left of a room, right
+// of it, or across it, and keeps its own width unless it lies across. Every control of the client
+// area lies in a band.
 TEST(FormArrangeTest, TheRoomsAcrossCutThroughNoControl)
 {
-    for (const TElasticSpan& span : kElasticSpans) {
-        EXPECT_LT(span.Least, span.Right - span.Left);
+    for (const TElasticRoom& room : kElasticRooms) {
+        EXPECT_LT(room.Least, room.Right - room.Left);
         for (const TControlInfo& control : kControls) {
-            if (control.Parent.empty()) {
+            if (control.Parent.empty() && control.Bounds.Top >= room.Top && control.Bounds.Top < room.Bottom) {
                 for (int edge : {control.Bounds.Left, control.Bounds.Right()}) {
-                    EXPECT_FALSE(edge > span.Left && edge < span.Right) << control.Name << " at " << edge;
+                    EXPECT_FALSE(edge > room.Left && edge < room.Right) << control.Name << " at " << edge;
                 }
             }
+        }
+    }
+    for (const TControlInfo& control : kControls) {
+        if (control.Parent.empty()) {
+            EXPECT_TRUE(std::any_of(std::begin(kElasticRooms), std::end(kElasticRooms), [&](const TElasticRoom& room) {
+                return control.Bounds.Top >= room.Top && control.Bounds.Top < room.Bottom;
+            })) << control.Name;
         }
     }
 }
