@@ -97,6 +97,35 @@ int GivenLeftOf(int top, int x, int given, double scaleX)
     return left;
 }
 
+int RoomHeight(const TElasticRoomDown& room, double scaleY)
+{
+    return std::max(0, Scaled(room.Bottom, scaleY) - Scaled(room.Top, scaleY) - Scaled(room.Least, scaleY));
+}
+
+int HeightRoomAt(double scaleY)
+{
+    int room = 0;
+    for (const TElasticRoomDown& down : kElasticRoomsDown) {
+        room += RoomHeight(down, scaleY);
+    }
+    return room;
+}
+
+// What the rooms between the rows that end at or above y gave up, when they give up given in all,
+// the lowest first.
+int GivenAbove(int y, int given, double scaleY)
+{
+    int above = 0;
+    for (auto room = std::rbegin(kElasticRoomsDown); room != std::rend(kElasticRoomsDown); ++room) {
+        const int part = std::min(given, RoomHeight(*room, scaleY));
+        given -= part;
+        if (room->Bottom <= y) {
+            above += part;
+        }
+    }
+    return above;
+}
+
 } // namespace
 
 const TControlInfo& Control(std::string_view name)
@@ -234,9 +263,11 @@ TFormLayout ArrangeForm(double monitorFactor, TLayoutFit fit, double memoLineHei
         layout.BannerGiven = std::clamp(tooHigh, 0, std::max(0, bannerRoom));
         tooHigh -= layout.BannerGiven;
         layout.MemoGiven = std::clamp(tooHigh, 0, memoHeight - layout.MemoLeastHeight);
+        tooHigh -= layout.MemoGiven;
+        layout.HeightGiven = std::clamp(tooHigh, 0, HeightRoomAt(layout.ScaleY));
     }
     layout.WidthRoom = WidthRoomAt(layout.ScaleX);
-    layout.Content = {natural.Width, natural.Height - layout.BannerGiven - layout.MemoGiven};
+    layout.Content = {natural.Width, natural.Height - layout.BannerGiven - layout.MemoGiven - layout.HeightGiven};
     layout.Least = {natural.Width - layout.WidthRoom,
                     layout.Content.Height - (memoHeight - layout.MemoGiven - layout.MemoLeastHeight)};
 
@@ -302,6 +333,9 @@ TRect PlaceOf(const TFormLayout& layout, const TControlInfo& control, TSize exte
         } else if (control.Bounds.Top >= memo.Bounds.Bottom()) {
             place.Top -= layout.MemoGiven;
         }
+        const int givenAbove = GivenAbove(control.Bounds.Top, layout.HeightGiven, layout.ScaleY);
+        place.Top -= givenAbove;
+        place.Height -= GivenAbove(control.Bounds.Bottom(), layout.HeightGiven, layout.ScaleY) - givenAbove;
         // Narrower than the scaled layout, the rooms across give up the difference as far as they can.
         const int natural = Scaled(kClientWidth, layout.ScaleX);
         const int given = std::clamp(natural - extent.Width, 0, layout.WidthRoom);

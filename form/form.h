@@ -289,6 +289,21 @@ inline constexpr TElasticRoom kElasticRooms[] = {
     {627, 819, 470, 846, 0}, {627, 819, 940, 954, 10}, // inside the memo, left of "Run"
 };
 
+// Down, once the banner strip and the memo are at their least heights, the rooms between the rows
+// give up height before the client area scrolls: below the banner, between the file rows, above
+// the address row, between the group boxes and the memo, and the margin below "Run", each down to
+// its least height (at kDesignPpi, scaled down), the lowest first. No edge of a control of the
+// client area lies inside one.
+struct TElasticRoomDown
+{
+    int Top = 0;
+    int Bottom = 0;
+    int Least = 0;
+};
+inline constexpr TElasticRoomDown kElasticRoomsDown[] = {
+    {152, 163, 4}, {194, 204, 4}, {232, 242, 4}, {620, 627, 4}, {807, 819, 6},
+};
+
 // The window's layout on one screen: the scale of each axis from kDesignPpi to the window's pixels,
 // what the elastic parts gave up so that the window fits the available area, and the window's
 // outer bounds on the screen.
@@ -299,9 +314,11 @@ struct TFormLayout
     int BannerGiven = 0;
     int MemoGiven = 0;
     int MemoLeastHeight = 0;
-    // What the elastic rooms across gave up, and the most they can give.
+    // What the elastic rooms across gave up, and the most they can give; what the rooms between
+    // the rows gave up.
     int WidthGiven = 0;
     int WidthRoom = 0;
+    int HeightGiven = 0;
     // The client area the layout takes: 954 x 819 scaled, less what was given up.
     TSize Content;
     // The least client area: the memo at its least height, the rooms across at their least widths.
@@ -326,7 +343,8 @@ struct TScreenRoom
 
 // The layout at monitorFactor grown by fit, fitted to the screen: where the window and its frame
 // would not fit the available area's height, the banner strip gives up height down to its least,
-// then the memo down to kMemoLeastLines lines (memoLineHeight) within memoChromeHeight; where they
+// then the memo down to kMemoLeastLines lines (memoLineHeight) within memoChromeHeight, then the
+// rooms of kElasticRoomsDown; where they
 // would not fit its width (with the vertical scroll bar, when the height needs one), the rooms of
 // kElasticRooms give up width; what still does not fit scrolls. The window opens at the wanted corner, moved left and
 // up just as far as it takes to lie inside the available area (KeptOnScreen), with room for the scroll bars it needs.
@@ -348,7 +366,8 @@ TClientArea ArrangeClient(const TFormLayout& layout, TSize client, TSize scrollB
 
 // A control's bounds in its parent's client area (a group box's: from its outer corner), in the
 // window's pixels, when the layout extends over extent: the table's place scaled per axis; below
-// the banner moved up by what it gave up, below the memo by what the memo gave up; narrower than
+// the banner moved up by what it gave up, below the memo by what the memo gave up, below a room
+// between the rows by what it gave up; narrower than
 // the scaled layout, the rooms of kElasticRooms give up the difference, as far as they can; a
 // control anchored to the right or bottom edge keeps its distance to that edge (and grows when it
 // is anchored to the left or top edge as well).

@@ -284,8 +284,8 @@ TEST(FormArrangeTest, TheDesignsOwnCaseIsTheTable)
 }
 
 // The layout at 96 ppi grown 1.4 times across and 1.1 down (client 1068 x 721, frame 16 x 39), on
-// screens of decreasing height: the banner strip gives up height first, then the memo, and only
-// then does the client area scroll.
+// screens of decreasing height: the banner strip gives up height first, then the memo, then the
+// rooms between the rows (23 pixels), and only then does the client area scroll.
 // Across, every band of rows gives up 41 pixels at most before the client area scrolls across (the
 // address row's spare room: 14, 8 and 15 pixels, and the right margin's 4; the group boxes' band
 // as much).
@@ -296,20 +296,24 @@ struct ArrangeCase
     int BannerGiven;
     int MemoGiven;
     int WidthGiven;
+    int HeightGiven;
     TSize Window;
     bool Scrolls;
 };
 
 const ArrangeCase kArrangeCases[] = {
-    {"Fits", {1920, 1080}, 0, 0, 0, {1084, 760}, false},
-    {"BannerGivesSome", {1920, 740}, 20, 0, 0, {1084, 740}, false},
-    {"BannerDownToItsStrip", {1920, 660}, 92, 8, 0, {1084, 660}, false},
-    {"MemoDownToFourLines", {1920, 600}, 92, 62, 0, {1101, 600}, true},
-    {"NarrowerGivesUpWidth", {1070, 1080}, 0, 0, 14, {1070, 760}, false},
-    {"AllTheRoomAcrossInsteadOfAFewPixels", {1043, 1080}, 0, 0, 41, {1043, 760}, false},
-    {"OnePixelMoreScrollsAcross", {1042, 1080}, 0, 0, 41, {1042, 777}, true},
-    {"TheVerticalBarsWidthFromTheRoomAcross", {1090, 600}, 92, 62, 11, {1090, 600}, true},
-    {"TooNarrowScrollsAcross", {1000, 1080}, 0, 0, 41, {1000, 777}, true},
+    {"Fits", {1920, 1080}, 0, 0, 0, 0, {1084, 760}, false},
+    {"BannerGivesSome", {1920, 740}, 20, 0, 0, 0, {1084, 740}, false},
+    {"BannerDownToItsStrip", {1920, 660}, 92, 8, 0, 0, {1084, 660}, false},
+    {"MemoDownToFourLines", {1920, 606}, 92, 62, 0, 0, {1084, 606}, false},
+    {"TheBottomMarginGivesSome", {1920, 600}, 92, 62, 0, 6, {1084, 600}, false},
+    {"EveryRoomBetweenTheRows", {1920, 583}, 92, 62, 0, 23, {1084, 583}, false},
+    {"ScrollsDown", {1920, 570}, 92, 62, 0, 23, {1101, 570}, true},
+    {"NarrowerGivesUpWidth", {1070, 1080}, 0, 0, 14, 0, {1070, 760}, false},
+    {"AllTheRoomAcrossInsteadOfAFewPixels", {1043, 1080}, 0, 0, 41, 0, {1043, 760}, false},
+    {"OnePixelMoreScrollsAcross", {1042, 1080}, 0, 0, 41, 0, {1042, 777}, true},
+    {"TheVerticalBarsWidthFromTheRoomAcross", {1090, 570}, 92, 62, 11, 23, {1090, 570}, true},
+    {"TooNarrowScrollsAcross", {1000, 1080}, 0, 0, 41, 0, {1000, 777}, true},
 };
 
 class FormArrangeTest : public testing::TestWithParam<ArrangeCase>
@@ -326,7 +330,8 @@ TEST_P(FormArrangeTest, ElasticPartsGiveUpHeightBeforeTheWindowScrolls)
     EXPECT_EQ(layout.Least.Width, 1068 - 41);
     EXPECT_EQ(layout.BannerGiven, row.BannerGiven);
     EXPECT_EQ(layout.MemoGiven, row.MemoGiven);
-    EXPECT_EQ(layout.Content.Height, 721 - row.BannerGiven - row.MemoGiven);
+    EXPECT_EQ(layout.HeightGiven, row.HeightGiven);
+    EXPECT_EQ(layout.Content.Height, 721 - row.BannerGiven - row.MemoGiven - row.HeightGiven);
     EXPECT_EQ(layout.MemoLeastHeight, 64); // four lines of 15 and the frame
     EXPECT_EQ((TSize{layout.Window.Width, layout.Window.Height}), row.Window);
     EXPECT_EQ(layout.Scrolls, row.Scrolls);
@@ -345,13 +350,20 @@ TEST_P(FormArrangeTest, ElasticPartsGiveUpHeightBeforeTheWindowScrolls)
     EXPECT_GE(memo.Height, layout.MemoLeastHeight);
     EXPECT_EQ(run.Top, memo.Bottom() + Scaled(6, 0.88));
     EXPECT_EQ(run.Right(), memo.Right());
-    EXPECT_LE(run.Bottom() + Scaled(12, 0.88), area.Extent.Height + 1);
+    EXPECT_LE(run.Bottom() + Scaled(12, 0.88) - std::min(row.HeightGiven, 6), area.Extent.Height + 1);
     // Image1 keeps its place in the banner strip and gives up what the strip gave up.
     const TRect banner = PlaceOf(layout, Control("Panel1"), area.Extent);
     const TRect image = PlaceOf(layout, Control("Image1"), area.Extent);
     EXPECT_EQ(banner.Height, Scaled(152, 0.88) - row.BannerGiven);
     EXPECT_EQ(banner.Height - image.Height, Scaled(152, 0.88) - Scaled(145, 0.88));
-    EXPECT_EQ(PlaceOf(layout, Control("Button2"), area.Extent).Top, Scaled(163, 0.88) - row.BannerGiven);
+    // The rooms between the rows give the lowest first: 6 below "Run", 2 above the memo, then 5
+    // each above the address row, between the file rows and below the banner.
+    EXPECT_EQ(PlaceOf(layout, Control("Button2"), area.Extent).Top,
+              Scaled(163, 0.88) - row.BannerGiven - std::max(0, row.HeightGiven - 18));
+    EXPECT_EQ(PlaceOf(layout, Control("gbbroadcast"), area.Extent).Top,
+              Scaled(282, 0.88) - row.BannerGiven - std::max(0, row.HeightGiven - 8));
+    EXPECT_EQ(PlaceOf(layout, Control("gbbroadcast"), area.Extent).Height, Scaled(168, 0.88));
+    EXPECT_EQ(PlaceOf(layout, Control("Edit2"), area.Extent).Height, Scaled(28, 0.88));
     // Across, what the rooms gave up (the margin's 4 first): the rows' right edges stay in line,
     // the controls that span no room keep their widths, and nothing runs into its neighbour.
     const int given = std::clamp(1068 - area.Extent.Width, 0, 41);
@@ -442,6 +454,20 @@ TEST(FormArrangeTest, TheRoomsAcrossCutThroughNoControl)
             EXPECT_TRUE(std::any_of(std::begin(kElasticRooms), std::end(kElasticRooms), [&](const TElasticRoom& room) {
                 return control.Bounds.Top >= room.Top && control.Bounds.Top < room.Bottom;
             })) << control.Name;
+        }
+    }
+}
+
+TEST(FormArrangeTest, TheRoomsBetweenTheRowsCutThroughNoControl)
+{
+    for (const TElasticRoomDown& room : kElasticRoomsDown) {
+        EXPECT_LT(room.Least, room.Bottom - room.Top);
+        for (const TControlInfo& control : kControls) {
+            if (control.Parent.empty()) {
+                for (int edge : {control.Bounds.Top, control.Bounds.Bottom()}) {
+                    EXPECT_FALSE(edge > room.Top && edge < room.Bottom) << control.Name << " at " << edge;
+                }
+            }
         }
     }
 }

@@ -18,6 +18,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -1354,22 +1355,61 @@ TEST_F(Form1Test, AWindowLowerThanTheLayoutShrinksTheMemoThenScrollsAndTabBrings
     EXPECT_LE(run.bottom, client.bottom);
 }
 
+// The desktop's message font set to another face at 9 points for as long as it lives: Noto Sans,
+// wider than wine's own, as Segoe UI of Windows 10 and 11 is.
+class TDesktopFontFace
+{
+public:
+    explicit TDesktopFontFace(const wchar_t* face)
+    {
+        FSaved.cbSize = sizeof(FSaved);
+        SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(FSaved), &FSaved, 0);
+        NONCLIENTMETRICSW wider = FSaved;
+        wcsncpy(wider.lfMessageFont.lfFaceName, face, LF_FACESIZE - 1);
+        wider.lfMessageFont.lfHeight = -12; // 9 points at 96 ppi
+        SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof(wider), &wider, 0);
+    }
+    ~TDesktopFontFace() { SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof(FSaved), &FSaved, 0); }
+    TDesktopFontFace(const TDesktopFontFace&) = delete;
+    TDesktopFontFace& operator=(const TDesktopFontFace&) = delete;
+
+private:
+    NONCLIENTMETRICSW FSaved{};
+};
+
 // The screens that laptops and desktops ship with, as their work area (no task bar) and
-// resolution, with wine's default font: the window keeps the font at its size, lies inside the
-// work area (scrolling where it must), cuts no text, and Tab brings "Run" into view.
+// resolution, with wine's default font and a wider one: the window keeps the font at its size,
+// lies inside the work area (scrolling where it must, and then only for a character or more),
+// cuts no text, hides the banner's placeholder caption, and the keyboard brings "Run" and every
+// other control fully into view.
 struct ScreenCase
 {
     std::string Name;
     int Width;
     int Height;
     UINT Dpi;
+    const wchar_t* Face; // none: wine's own
 };
 
-const ScreenCase kScreenCases[] = {
-    {"1366x768at100", 1366, 768, 96},    {"1366x768at125", 1366, 768, 120},   {"1920x1080at100", 1920, 1080, 96},
-    {"1920x1080at125", 1920, 1080, 120}, {"1920x1080at150", 1920, 1080, 144}, {"1920x1080at200", 1920, 1080, 192},
-    {"1920x1200at200", 1920, 1200, 192}, {"2560x1440at150", 2560, 1440, 144},
-};
+std::vector<ScreenCase> ScreenCases()
+{
+    const ScreenCase screens[] = {
+        {"1366x768at100", 1366, 768, 96, nullptr},    {"1366x768at125", 1366, 768, 120, nullptr},
+        {"1920x1080at100", 1920, 1080, 96, nullptr},  {"1920x1080at125", 1920, 1080, 120, nullptr},
+        {"1920x1080at150", 1920, 1080, 144, nullptr}, {"1920x1080at200", 1920, 1080, 192, nullptr},
+        {"1920x1200at200", 1920, 1200, 192, nullptr}, {"2560x1440at150", 2560, 1440, 144, nullptr},
+        {"3840x2160at150", 3840, 2160, 144, nullptr}, {"3840x2160at200", 3840, 2160, 192, nullptr},
+    };
+    std::vector<ScreenCase> cases;
+    for (const wchar_t* face : {static_cast<const wchar_t*>(nullptr), L"Noto Sans"}) {
+        for (ScreenCase row : screens) {
+            row.Face = face;
+            row.Name += face == nullptr ? "_WineFont" : "_NotoSans9";
+            cases.push_back(row);
+        }
+    }
+    return cases;
+}
 
 class Form1ScreenTest : public Form1Test, public testing::WithParamInterface<ScreenCase>
 {
@@ -1378,6 +1418,23 @@ class Form1ScreenTest : public Form1Test, public testing::WithParamInterface<Scr
 TEST_P(Form1ScreenTest, DesktopFontInsideTheWorkAreaNoTextCutAndRunInReach)
 {
     const ScreenCase& row = GetParam();
+    std::unique_ptr<TDesktopFontFace> face;
+    if (row.Face != nullptr) {
+        face = std::make_unique<TDesktopFontFace>(row.Face);
+        LOGFONTW wanted{};
+        wcsncpy(wanted.lfFaceName, row.Face, LF_FACESIZE - 1);
+        HFONT probe = CreateFontIndirectW(&wanted);
+        HDC dc = GetDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, probe);
+        wchar_t got[LF_FACESIZE] = {};
+        GetTextFaceW(dc, LF_FACESIZE, got);
+        SelectObject(dc, old);
+        ReleaseDC(nullptr, dc);
+        DeleteObject(probe);
+        if (std::wstring_view(got) != row.Face) {
+            GTEST_SKIP() << "wine finds no Noto Sans (Debian package fonts-noto-core)";
+        }
+    }
     const RECT workArea{0, 0, row.Width, row.Height};
     Form.FitToScreen(row.Dpi, workArea);
     // The font is the desktop's own at this resolution.
@@ -1394,6 +1451,38 @@ TEST_P(Form1ScreenTest, DesktopFontInsideTheWorkAreaNoTextCutAndRunInReach)
     EXPECT_LE(window.right, row.Width) << PlaceText(window);
     EXPECT_LE(window.bottom, row.Height) << PlaceText(window);
     EXPECT_EQ(CutTexts(Form), std::vector<std::string>{});
+    const TFormLayout& layout = Form.FormLayout();
+    // The system's least heights: the buttons' and check boxes' ideal sizes, the drop-down's field.
+    for (const char* name : {"Button1", "Button2", "ckbroadcast", "ckscenes"}) {
+        SIZE ideal{};
+        SendMessageW(Handle(name), BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal));
+        const RECT place = Place(Handle(name));
+        EXPECT_GE(place.bottom - place.top, ideal.cy) << name;
+    }
+    // The placeholder caption is hidden while the banner gave up height.
+    EXPECT_EQ(Form.CaptionShown(), layout.BannerGiven == 0);
+    // A scroll bar only for a character's width or more.
+    HDC dc = GetDC(Handle("Edit1"));
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(Handle("Edit1"), WM_GETFONT, 0, 0)));
+    TEXTMETRICW text{};
+    GetTextMetricsW(dc, &text);
+    SelectObject(dc, old);
+    ReleaseDC(Handle("Edit1"), dc);
+    std::string bars;
+    for (const auto& [bar, style, name] :
+         {std::tuple{SB_HORZ, WS_HSCROLL, "across"}, std::tuple{SB_VERT, WS_VSCROLL, "down"}}) {
+        if ((Style(Form.Handle()) & style) == 0) {
+            continue;
+        }
+        SCROLLINFO info{};
+        info.cbSize = sizeof(info);
+        info.fMask = SIF_RANGE | SIF_PAGE;
+        GetScrollInfo(Form.Handle(), bar, &info);
+        const int overflow = info.nMax + 1 - static_cast<int>(info.nPage);
+        EXPECT_GE(overflow, text.tmAveCharWidth) << name;
+        bars += std::string(", scrolls ") + name + ' ' + std::to_string(overflow);
+    }
+    // Tab from the memo to "Run", and then round every control: each comes fully into view.
     SetFocus(Handle("Memo1"));
     SendMessageW(Form.Handle(), WM_NEXTDLGCTL, 0, 0);
     ASSERT_EQ(GetFocus(), Handle("Button1"));
@@ -1402,13 +1491,34 @@ TEST_P(Form1ScreenTest, DesktopFontInsideTheWorkAreaNoTextCutAndRunInReach)
     const RECT run = Place(Handle("Button1"));
     EXPECT_TRUE(run.left >= 0 && run.top >= 0 && run.right <= client.right && run.bottom <= client.bottom)
         << PlaceText(run);
-    const TFormLayout& layout = Form.FormLayout();
-    std::printf("[ screen   ] %s: across %g, down %g, banner gave %d, memo gave %d%s\n", row.Name.c_str(),
-                Form.LayoutFit().WidthFactor, Form.LayoutFit().HeightFactor, layout.BannerGiven, layout.MemoGiven,
-                Form.Scrolls() ? ", scrolls" : "");
+    for (int step = 0; step < 60; ++step) {
+        SendMessageW(Form.Handle(), WM_NEXTDLGCTL, 0, 0);
+        const HWND focus = GetFocus();
+        RECT place;
+        GetWindowRect(focus, &place);
+        MapWindowPoints(HWND_DESKTOP, Form.Handle(), reinterpret_cast<POINT*>(&place), 2);
+        if (GetAncestor(focus, GA_PARENT) != Form.Handle() || focus == Handle("ComboBox1")) {
+            // A check group's item, or the combo box's own field: inside the control's own place.
+            if (focus == Handle("ComboBox1") || GetAncestor(focus, GA_PARENT) == Handle("ComboBox1")) {
+                GetWindowRect(Handle("ComboBox1"), &place);
+                MapWindowPoints(HWND_DESKTOP, Form.Handle(), reinterpret_cast<POINT*>(&place), 2);
+                place.bottom = place.top + (Place(Handle("Edit4")).bottom - Place(Handle("Edit4")).top);
+            }
+        }
+        const int width = std::min<int>(place.right - place.left, client.right);
+        EXPECT_TRUE(place.left >= 0 && place.top >= 0 && place.left + width <= client.right &&
+                    place.bottom <= client.bottom)
+            << ControlName(Form, focus) << ' ' << PlaceText(place);
+        if (focus == Handle("Button1")) {
+            break;
+        }
+    }
+    std::printf("[ screen   ] %s: across %g, down %g, banner gave %d, memo gave %d, width gave %d%s\n",
+                row.Name.c_str(), Form.LayoutFit().WidthFactor, Form.LayoutFit().HeightFactor, layout.BannerGiven,
+                layout.MemoGiven, layout.WidthGiven, bars.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, Form1ScreenTest, testing::ValuesIn(kScreenCases), testsupport::RowName());
+INSTANTIATE_TEST_SUITE_P(Screens, Form1ScreenTest, testing::ValuesIn(ScreenCases()), testsupport::RowName());
 
 // The width of an icon's image, or 0.
 int IconWidth(HICON icon)
