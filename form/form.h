@@ -291,9 +291,9 @@ inline constexpr TElasticRoom kElasticRooms[] = {
 
 // Down, once the banner strip and the memo are at their least heights, the rooms between the rows
 // give up height before the client area scrolls: below the banner, between the file rows, above
-// the address row, between the group boxes and the memo, and the margin below "Run", each down to
-// its least height (at kDesignPpi, scaled down), the lowest first. No edge of a control of the
-// client area lies inside one.
+// the address row, between the group boxes and the memo, between the memo and "Run", and the
+// margin below "Run", each down to its least height (at kDesignPpi, scaled down), the lowest
+// first. No edge of a control of the client area lies inside one.
 struct TElasticRoomDown
 {
     int Top = 0;
@@ -301,7 +301,7 @@ struct TElasticRoomDown
     int Least = 0;
 };
 inline constexpr TElasticRoomDown kElasticRoomsDown[] = {
-    {152, 163, 4}, {194, 204, 4}, {232, 242, 4}, {620, 627, 4}, {807, 819, 6},
+    {152, 163, 3}, {194, 204, 4}, {232, 242, 4}, {620, 627, 4}, {770, 776, 2}, {807, 819, 4},
 };
 
 // The window's layout on one screen: the scale of each axis from kDesignPpi to the window's pixels,

@@ -525,10 +525,15 @@ TTextExtent TForm1::MeasureText(const TFitText& text) const
     const QSize wide = StyleSizeFor(*styled, text.Chrome, line + QSize(kWide, 0));
     const QSize hint = StyleSizeFor(*styled, text.Chrome, line);
     extent.ChromeWidth = std::max(extent.ChromeWidth, static_cast<double>(wide.width() - kWide - line.width()));
-    // The control's own size hint as well, which asks the same of its style for its line.
-    extent.StyleHeight = text.Chrome == tcLabel || text.Chrome == tcCheckGroupCaption
-                             ? 0
-                             : std::max(hint.height(), styled->sizeHint().height());
+    // The control's own size hint as well, which asks the same of its style for its line. A check
+    // box needs its line and its tick box: what its size hint asks beyond them is room for the
+    // focus frame around the caption, which no style cuts a letter for.
+    if (text.Chrome == tcCheckBox) {
+        extent.StyleHeight =
+            std::max(line.height(), styled->style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, styled));
+    } else if (text.Chrome != tcLabel && text.Chrome != tcCheckGroupCaption) {
+        extent.StyleHeight = std::max(hint.height(), styled->sizeHint().height());
+    }
     return extent;
 }
 

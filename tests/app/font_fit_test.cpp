@@ -218,9 +218,10 @@ protected:
         return cut;
     }
 
-    // The controls lower than their style asks (the size hint's height, where the style draws
-    // its frame around the line), a push button narrower than its caption within the style's
-    // margins, and a combo box whose arrow the style has no room for.
+    // The edits, the combo box and the push buttons lower than their style asks (the size hint's
+    // height, where the style draws its frame around the line), the check boxes lower than their
+    // tick box, a push button narrower than its caption within the style's margins, and a combo
+    // box whose arrow the style has no room for.
     std::vector<std::string> CutByTheStyle() const
     {
         std::vector<std::string> cut;
@@ -229,8 +230,12 @@ protected:
                                  "ComboBox1", "Button1", "Button2"}) {
             controls.push_back(Control<QWidget>(name));
         }
+        // A check box as high as its line and its tick box.
         for (const QCheckBox* box : CheckBoxes()) {
-            controls.push_back(box);
+            const int indicator = box->style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, box);
+            if (box->height() < std::max(box->fontMetrics().height(), indicator)) {
+                cut.push_back(box->objectName().toStdString() + " " + box->text().toStdString() + ": its tick box");
+            }
         }
         for (const QWidget* control : controls) {
             if (control->height() < control->sizeHint().height()) {
@@ -536,7 +541,8 @@ TEST_P(Form1ScreenTest, DesktopFontInsideTheScreenNoTextCutAndRunInReach)
     EXPECT_TRUE(FForm->screen()->availableGeometry().contains(QRect(run->mapToGlobal(QPoint()), run->size())));
     std::cout << "[ screen   ] " << QApplication::style()->name().toStdString() << ' ' << GetParam().Name << ": across "
               << FForm->LayoutFit().WidthFactor << ", down " << FForm->LayoutFit().HeightFactor << ", banner gave "
-              << layout.BannerGiven << ", memo gave " << layout.MemoGiven << ", width gave " << layout.WidthGiven;
+              << layout.BannerGiven << ", memo gave " << layout.MemoGiven << ", rows gave " << layout.HeightGiven
+              << ", width gave " << layout.WidthGiven;
     for (const QScrollBar* bar : ShownBars()) {
         std::cout << (bar->orientation() == Qt::Horizontal ? ", scrolls across " : ", scrolls down ") << bar->maximum();
     }

@@ -285,7 +285,7 @@ TEST(FormArrangeTest, TheDesignsOwnCaseIsTheTable)
 
 // The layout at 96 ppi grown 1.4 times across and 1.1 down (client 1068 x 721, frame 16 x 39), on
 // screens of decreasing height: the banner strip gives up height first, then the memo, then the
-// rooms between the rows (23 pixels), and only then does the client area scroll.
+// rooms between the rows (28 pixels), and only then does the client area scroll.
 // Across, every band of rows gives up 41 pixels at most before the client area scrolls across (the
 // address row's spare room: 14, 8 and 15 pixels, and the right margin's 4; the group boxes' band
 // as much).
@@ -307,12 +307,12 @@ const ArrangeCase kArrangeCases[] = {
     {"BannerDownToItsStrip", {1920, 660}, 92, 8, 0, 0, {1084, 660}, false},
     {"MemoDownToFourLines", {1920, 606}, 92, 62, 0, 0, {1084, 606}, false},
     {"TheBottomMarginGivesSome", {1920, 600}, 92, 62, 0, 6, {1084, 600}, false},
-    {"EveryRoomBetweenTheRows", {1920, 583}, 92, 62, 0, 23, {1084, 583}, false},
-    {"ScrollsDown", {1920, 570}, 92, 62, 0, 23, {1101, 570}, true},
+    {"EveryRoomBetweenTheRows", {1920, 578}, 92, 62, 0, 28, {1084, 578}, false},
+    {"ScrollsDown", {1920, 570}, 92, 62, 0, 28, {1101, 570}, true},
     {"NarrowerGivesUpWidth", {1070, 1080}, 0, 0, 14, 0, {1070, 760}, false},
     {"AllTheRoomAcrossInsteadOfAFewPixels", {1043, 1080}, 0, 0, 41, 0, {1043, 760}, false},
     {"OnePixelMoreScrollsAcross", {1042, 1080}, 0, 0, 41, 0, {1042, 777}, true},
-    {"TheVerticalBarsWidthFromTheRoomAcross", {1090, 570}, 92, 62, 11, 23, {1090, 570}, true},
+    {"TheVerticalBarsWidthFromTheRoomAcross", {1090, 570}, 92, 62, 11, 28, {1090, 570}, true},
     {"TooNarrowScrollsAcross", {1000, 1080}, 0, 0, 41, 0, {1000, 777}, true},
 };
 
@@ -348,20 +348,20 @@ TEST_P(FormArrangeTest, ElasticPartsGiveUpHeightBeforeTheWindowScrolls)
     const TRect memo = PlaceOf(layout, Control("Memo1"), area.Extent);
     const TRect run = PlaceOf(layout, Control("Button1"), area.Extent);
     EXPECT_GE(memo.Height, layout.MemoLeastHeight);
-    EXPECT_EQ(run.Top, memo.Bottom() + Scaled(6, 0.88));
+    EXPECT_EQ(run.Top, memo.Bottom() + Scaled(6, 0.88) - std::clamp(row.HeightGiven - 7, 0, 3));
     EXPECT_EQ(run.Right(), memo.Right());
-    EXPECT_LE(run.Bottom() + Scaled(12, 0.88) - std::min(row.HeightGiven, 6), area.Extent.Height + 1);
+    EXPECT_LE(run.Bottom() + Scaled(12, 0.88) - std::min(row.HeightGiven, 7), area.Extent.Height + 1);
     // Image1 keeps its place in the banner strip and gives up what the strip gave up.
     const TRect banner = PlaceOf(layout, Control("Panel1"), area.Extent);
     const TRect image = PlaceOf(layout, Control("Image1"), area.Extent);
     EXPECT_EQ(banner.Height, Scaled(152, 0.88) - row.BannerGiven);
     EXPECT_EQ(banner.Height - image.Height, Scaled(152, 0.88) - Scaled(145, 0.88));
-    // The rooms between the rows give the lowest first: 6 below "Run", 2 above the memo, then 5
-    // each above the address row, between the file rows and below the banner.
+    // The rooms between the rows give the lowest first: 7 below "Run", 3 above it, 2 above the
+    // memo, then 5 each above the address row and between the file rows, 6 below the banner.
     EXPECT_EQ(PlaceOf(layout, Control("Button2"), area.Extent).Top,
-              Scaled(163, 0.88) - row.BannerGiven - std::max(0, row.HeightGiven - 18));
+              Scaled(163, 0.88) - row.BannerGiven - std::max(0, row.HeightGiven - 22));
     EXPECT_EQ(PlaceOf(layout, Control("gbbroadcast"), area.Extent).Top,
-              Scaled(282, 0.88) - row.BannerGiven - std::max(0, row.HeightGiven - 8));
+              Scaled(282, 0.88) - row.BannerGiven - std::max(0, row.HeightGiven - 12));
     EXPECT_EQ(PlaceOf(layout, Control("gbbroadcast"), area.Extent).Height, Scaled(168, 0.88));
     EXPECT_EQ(PlaceOf(layout, Control("Edit2"), area.Extent).Height, Scaled(28, 0.88));
     // Across, what the rooms gave up (the margin's 4 first): the rows' right edges stay in line,

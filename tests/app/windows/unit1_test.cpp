@@ -1513,9 +1513,9 @@ TEST_P(Form1ScreenTest, DesktopFontInsideTheWorkAreaNoTextCutAndRunInReach)
             break;
         }
     }
-    std::printf("[ screen   ] %s: across %g, down %g, banner gave %d, memo gave %d, width gave %d%s\n",
+    std::printf("[ screen   ] %s: across %g, down %g, banner gave %d, memo gave %d, rows gave %d, width gave %d%s\n",
                 row.Name.c_str(), Form.LayoutFit().WidthFactor, Form.LayoutFit().HeightFactor, layout.BannerGiven,
-                layout.MemoGiven, layout.WidthGiven, bars.c_str());
+                layout.MemoGiven, layout.HeightGiven, layout.WidthGiven, bars.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, Form1ScreenTest, testing::ValuesIn(ScreenCases()), testsupport::RowName());
