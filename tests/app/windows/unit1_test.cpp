@@ -1520,6 +1520,29 @@ TEST_P(Form1ScreenTest, DesktopFontInsideTheWorkAreaNoTextCutAndRunInReach)
 
 INSTANTIATE_TEST_SUITE_P(Screens, Form1ScreenTest, testing::ValuesIn(ScreenCases()), testsupport::RowName());
 
+// The banner strip gave up height on a low screen: its placeholder caption stays hidden until the
+// window is widened past the picture's designed place, and shows then as designed.
+TEST_F(Form1Test, TheBannersCaptionShowsOnlyOnceWidenedPastThePicture)
+{
+    const RECT workArea{0, 0, 1366, 768};
+    Form.FitToScreen(120, workArea);
+    ASSERT_GT(Form.FormLayout().BannerGiven, 0);
+    EXPECT_FALSE(Form.CaptionShown());
+    const RECT picture = Place(Handle("Image1"));
+    RECT frame;
+    GetWindowRect(Form.Handle(), &frame);
+    RECT client;
+    GetClientRect(Form.Handle(), &client);
+    // The picture's designed right edge (the lowered picture ends left of it); the caption, centred
+    // in the strip, clears it once the client area is twice as wide and some.
+    const int designedRight = Scaled(672, Form.FormLayout().ScaleX);
+    ASSERT_GE(designedRight, picture.right);
+    const int wider = 2 * designedRight + 200 - client.right;
+    SetWindowPos(Form.Handle(), nullptr, 0, 0, frame.right - frame.left + wider, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_TRUE(Form.CaptionShown());
+}
+
 // The width of an icon's image, or 0.
 int IconWidth(HICON icon)
 {
