@@ -344,10 +344,10 @@ struct TScreenRoom
 // The layout at monitorFactor grown by fit, fitted to the screen: where the window and its frame
 // would not fit the available area's height, the banner strip gives up height down to its least,
 // then the memo down to kMemoLeastLines lines (memoLineHeight) within memoChromeHeight, then the
-// rooms of kElasticRoomsDown; where they
-// would not fit its width (with the vertical scroll bar, when the height needs one), the rooms of
-// kElasticRooms give up width; what still does not fit scrolls. The window opens at the wanted corner, moved left and
-// up just as far as it takes to lie inside the available area (KeptOnScreen), with room for the scroll bars it needs.
+// rooms of kElasticRoomsDown; where they would not fit its width (with the vertical scroll bar,
+// when the height needs one), the rooms of kElasticRooms give up width; what still does not fit
+// scrolls. The window opens at the wanted corner, moved left and up just as far as it takes to lie
+// inside the available area (KeptOnScreen), with room for the scroll bars it needs.
 TFormLayout ArrangeForm(double monitorFactor, TLayoutFit fit, double memoLineHeight, double memoChromeHeight,
                         const TScreenRoom& screen);
 
@@ -367,10 +367,9 @@ TClientArea ArrangeClient(const TFormLayout& layout, TSize client, TSize scrollB
 // A control's bounds in its parent's client area (a group box's: from its outer corner), in the
 // window's pixels, when the layout extends over extent: the table's place scaled per axis; below
 // the banner moved up by what it gave up, below the memo by what the memo gave up, below a room
-// between the rows by what it gave up; narrower than
-// the scaled layout, the rooms of kElasticRooms give up the difference, as far as they can; a
-// control anchored to the right or bottom edge keeps its distance to that edge (and grows when it
-// is anchored to the left or top edge as well).
+// between the rows by what it gave up; narrower than the scaled layout, the rooms of kElasticRooms
+// give up the difference, as far as they can; a control anchored to the right or bottom edge keeps
+// its distance to that edge (and grows when it is anchored to the left or top edge as well).
 TRect PlaceOf(const TFormLayout& layout, const TControlInfo& control, TSize extent);
 
 // Whether the banner's placeholder caption (Panel1's text, captionWidth wide, centred in the strip)

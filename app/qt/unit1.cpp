@@ -639,10 +639,13 @@ void TForm1::ArrangeControls()
     // The placeholder caption stays behind the picture's designed place (form.h).
     const bool captionShown =
         BannerCaptionShown(FFormLayout, area.Extent, Panel1->fontMetrics().horizontalAdvance(Panel1->text()));
-    QPalette banner = Panel1->palette();
-    banner.setColor(QPalette::WindowText,
-                    captionShown ? QApplication::palette(Panel1).color(QPalette::WindowText) : QColor(Qt::transparent));
-    Panel1->setPalette(banner);
+    const QColor caption =
+        captionShown ? QApplication::palette(Panel1).color(QPalette::WindowText) : QColor(Qt::transparent);
+    if (Panel1->palette().color(QPalette::WindowText) != caption) {
+        QPalette banner = Panel1->palette();
+        banner.setColor(QPalette::WindowText, caption);
+        Panel1->setPalette(banner);
+    }
     FHorizontalBar->raise();
     FVerticalBar->raise();
     FArranging = false;

@@ -300,8 +300,8 @@ void TForm1::FitToDesktopFont(const RECT& workArea)
     };
     // The height the system gives a drop-down combo box's closed field in this font.
     int comboHeight = 0;
-    if (HWND combo = CreateWindowExW(0, WC_COMBOBOXW, L"", WS_CHILD | CBS_DROPDOWN, 0, 0, 100, 200, FHandle, nullptr,
-                                     Instance(), nullptr)) {
+    if (HWND combo = CreateWindowExW(WS_EX_NOPARENTNOTIFY, WC_COMBOBOXW, L"", WS_CHILD | CBS_DROPDOWN, 0, 0, 100, 200,
+                                     FHandle, nullptr, Instance(), nullptr)) {
         SendMessageW(combo, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         RECT field;
         GetWindowRect(combo, &field);
