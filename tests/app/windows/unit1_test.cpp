@@ -1377,6 +1377,30 @@ private:
     NONCLIENTMETRICSW FSaved{};
 };
 
+TEST_F(Form1Test, ANarrowerWindowGivesUpWidthBeforeItScrolls)
+{
+    const RECT edit5 = Place(Handle("Edit5"));
+    const RECT edit1 = Place(Handle("Edit1"));
+    const int room = Form.FormLayout().WidthRoom;
+    ASSERT_GT(room, 20);
+    RECT frame;
+    GetWindowRect(Form.Handle(), &frame);
+    SetWindowPos(Form.Handle(), nullptr, 0, 0, frame.right - frame.left - room, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_FALSE(Form.Scrolls());
+    // The MAC text's box keeps its width and moves left; Edit1 narrows; the right edges stay in line.
+    const RECT narrower = Place(Handle("Edit5"));
+    EXPECT_EQ(narrower.right - narrower.left, edit5.right - edit5.left);
+    EXPECT_LT(narrower.left, edit5.left);
+    EXPECT_LT(Place(Handle("Edit1")).right, edit1.right);
+    for (const char* name : {"Edit2", "edcode", "gbscenes", "Memo1", "Button1"}) {
+        EXPECT_NEAR(Place(Handle(name)).right, Place(Handle("Edit1")).right, 1) << name;
+    }
+    SetWindowPos(Form.Handle(), nullptr, 0, 0, frame.right - frame.left - room - 1, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_TRUE(Form.Scrolls());
+}
+
 // The screens that laptops and desktops ship with, as their work area (no task bar) and
 // resolution, with wine's default font and a wider one: the window keeps the font at its size,
 // lies inside the work area (scrolling where it must, and then only for a character or more),
