@@ -2,8 +2,10 @@
 // factor of the process (the ctest entries run these tests at 1, 1.25 and 2, on a screen with room
 // to spare), every text whose room the layout fixes is shown whole, in the desktop's own font size,
 // and each axis of the layout grows just as far as that takes. On the screens that laptops and
-// desktops ship with (a ctest entry of its own, with one offscreen screen for each), the window
-// keeps the desktop's font, lies inside the available area or scrolls, and "Run" can be reached.
+// desktops ship with (ctest entries of their own, one for each style, with one offscreen screen for
+// each screen), the window keeps the desktop's font, lies inside the available area, draws what
+// the style asks for, hides the banner's placeholder caption, scrolls only for a character or
+// more, and "Run" and every other control can be brought into view.
 
 #include "unit1.h"
 
