@@ -52,6 +52,80 @@ void Anchor(int& place, int& length, bool nearEdge, bool farEdge, int difference
     }
 }
 
+// What a room across can give up at scaleX.
+int RoomWidth(const TElasticRoom& room, double scaleX)
+{
+    return std::max(0, Scaled(room.Right, scaleX) - Scaled(room.Left, scaleX) - Scaled(room.Least, scaleX));
+}
+
+bool InBand(const TElasticRoom& room, int top)
+{
+    return top >= room.Top && top < room.Bottom;
+}
+
+// The most every band can give up at scaleX: what the band that can give the least gives.
+int WidthRoomAt(double scaleX)
+{
+    int least = -1;
+    for (const TElasticRoom& band : kElasticRooms) {
+        int room = 0;
+        for (const TElasticRoom& other : kElasticRooms) {
+            if (other.Top == band.Top && other.Bottom == band.Bottom) {
+                room += RoomWidth(other, scaleX);
+            }
+        }
+        least = least < 0 ? room : std::min(least, room);
+    }
+    return std::max(0, least);
+}
+
+// What the rooms of the band at top that end at or left of a control's edge at x gave up, when the
+// band gives up given in all, its rightmost room first.
+int GivenLeftOf(int top, int x, int given, double scaleX)
+{
+    int left = 0;
+    for (auto room = std::rbegin(kElasticRooms); room != std::rend(kElasticRooms); ++room) {
+        if (!InBand(*room, top)) {
+            continue;
+        }
+        const int part = std::min(given, RoomWidth(*room, scaleX));
+        given -= part;
+        if (room->Right <= x) {
+            left += part;
+        }
+    }
+    return left;
+}
+
+int RoomHeight(const TElasticRoomDown& room, double scaleY)
+{
+    return std::max(0, Scaled(room.Bottom, scaleY) - Scaled(room.Top, scaleY) - Scaled(room.Least, scaleY));
+}
+
+int HeightRoomAt(double scaleY)
+{
+    int room = 0;
+    for (const TElasticRoomDown& down : kElasticRoomsDown) {
+        room += RoomHeight(down, scaleY);
+    }
+    return room;
+}
+
+// What the rooms between the rows that end at or above y gave up, when they give up given in all,
+// the lowest first.
+int GivenAbove(int y, int given, double scaleY)
+{
+    int above = 0;
+    for (auto room = std::rbegin(kElasticRoomsDown); room != std::rend(kElasticRoomsDown); ++room) {
+        const int part = std::min(given, RoomHeight(*room, scaleY));
+        given -= part;
+        if (room->Bottom <= y) {
+            above += part;
+        }
+    }
+    return above;
+}
+
 } // namespace
 
 const TControlInfo& Control(std::string_view name)
@@ -164,6 +238,7 @@ TLayoutFit FitLayout(const TMeasureText& measure, double monitorFactor)
             fit.HeightFactor =
                 std::max(fit.HeightFactor, (extent.LineHeight + extent.ChromeHeight + kRoundingAllowance) /
                                                (text.Room.Height * monitorFactor));
+            fit.HeightFactor = std::max(fit.HeightFactor, extent.StyleHeight / (text.Room.Height * monitorFactor));
         }
     }
     return fit;
@@ -188,24 +263,29 @@ TFormLayout ArrangeForm(double monitorFactor, TLayoutFit fit, double memoLineHei
         layout.BannerGiven = std::clamp(tooHigh, 0, std::max(0, bannerRoom));
         tooHigh -= layout.BannerGiven;
         layout.MemoGiven = std::clamp(tooHigh, 0, memoHeight - layout.MemoLeastHeight);
+        tooHigh -= layout.MemoGiven;
+        layout.HeightGiven = std::clamp(tooHigh, 0, HeightRoomAt(layout.ScaleY));
     }
-    layout.Content = {natural.Width, natural.Height - layout.BannerGiven - layout.MemoGiven};
-    layout.Least = {layout.Content.Width,
+    layout.WidthRoom = WidthRoomAt(layout.ScaleX);
+    layout.Content = {natural.Width, natural.Height - layout.BannerGiven - layout.MemoGiven - layout.HeightGiven};
+    layout.Least = {natural.Width - layout.WidthRoom,
                     layout.Content.Height - (memoHeight - layout.MemoGiven - layout.MemoLeastHeight)};
 
-    // The outer size, with the scroll bars that a window the available area cuts needs.
+    // The outer size, with the scroll bars that a window the available area cuts needs; the rooms
+    // across give up width first, the vertical scroll bar's included.
     TSize outer{layout.Content.Width + screen.Frame.Width, layout.Content.Height + screen.Frame.Height};
     if (screen.Available.Width > 0 && screen.Available.Height > 0) {
-        bool horizontal = false;
-        bool vertical = false;
-        for (int pass = 0; pass < 2; ++pass) {
+        bool vertical = outer.Height > screen.Available.Height;
+        const int across = screen.Available.Width - screen.Frame.Width - (vertical ? screen.ScrollBar.Width : 0);
+        layout.WidthGiven = std::clamp(natural.Width - across, 0, layout.WidthRoom);
+        layout.Content.Width = natural.Width - layout.WidthGiven;
+        outer.Width = layout.Content.Width + screen.Frame.Width + (vertical ? screen.ScrollBar.Width : 0);
+        const bool horizontal = outer.Width > screen.Available.Width;
+        if (horizontal) {
+            outer.Height += screen.ScrollBar.Height;
             if (!vertical && outer.Height > screen.Available.Height) {
                 vertical = true;
                 outer.Width += screen.ScrollBar.Width;
-            }
-            if (!horizontal && outer.Width > screen.Available.Width) {
-                horizontal = true;
-                outer.Height += screen.ScrollBar.Height;
             }
         }
         layout.Scrolls = horizontal || vertical;
@@ -253,8 +333,18 @@ TRect PlaceOf(const TFormLayout& layout, const TControlInfo& control, TSize exte
         } else if (control.Bounds.Top >= memo.Bounds.Bottom()) {
             place.Top -= layout.MemoGiven;
         }
+        const int givenAbove = GivenAbove(control.Bounds.Top, layout.HeightGiven, layout.ScaleY);
+        place.Top -= givenAbove;
+        place.Height -= GivenAbove(control.Bounds.Bottom(), layout.HeightGiven, layout.ScaleY) - givenAbove;
+        // Narrower than the scaled layout, the rooms across give up the difference as far as they can.
+        const int natural = Scaled(kClientWidth, layout.ScaleX);
+        const int given = std::clamp(natural - extent.Width, 0, layout.WidthRoom);
+        const int top = control.Bounds.Top;
+        const int givenLeft = GivenLeftOf(top, control.Bounds.Left, given, layout.ScaleX);
+        place.Left -= givenLeft;
+        place.Width -= GivenLeftOf(top, control.Bounds.Right(), given, layout.ScaleX) - givenLeft;
         Anchor(place.Left, place.Width, (control.Anchors & akLeft) != 0, (control.Anchors & akRight) != 0,
-               extent.Width - layout.Content.Width);
+               extent.Width - (natural - given));
         Anchor(place.Top, place.Height, (control.Anchors & akTop) != 0, (control.Anchors & akBottom) != 0,
                extent.Height - layout.Content.Height);
     } else if (control.Parent == kBannerName) {
@@ -262,6 +352,21 @@ TRect PlaceOf(const TFormLayout& layout, const TControlInfo& control, TSize exte
         place.Height = std::max(0, place.Height - layout.BannerGiven);
     }
     return place;
+}
+
+bool BannerCaptionShown(const TFormLayout& layout, TSize extent, int captionWidth)
+{
+    if (layout.BannerGiven == 0) {
+        return true;
+    }
+    int pictureRight = 0;
+    for (const TControlInfo& control : kControls) {
+        if (control.Parent == kBannerName && control.Kind == ctPicture) {
+            pictureRight = std::max(pictureRight, Scaled(control.Bounds.Right(), layout.ScaleX));
+        }
+    }
+    const TRect strip = PlaceOf(layout, Control(kBannerName), extent);
+    return (strip.Width - captionWidth) / 2 >= pictureRight;
 }
 
 TRect KeptOnScreen(const TRect& window, const TRect& available)

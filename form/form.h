@@ -225,6 +225,10 @@ struct TTextExtent
     double LineHeight = 0; // the height of the font's line
     double ChromeWidth = 0;
     double ChromeHeight = 0;
+    // The least height that the toolkit's style asks for the control around this text (its size
+    // hint, its system metrics), so that the style cuts no letter and drops no frame or arrow; 0
+    // for none. Whole pixels already: the room needs no allowance beyond it.
+    double StyleHeight = 0;
 };
 
 // A text's room comes out of lengths rounded to whole pixels after they were scaled: it may be up
@@ -245,7 +249,7 @@ using TMeasureText = std::function<TTextExtent(const TFitText&)>;
 
 // The least factor of each axis, at or above 1, at which every text of TextsThatMustFit fits its
 // room: Width + ChromeWidth + allowance <= Room.Width * monitorFactor * WidthFactor, and so for
-// the line's height.
+// the line's height; and StyleHeight <= Room.Height * monitorFactor * HeightFactor.
 TLayoutFit FitLayout(const TMeasureText& measure, double monitorFactor);
 
 // The elastic parts: the banner strip (Panel1, with Image1 in it) and the memo.
@@ -257,6 +261,49 @@ inline constexpr int kBannerLeastHeight = 48;
 // The memo keeps room for this many lines of its font.
 inline constexpr int kMemoLeastLines = 4;
 
+// The layout gives up width before the client area scrolls across, as the banner and the memo give
+// up height before it scrolls down. Each band of rows (the controls of the client area whose top
+// lies in it) has rooms across that narrow down to their least widths, at kDesignPpi and scaled
+// across: the banner strip right of the picture, the insides of Edit1 and Edit2, the spare room
+// between the controls of the address row, the inner right margins of the group boxes and the
+// room between their columns, the inside of the memo, and in every band the margin right of the
+// controls. Every band gives up the same width, its rightmost room first (the margin, so the
+// right edges stay in line), as far as the band that can give the least allows. A control moves
+// left by what the rooms left of it gave, and narrows by what the rooms it spans gave. No edge of a
+// control of its band lies inside a room.
+struct TElasticRoom
+{
+    int Top = 0; // the band: the controls whose top lies in [Top, Bottom)
+    int Bottom = 0;
+    int Left = 0;
+    int Right = 0;
+    int Least = 0;
+};
+inline constexpr TElasticRoom kElasticRooms[] = {
+    {0, 152, 672, 940, 0},   {0, 152, 940, 954, 10},   // the banner strip, right of the picture
+    {152, 242, 300, 900, 0}, {152, 242, 940, 954, 10}, // inside Edit1 and Edit2
+    {242, 282, 448, 464, 4}, {242, 282, 576, 587, 4},  // the address row: after the port,
+    {242, 282, 780, 797, 4}, {242, 282, 940, 954, 10}, // after the MAC text, after the instance
+    {282, 627, 452, 464, 4}, {282, 627, 464, 486, 6},  // the group boxes: the left ones' inner
+    {282, 627, 928, 940, 4}, {282, 627, 940, 954, 10}, // margin, between them, the right ones'
+    {627, 819, 470, 846, 0}, {627, 819, 940, 954, 10}, // inside the memo, left of "Run"
+};
+
+// Down, once the banner strip and the memo are at their least heights, the rooms between the rows
+// give up height before the client area scrolls: below the banner, between the file rows, above
+// the address row, between the group boxes and the memo, between the memo and "Run", and the
+// margin below "Run", each down to its least height (at kDesignPpi, scaled down), the lowest
+// first. No edge of a control of the client area lies inside one.
+struct TElasticRoomDown
+{
+    int Top = 0;
+    int Bottom = 0;
+    int Least = 0;
+};
+inline constexpr TElasticRoomDown kElasticRoomsDown[] = {
+    {152, 163, 3}, {194, 204, 4}, {232, 242, 4}, {620, 627, 4}, {770, 776, 2}, {807, 819, 4},
+};
+
 // The window's layout on one screen: the scale of each axis from kDesignPpi to the window's pixels,
 // what the elastic parts gave up so that the window fits the available area, and the window's
 // outer bounds on the screen.
@@ -267,9 +314,14 @@ struct TFormLayout
     int BannerGiven = 0;
     int MemoGiven = 0;
     int MemoLeastHeight = 0;
+    // What the elastic rooms across gave up, and the most they can give; what the rooms between
+    // the rows gave up.
+    int WidthGiven = 0;
+    int WidthRoom = 0;
+    int HeightGiven = 0;
     // The client area the layout takes: 954 x 819 scaled, less what was given up.
     TSize Content;
-    // The least client area: the memo at its least height.
+    // The least client area: the memo at its least height, the rooms across at their least widths.
     TSize Least;
     // Where the window opens, its outer bounds; smaller than the content and its frame where the
     // client area must scroll.
@@ -291,9 +343,11 @@ struct TScreenRoom
 
 // The layout at monitorFactor grown by fit, fitted to the screen: where the window and its frame
 // would not fit the available area's height, the banner strip gives up height down to its least,
-// then the memo down to kMemoLeastLines lines (memoLineHeight) within memoChromeHeight; what still
-// does not fit scrolls. The window opens at the wanted corner, moved left and up just as far as it
-// takes to lie inside the available area (KeptOnScreen), with room for the scroll bars it needs.
+// then the memo down to kMemoLeastLines lines (memoLineHeight) within memoChromeHeight, then the
+// rooms of kElasticRoomsDown; where they would not fit its width (with the vertical scroll bar,
+// when the height needs one), the rooms of kElasticRooms give up width; what still does not fit
+// scrolls. The window opens at the wanted corner, moved left and up just as far as it takes to lie
+// inside the available area (KeptOnScreen), with room for the scroll bars it needs.
 TFormLayout ArrangeForm(double monitorFactor, TLayoutFit fit, double memoLineHeight, double memoChromeHeight,
                         const TScreenRoom& screen);
 
@@ -312,10 +366,18 @@ TClientArea ArrangeClient(const TFormLayout& layout, TSize client, TSize scrollB
 
 // A control's bounds in its parent's client area (a group box's: from its outer corner), in the
 // window's pixels, when the layout extends over extent: the table's place scaled per axis; below
-// the banner moved up by what it gave up, below the memo by what the memo gave up; a control
-// anchored to the right or bottom edge keeps its distance to that edge (and grows when it is
-// anchored to the left or top edge as well).
+// the banner moved up by what it gave up, below the memo by what the memo gave up, below a room
+// between the rows by what it gave up; narrower than the scaled layout, the rooms of kElasticRooms
+// give up the difference, as far as they can; a control anchored to the right or bottom edge keeps
+// its distance to that edge (and grows when it is anchored to the left or top edge as well).
 TRect PlaceOf(const TFormLayout& layout, const TControlInfo& control, TSize extent);
+
+// Whether the banner's placeholder caption (Panel1's text, captionWidth wide, centred in the strip)
+// is drawn when the layout extends over extent. As designed it lies behind the picture and comes
+// into view only where the window is widened past it; while the strip gave up height, the smaller
+// picture no longer covers it, and the caption stays hidden until it clears the picture's designed
+// place.
+bool BannerCaptionShown(const TFormLayout& layout, TSize extent, int captionWidth);
 
 // Where the window opens: window (its outer bounds at kFormLeft, kFormTop) moved left and up just
 // as far as it takes to lie inside the screen's available area, never beyond that area's left or

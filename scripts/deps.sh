@@ -59,9 +59,10 @@ KORVALINE_FORMAT_PACKAGES=(clang-format-15 clang-tidy-14 python3 cmake make g++ 
 # The test suites on Linux (the dev and asan steps): GoogleTest; the window's end-to-end test (a
 # virtual X server, xdotool and xwininfo, a window manager, Python's Xlib for a dropped file); the
 # accessibility test (a session bus, the accessibility bus and Python's AT-SPI bindings); the fonts
-# of the window's font tables.
+# of the window's font tables and the Adwaita style of its screen tables (adwaita-qt6).
 KORVALINE_SUITE_PACKAGES=(libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils openbox python3-xlib
-    dbus-daemon at-spi2-core python3-pyatspi fonts-dejavu-core fonts-noto-core fonts-cantarell fonts-liberation2)
+    dbus-daemon at-spi2-core python3-pyatspi adwaita-qt6 fonts-dejavu-core fonts-noto-core fonts-cantarell
+    fonts-liberation2)
 
 # The benchmarks, which the dev step builds so that they keep compiling.
 KORVALINE_BENCH_PACKAGES=(libbenchmark-dev rapidjson-dev nlohmann-json3-dev)
@@ -77,7 +78,7 @@ KORVALINE_PORTABLE_PACKAGES=(g++ cmake ninja-build libgtest-dev libgmock-dev)
 # from another X client, and ImageMagick for the screenshot; for the Windows packages (scripts/test-windows-package) wixl, which builds the MSI,
 # msitools, which reads it, and binutils' strings, which reads the shortcut.
 KORVALINE_WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine wine64 xvfb xauth xdotool x11-utils openbox
-    python3-xlib imagemagick wixl msitools binutils)
+    python3-xlib imagemagick wixl msitools binutils fonts-noto-core)
 
 # The Debian package and its checks (scripts/test-package), on top of a build; the shared MIME
 # database that types an EDE export's name, and Python, which reads the metainfo and the changelog.

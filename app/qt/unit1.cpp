@@ -150,6 +150,63 @@ QSize ComboEditFieldSize(const QComboBox& combo)
     return combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &combo).size();
 }
 
+// What the style asks for a control of this kind around contents of this size, as the control's
+// own size hint asks it: a line edit (an editable combo box's field too) around its line with its
+// margins and cursor, a combo box around its item, a push button around its caption, a check box
+// around its caption and tick box.
+QSize StyleSizeFor(const QWidget& control, TTextChrome chrome, QSize contents)
+{
+    QStyle* style = control.style();
+    switch (chrome) {
+    case tcEdit: {
+        const auto& edit = *qobject_cast<const QLineEdit*>(&control);
+        QStyleOptionFrame option;
+        option.initFrom(&edit);
+        option.lineWidth = edit.hasFrame() ? style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit) : 0;
+        option.midLineWidth = 0;
+        option.state |= QStyle::State_Sunken;
+        option.features = QStyleOptionFrame::None;
+        const QMargins margins = edit.textMargins();
+        // The edit's own margins: 2 pixels each side and the cursor, 1 above and below, and the
+        // line at least as high as a small icon leaves.
+        const int iconLine = style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &edit) - 2;
+        const QSize inner(contents.width() + 2 * 2 + 1 + margins.left() + margins.right(),
+                          std::max({contents.height(), 14, iconLine}) + 2 + margins.top() + margins.bottom());
+        return style->sizeFromContents(QStyle::CT_LineEdit, &option, inner, &edit);
+    }
+    case tcComboField: {
+        const auto& combo = *qobject_cast<const QComboBox*>(&control);
+        QStyleOptionComboBox option;
+        option.initFrom(&combo);
+        option.editable = combo.isEditable();
+        option.frame = combo.hasFrame();
+        option.subControls = QStyle::SC_All;
+        const QSize inner(contents.width(), std::max(contents.height(), 14) + 2);
+        return style->sizeFromContents(QStyle::CT_ComboBox, &option, inner, &combo);
+    }
+    case tcButton: {
+        const auto& button = *qobject_cast<const QPushButton*>(&control);
+        QStyleOptionButton option;
+        option.initFrom(&button);
+        option.text = button.text();
+        option.features = button.isDefault() ? QStyleOptionButton::DefaultButton : QStyleOptionButton::None;
+        option.rect.setSize(contents);
+        return style->sizeFromContents(QStyle::CT_PushButton, &option, contents, &button);
+    }
+    case tcCheckBox: {
+        const auto& box = *qobject_cast<const QCheckBox*>(&control);
+        QStyleOptionButton option;
+        option.initFrom(&box);
+        option.text = box.text();
+        return style->sizeFromContents(QStyle::CT_CheckBox, &option, contents, &box);
+    }
+    case tcLabel:
+    case tcCheckGroupCaption:
+        break;
+    }
+    return contents;
+}
+
 // The width a text takes in a font. Some controls add up advances rounded to whole pixels, some
 // the exact ones: the text must fit either way.
 qreal TextWidth(const QFont& font, const QWidget& control, const QString& text)
@@ -447,6 +504,8 @@ void TForm1::ConnectHandlers()
 TTextExtent TForm1::MeasureText(const TFitText& text) const
 {
     const QWidget* control = Find<QWidget>(text.Control);
+    // The control whose kind the style sizes: the combo box itself, an item of a check group.
+    const QWidget* styled = control;
     QString shown = FromBytes(text.Text);
     // The room the control leaves for the text as placed now; the rest of its size is its chrome.
     QSizeF size = control->size();
@@ -470,7 +529,7 @@ TTextExtent TForm1::MeasureText(const TFitText& text) const
     }
     case tcCheckBox:
         if (const auto* group = qobject_cast<const TCheckGroup*>(control)) {
-            control = group->Item(text.Item);
+            control = styled = group->Item(text.Item);
             size = room = control->size();
         }
         room.setWidth(CheckBoxTextRoom(*qobject_cast<const QCheckBox*>(control)));
@@ -486,12 +545,31 @@ TTextExtent TForm1::MeasureText(const TFitText& text) const
     extent.LineHeight = std::ceil(QFontMetricsF(control->font(), control).height());
     extent.ChromeWidth = size.width() - room.width();
     extent.ChromeHeight = size.height() - room.height();
+    // What the style asks around the text, where that is more: its frame and margins across (from a
+    // text far wider than any, so that a least width the style likes for a button is no need), and
+    // down the control's least height for the line.
+    constexpr int kWide = 1000;
+    const QSize line(static_cast<int>(std::ceil(extent.Width)), static_cast<int>(extent.LineHeight));
+    const QSize wide = StyleSizeFor(*styled, text.Chrome, line + QSize(kWide, 0));
+    const QSize hint = StyleSizeFor(*styled, text.Chrome, line);
+    extent.ChromeWidth = std::max(extent.ChromeWidth, static_cast<double>(wide.width() - kWide - line.width()));
+    // The control's own size hint as well, which asks the same of its style for its line. A check
+    // box needs its line and its tick box: what its size hint asks beyond them is room for the
+    // focus frame around the caption, which no style cuts a letter for.
+    if (text.Chrome == tcCheckBox) {
+        extent.StyleHeight =
+            std::max(line.height(), styled->style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, styled));
+    } else if (text.Chrome != tcLabel && text.Chrome != tcCheckGroupCaption) {
+        extent.StyleHeight = std::max(hint.height(), styled->sizeHint().height());
+    }
     return extent;
 }
 
 void TForm1::FitLayoutToFont()
 {
-    // Lay out at the monitor's resolution alone and measure what every text needs there.
+    // Lay out at the monitor's resolution alone and measure what every text needs there, with what
+    // the style sets on its controls when it polishes them (an edit's text margins).
+    ensurePolished();
     const QSize frame = FrameSize(*this);
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     TScreenRoom room{{}, kFormLeft, kFormTop, {frame.width(), frame.height()}, {bar, bar}};
@@ -585,6 +663,16 @@ void TForm1::ArrangeControls()
             // Labels take the size of their text in the font in use.
             control->adjustSize();
         }
+    }
+    // The placeholder caption stays behind the picture's designed place (form.h).
+    const bool captionShown =
+        BannerCaptionShown(FFormLayout, area.Extent, Panel1->fontMetrics().horizontalAdvance(Panel1->text()));
+    const QColor caption =
+        captionShown ? QApplication::palette(Panel1).color(QPalette::WindowText) : QColor(Qt::transparent);
+    if (Panel1->palette().color(QPalette::WindowText) != caption) {
+        QPalette banner = Panel1->palette();
+        banner.setColor(QPalette::WindowText, caption);
+        Panel1->setPalette(banner);
     }
     FHorizontalBar->raise();
     FVerticalBar->raise();

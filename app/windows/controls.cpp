@@ -195,8 +195,10 @@ LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
         const std::wstring caption = WindowText(window);
-        DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &client,
-                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        if (GetPropW(window, kCaptionHiddenProperty) == nullptr) {
+            DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &client,
+                      DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        }
         SelectObject(dc, old);
         EndPaint(window, &paint);
         return 0;
@@ -214,6 +216,9 @@ LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     case WM_SIZE:
         InvalidateRect(window, nullptr, FALSE);
         return 0;
+    case WM_NCDESTROY:
+        RemovePropW(window, kCaptionHiddenProperty);
+        return DefWindowProcW(window, message, wParam, lParam);
     default:
         return DefWindowProcW(window, message, wParam, lParam);
     }

@@ -17,6 +17,9 @@ inline constexpr wchar_t kImageClass[] = L"TImage";
 // The application icon in the program's resources.
 inline constexpr wchar_t kIconResource[] = L"IDI_ICON1";
 
+// The banner strip's property that hides its placeholder caption while it is set.
+inline constexpr wchar_t kCaptionHiddenProperty[] = L"KorvalineCaptionHidden";
+
 // The program's module, whose resources hold the icon and the banner.
 HINSTANCE Instance();
 

@@ -186,6 +186,11 @@ bool TForm1::Scrolls() const
     return (style & (WS_HSCROLL | WS_VSCROLL)) != 0;
 }
 
+bool TForm1::CaptionShown() const
+{
+    return GetPropW(Find(kBannerName).Handle, kCaptionHiddenProperty) == nullptr;
+}
+
 void TForm1::ApplyScale(UINT dpi, const RECT* suggested)
 {
     MONITORINFO monitorInfo{};
@@ -200,12 +205,13 @@ void TForm1::FitToScreen(UINT dpi, const RECT& workArea, const RECT* suggested)
     FitToDesktopFont(workArea);
     UpdateFonts();
     UpdateIcons();
-    const TRect& window = FFormLayout.Window;
+    const TRect window = FFormLayout.Window;
     // A move to another monitor: where the system suggests, at the layout's size.
     const POINT corner = suggested != nullptr ? POINT{suggested->left, suggested->top} : POINT{window.Left, window.Top};
     SetWindowPos(FHandle, nullptr, corner.x, corner.y, window.Width, window.Height, SWP_NOZORDER | SWP_NOACTIVATE);
-    // Where the frame the system draws is not the one it reported, the client area is made the
-    // layout's size all the same, as far as the work area allows.
+    // Where the frame the system draws is not the one it reported (wine's, drawn at the system's
+    // resolution), the layout is fitted again to the frame the window has: the elastic parts give
+    // up what that frame takes, and the window is placed inside the work area with it.
     RECT outer;
     RECT client;
     GetWindowRect(FHandle, &outer);
@@ -215,12 +221,13 @@ void TForm1::FitToScreen(UINT dpi, const RECT& workArea, const RECT* suggested)
     const int barsDown = (style & WS_HSCROLL) != 0 ? GetSystemMetricsForDpi(SM_CYHSCROLL, FDpi) : 0;
     const TSize frame{outer.right - outer.left - client.right - bars,
                       outer.bottom - outer.top - client.bottom - barsDown};
-    const TSize wanted{
-        std::min(FFormLayout.Content.Width + frame.Width, static_cast<int>(workArea.right - workArea.left)),
-        std::min(FFormLayout.Content.Height + frame.Height, static_cast<int>(workArea.bottom - workArea.top))};
-    if (!FFormLayout.Scrolls &&
-        (wanted.Width != outer.right - outer.left || wanted.Height != outer.bottom - outer.top)) {
-        SetWindowPos(FHandle, nullptr, 0, 0, wanted.Width, wanted.Height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (frame != FScreenRoom.Frame) {
+        FScreenRoom.Frame = frame;
+        FFormLayout = ArrangeForm(PpiFactor(FDpi), FFit, FMemoLine, FMemoChrome, FScreenRoom);
+        const TRect placed = FFormLayout.Window;
+        SetWindowPos(FHandle, nullptr, suggested != nullptr ? corner.x : placed.Left,
+                     suggested != nullptr ? corner.y : placed.Top, placed.Width, placed.Height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
     }
     LayoutControls();
     InvalidateRect(FHandle, nullptr, TRUE);
@@ -280,26 +287,57 @@ void TForm1::FitToDesktopFont(const RECT& workArea)
     SendMessageW(edit, WM_SETFONT, static_cast<WPARAM>(previous), FALSE);
     // The frame's edges, the margins and the caret.
     const double editChrome = 2 * edge + LOWORD(margins) + HIWORD(margins) + 1;
+    // What the system asks for a button or a check box with its caption in this font (its ideal
+    // size, as common controls 6 measure it with the theme's margins), the control's own font
+    // given back after.
+    const auto idealSize = [font](HWND control) {
+        const LRESULT own = SendMessageW(control, WM_GETFONT, 0, 0);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        SIZE size{};
+        SendMessageW(control, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&size));
+        SendMessageW(control, WM_SETFONT, static_cast<WPARAM>(own), FALSE);
+        return size;
+    };
+    // The height the system gives a drop-down combo box's closed field in this font.
+    int comboHeight = 0;
+    if (HWND combo = CreateWindowExW(WS_EX_NOPARENTNOTIFY, WC_COMBOBOXW, L"", WS_CHILD | CBS_DROPDOWN, 0, 0, 100, 200,
+                                     FHandle, nullptr, Instance(), nullptr)) {
+        SendMessageW(combo, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        RECT field;
+        GetWindowRect(combo, &field);
+        comboHeight = field.bottom - field.top;
+        DestroyWindow(combo);
+    }
     const TMeasureText measure = [&](const TFitText& text) {
         TTextExtent extent{TextWidth(dc, font, text.Text), static_cast<double>(metrics.tmHeight), 0, 0};
         switch (text.Chrome) {
         case tcLabel:
             break;
-        case tcButton:
-            extent.ChromeWidth = 4 * edge;
+        case tcButton: {
+            const SIZE ideal = idealSize(Find(text.Control).Handle);
+            extent.ChromeWidth = std::max(4 * edge, ideal.cx - extent.Width);
             extent.ChromeHeight = 2 * edgeY;
+            extent.StyleHeight = ideal.cy;
             break;
+        }
         case tcEdit:
             extent.ChromeWidth = editChrome;
             extent.ChromeHeight = edgeY + 2;
+            // The client edge's and the line's, with a pixel above and below it.
+            extent.StyleHeight = metrics.tmHeight + 2 * edgeY + 2;
             break;
         case tcComboField:
             extent.ChromeWidth = editChrome + GetSystemMetricsForDpi(SM_CXVSCROLL, FDpi);
             extent.ChromeHeight = edgeY + 2;
+            extent.StyleHeight = comboHeight;
             break;
-        case tcCheckBox:
-            extent.ChromeWidth = checkBox;
+        case tcCheckBox: {
+            const SIZE ideal =
+                idealSize(text.Item >= 0 ? CheckItem(text.Control, text.Item) : Find(text.Control).Handle);
+            extent.ChromeWidth = std::max(checkBox, ideal.cx - extent.Width);
+            extent.StyleHeight = ideal.cy;
             break;
+        }
         case tcCheckGroupCaption:
             extent.ChromeWidth = 4 * edge;
             break;
@@ -325,7 +363,10 @@ void TForm1::FitToDesktopFont(const RECT& workArea)
     room.Left = place.left;
     room.Top = place.top;
     // The memo's line in the desktop's font, inside its frame.
-    FFormLayout = ArrangeForm(monitor, FFit, metrics.tmHeight, 2 * edgeY, room);
+    FScreenRoom = room;
+    FMemoLine = metrics.tmHeight;
+    FMemoChrome = 2 * edgeY;
+    FFormLayout = ArrangeForm(monitor, FFit, FMemoLine, FMemoChrome, room);
 }
 
 void TForm1::UpdateFonts()
@@ -426,6 +467,22 @@ void TForm1::LayoutControls()
                              across.Width, down.Height, SWP_NOZORDER | SWP_NOACTIVATE);
             }
         }
+    }
+    // The placeholder caption stays behind the picture's designed place (form.h).
+    const HWND panel = Find(kBannerName).Handle;
+    HGDIOBJ oldFont = SelectObject(dc, FFont);
+    const std::wstring caption = WindowText(panel);
+    SIZE captionSize{};
+    GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &captionSize);
+    SelectObject(dc, oldFont);
+    const bool captionShown = BannerCaptionShown(FFormLayout, area.Extent, captionSize.cx);
+    if (captionShown != (GetPropW(panel, kCaptionHiddenProperty) == nullptr)) {
+        if (captionShown) {
+            RemovePropW(panel, kCaptionHiddenProperty);
+        } else {
+            SetPropW(panel, kCaptionHiddenProperty, reinterpret_cast<HANDLE>(1));
+        }
+        InvalidateRect(panel, nullptr, FALSE);
     }
     ReleaseDC(FHandle, dc);
     FArranging = false;

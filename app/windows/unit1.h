@@ -42,6 +42,8 @@ public:
     void FitToScreen(UINT dpi, const RECT& workArea, const RECT* suggested = nullptr);
     // Whether the client area shows a scroll bar now.
     bool Scrolls() const;
+    // Whether the banner strip draws its placeholder caption now.
+    bool CaptionShown() const;
     void SetClock(LocalClock clock) { FClock = clock; }
 
     // Whether a handler's error was answered with Abort; the message loop then ends the program
@@ -112,6 +114,11 @@ private:
     UINT FDpi = kDesignPpi;
     TLayoutFit FFit;
     TFormLayout FFormLayout;
+    // What the layout was fitted to: the screen's room with the frame, and the memo's line and
+    // frame in the desktop's font.
+    TScreenRoom FScreenRoom;
+    double FMemoLine = 0;
+    double FMemoChrome = 0;
     bool FArranging = false;
     HFONT FFont = nullptr;
     HFONT FSeparatorFont = nullptr;

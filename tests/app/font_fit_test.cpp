@@ -2,11 +2,14 @@
 // factor of the process (the ctest entries run these tests at 1, 1.25 and 2, on a screen with room
 // to spare), every text whose room the layout fixes is shown whole, in the desktop's own font size,
 // and each axis of the layout grows just as far as that takes. On the screens that laptops and
-// desktops ship with (a ctest entry of its own, with one offscreen screen for each), the window
-// keeps the desktop's font, lies inside the available area or scrolls, and "Run" can be reached.
+// desktops ship with (ctest entries of their own, one for each style, with one offscreen screen for
+// each screen), the window keeps the desktop's font, lies inside the available area, draws what
+// the style asks for, hides the banner's placeholder caption, scrolls only for a character or
+// more, and "Run" and every other control can be brought into view.
 
 #include "unit1.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <string>
@@ -25,7 +28,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOption>
 #include <QTest>
 
@@ -215,11 +220,63 @@ protected:
         return cut;
     }
 
+    // The edits, the combo box and the push buttons lower than their style asks (the size hint's
+    // height, where the style draws its frame around the line), the check boxes lower than their
+    // tick box, a push button narrower than its caption within the style's margins, and a combo
+    // box whose arrow the style has no room for.
+    std::vector<std::string> CutByTheStyle() const
+    {
+        std::vector<std::string> cut;
+        std::vector<const QWidget*> controls;
+        for (const char* name : {"Edit1", "Edit2", "edip1", "edip2", "edip3", "edip4", "Edit4", "Edit5", "edcode",
+                                 "ComboBox1", "Button1", "Button2"}) {
+            controls.push_back(Control<QWidget>(name));
+        }
+        // A check box as high as its line and its tick box.
+        for (const QCheckBox* box : CheckBoxes()) {
+            const int indicator = box->style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, box);
+            if (box->height() < std::max(box->fontMetrics().height(), indicator)) {
+                cut.push_back(box->objectName().toStdString() + " " + box->text().toStdString() + ": its tick box");
+            }
+        }
+        for (const QWidget* control : controls) {
+            if (control->height() < control->sizeHint().height()) {
+                cut.push_back(control->objectName().toStdString() + ":" + control->metaObject()->className() + " " +
+                              std::to_string(control->height()) + " < " + std::to_string(control->sizeHint().height()));
+            }
+        }
+        for (const char* name : {"Button1", "Button2"}) {
+            const QPushButton* button = Control<QPushButton>(name);
+            constexpr int kWide = 1000;
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = button->text();
+            const int margins =
+                button->style()->sizeFromContents(QStyle::CT_PushButton, &option, QSize(kWide, 10), button).width() -
+                kWide;
+            if (button->fontMetrics().horizontalAdvance(button->text()) + margins > button->width()) {
+                cut.emplace_back(name);
+            }
+        }
+        const auto* combo = Control<QComboBox>("ComboBox1");
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = true;
+        option.frame = combo->hasFrame();
+        option.subControls = QStyle::SC_All;
+        const QRect arrow =
+            combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo);
+        if (arrow.isEmpty() || !combo->rect().contains(arrow)) {
+            cut.emplace_back("ComboBox1's arrow");
+        }
+        return cut;
+    }
+
     std::vector<std::string> CutTexts() const
     {
         std::vector<std::string> cut;
         for (const std::vector<std::string>& part :
-             {CutLabels(), CutCheckBoxes(), CutEditTexts(), CutButtonCaptions(), CutLines()}) {
+             {CutLabels(), CutCheckBoxes(), CutEditTexts(), CutButtonCaptions(), CutLines(), CutByTheStyle()}) {
             cut.insert(cut.end(), part.begin(), part.end());
         }
         return cut;
@@ -360,8 +417,8 @@ std::vector<ScreenCase> ScreenCases()
                               {"NotoSans10", QStringLiteral("Noto Sans"), 10, "fonts-noto-core"},
                               {"Cantarell11", QStringLiteral("Cantarell"), 11, "fonts-cantarell"},
                               {"Cantarell14", QStringLiteral("Cantarell"), 14, "fonts-cantarell"}};
-    const char* screens[] = {"1366x768at100",  "1366x768at125",  "1920x1080at100", "1920x1080at125",
-                             "1920x1080at150", "1920x1080at200", "1920x1200at200", "2560x1440at150"};
+    const char* screens[] = {"1366x768at100",  "1366x768at125",  "1920x1080at100", "1920x1080at125", "1920x1080at150",
+                             "1920x1080at200", "1920x1200at200", "2560x1440at150", "3840x2160at150", "3840x2160at200"};
     std::vector<ScreenCase> cases;
     for (const char* screen : screens) {
         for (const FontCase& font : fonts) {
@@ -384,9 +441,62 @@ protected:
         }
         if (screen == nullptr) {
             GTEST_SKIP() << "no screen " << GetParam().Screen.toStdString()
-                         << ": run as the ctest entry app.FitOnCommonScreens";
+                         << ": run as the ctest entries app.FitOnCommonScreens*";
+        }
+        // The style of the ctest entry: Fusion, Qt's Windows style, or the Adwaita style that GNOME
+        // users install.
+        const QString style = qEnvironmentVariable("KORVALINE_TEST_STYLE", QStringLiteral("Fusion"));
+        if (QApplication::style()->name().compare(style, Qt::CaseInsensitive) != 0) {
+            if (!QStyleFactory::keys().contains(style, Qt::CaseInsensitive)) {
+                GTEST_SKIP() << "no style " << style.toStdString() << " (Adwaita: Debian package adwaita-qt6)";
+            }
+            QApplication::setStyle(style);
         }
         UseFont(GetParam().Font.Family, GetParam().Font.PointSize, GetParam().Font.Package, screen);
+    }
+
+    // The client area's scroll bars that show.
+    std::vector<const QScrollBar*> ShownBars() const
+    {
+        std::vector<const QScrollBar*> bars;
+        for (const QScrollBar* bar : FForm->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly)) {
+            if (bar->isVisible()) {
+                bars.push_back(bar);
+            }
+        }
+        return bars;
+    }
+
+    // What the client area shows of the layout, in the window's coordinates.
+    QRect Visible() const
+    {
+        QRect visible = FForm->rect();
+        for (const QScrollBar* bar : ShownBars()) {
+            if (bar->orientation() == Qt::Horizontal) {
+                visible.setBottom(bar->y() - 1);
+            } else {
+                visible.setRight(bar->x() - 1);
+            }
+        }
+        return visible;
+    }
+
+    // Whether Panel1 shows anything but its white outside the picture: its placeholder caption.
+    bool BannerCaptionShows() const
+    {
+        const QImage strip = Control<QLabel>("Panel1")->grab().toImage();
+        const auto* image = Control<TImage>("Image1");
+        const QRectF picture = image->PictureRect().translated(image->pos());
+        const qreal ratio = strip.devicePixelRatio();
+        for (int y = 0; y < strip.height(); ++y) {
+            for (int x = 0; x < strip.width(); ++x) {
+                if (!picture.adjusted(-1, -1, 1, 1).contains(QPointF(x / ratio, y / ratio)) &&
+                    strip.pixelColor(x, y) != QColor(Qt::white)) {
+                    return true;
+                }
+            }
+        }
+        return false;
     }
 };
 
@@ -396,17 +506,58 @@ TEST_P(Form1ScreenTest, DesktopFontInsideTheScreenNoTextCutAndRunInReach)
     EXPECT_EQ(FForm->font().pointSizeF(), GetParam().Font.PointSize);
     ExpectOnTheScreen();
     EXPECT_THAT(CutTexts(), IsEmpty());
-    // The keyboard's focus on "Run" brings it into view where the client area scrolls.
+    const TFormLayout& layout = FForm->FormLayout();
+    // The placeholder caption stays hidden: nothing but the picture on the strip's white.
+    EXPECT_FALSE(BannerCaptionShows()) << "banner gave " << layout.BannerGiven;
+    // A scroll bar only where the layout is at least one character wider or higher than the view.
+    const int character = FForm->fontMetrics().averageCharWidth();
+    for (const QScrollBar* bar : ShownBars()) {
+        EXPECT_GE(bar->maximum(), character) << (bar->orientation() == Qt::Horizontal ? "across" : "down");
+    }
+    // The keyboard's focus brings "Run" and every other control fully into view where the client
+    // area scrolls (one wider than the view shows its start).
+    std::vector<QWidget*> controls;
+    for (QWidget* control = Control<QWidget>("Button2");;) {
+        controls.push_back(control);
+        control = control->nextInFocusChain();
+        while (!control->isVisible() || control->focusPolicy() == Qt::NoFocus || control == FForm.get()) {
+            control = control->nextInFocusChain();
+        }
+        if (control == controls.front() || controls.size() > 100) {
+            break;
+        }
+    }
+    ASSERT_TRUE(std::find(controls.begin(), controls.end(), Control<QWidget>("Button1")) != controls.end());
+    for (QWidget* control : controls) {
+        control->setFocus();
+        QApplication::processEvents();
+        QRect place(control->mapTo(FForm.get(), QPoint()), control->size());
+        if (place.width() > Visible().width()) {
+            place.setWidth(Visible().width());
+        }
+        EXPECT_TRUE(Visible().contains(place)) << control->objectName().toStdString();
+    }
     auto* run = Control<QPushButton>("Button1");
     run->setFocus();
     QApplication::processEvents();
-    const QRect place(run->mapToGlobal(QPoint()), run->size());
-    EXPECT_TRUE(FForm->screen()->availableGeometry().contains(place));
-    EXPECT_TRUE(QRect(QPoint(), FForm->size()).contains(QRect(run->mapTo(FForm.get(), QPoint()), run->size())));
-    const TFormLayout& layout = FForm->FormLayout();
-    std::cout << "[ screen   ] " << GetParam().Name << ": across " << FForm->LayoutFit().WidthFactor << ", down "
-              << FForm->LayoutFit().HeightFactor << ", banner gave " << layout.BannerGiven << ", memo gave "
-              << layout.MemoGiven << (FForm->Scrolls() ? ", scrolls" : "") << '\n';
+    EXPECT_TRUE(FForm->screen()->availableGeometry().contains(QRect(run->mapToGlobal(QPoint()), run->size())));
+    std::cout << "[ screen   ] " << QApplication::style()->name().toStdString() << ' ' << GetParam().Name << ": across "
+              << FForm->LayoutFit().WidthFactor << ", down " << FForm->LayoutFit().HeightFactor << ", banner gave "
+              << layout.BannerGiven << ", memo gave " << layout.MemoGiven << ", rows gave " << layout.HeightGiven
+              << ", width gave " << layout.WidthGiven;
+    for (const QScrollBar* bar : ShownBars()) {
+        std::cout << (bar->orientation() == Qt::Horizontal ? ", scrolls across " : ", scrolls down ") << bar->maximum();
+    }
+    std::cout << '\n';
+}
+
+// Widened past the picture, the strip shows its caption as designed, whatever it gave up.
+TEST_P(Form1ScreenTest, TheBannersCaptionShowsOnceWidenedPastThePicture)
+{
+    const int widened = 2 * (Control<TImage>("Image1")->geometry().right() + 1) + 100;
+    FForm->resize(std::max(FForm->width(), widened), FForm->height());
+    QApplication::processEvents();
+    EXPECT_TRUE(BannerCaptionShows());
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, Form1ScreenTest, testing::ValuesIn(ScreenCases()), testsupport::RowName());

@@ -1216,6 +1216,30 @@ TEST_F(Form1Test, AWindowLowerThanTheLayoutShrinksTheMemoThenScrolls)
     EXPECT_TRUE(QRect(0, 0, Form.width(), Form.height()).contains(Run)) << Run.y();
 }
 
+TEST_F(Form1Test, ANarrowerWindowGivesUpWidthBeforeItScrolls)
+{
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+    const QRect Edit5 = Control<QWidget>("Edit5")->geometry();
+    const int Edit1 = Control<QWidget>("Edit1")->width();
+    const int Room = Form.FormLayout().WidthRoom;
+    ASSERT_GT(Room, 20);
+    Form.resize(Form.width() - Room, Form.height());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Form.Scrolls());
+    // The MAC text's box keeps its width and moves left; Edit1 narrows; the right edges stay in line.
+    EXPECT_EQ(Control<QWidget>("Edit5")->width(), Edit5.width());
+    EXPECT_LT(Control<QWidget>("Edit5")->x(), Edit5.x());
+    EXPECT_LT(Control<QWidget>("Edit1")->width(), Edit1);
+    for (const char* Name : {"Edit2", "edcode", "gbscenes", "Memo1", "Button1"}) {
+        EXPECT_NEAR(Control<QWidget>(Name)->geometry().right(), Control<QWidget>("Edit1")->geometry().right(), 1)
+            << Name;
+    }
+    Form.resize(Form.width() - 1, Form.height());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Form.Scrolls());
+}
+
 // Runs with QT_SCALE_FACTOR=1.25, as the ctest entry app.ClientAreaAtScaleFactor125.
 TEST(Form1ScaleTest, ClientAreaIs954x819DevicePixelsAtScaleFactor125)
 {

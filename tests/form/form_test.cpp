@@ -3,6 +3,7 @@
 
 #include "form.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -215,6 +216,25 @@ const FitCase kFitCases[] = {
     {"BothAxesAtTheMonitorsFactor", 140, 16, 0.8, {152 / (138 * 0.8), 28 / (24 * 0.8)}},
 };
 
+// The style's least heights count as they are, without the allowance: a check box that asks for
+// its 24 pixels fits the room of 24 as drawn; an edit that asks for 36 grows the height by 36 / 28.
+TEST(FormFitTest, TheStylesLeastHeightsGrowTheHeightWithoutAnAllowance)
+{
+    const auto fitWith = [](double checkBox, double edit) {
+        return FitLayout(
+            [&](const TFitText& text) {
+                TTextExtent extent{10, 10, 0, 0};
+                extent.StyleHeight = text.Chrome == tcCheckBox ? checkBox : text.Chrome == tcEdit ? edit : 0;
+                return extent;
+            },
+            1.0);
+    };
+    EXPECT_EQ(fitWith(24, 28), (TLayoutFit{1.0, 1.0}));
+    EXPECT_NEAR(fitWith(24, 36).HeightFactor, 36.0 / 28, 1e-9);
+    EXPECT_NEAR(fitWith(30, 28).HeightFactor, 30.0 / 24, 1e-9);
+    EXPECT_EQ(fitWith(30, 28).WidthFactor, 1.0);
+}
+
 class FitLayoutTest : public testing::TestWithParam<FitCase>
 {
 };
@@ -269,24 +289,36 @@ TEST(FormArrangeTest, TheDesignsOwnCaseIsTheTable)
 }
 
 // The layout at 96 ppi grown 1.4 times across and 1.1 down (client 1068 x 721, frame 16 x 39), on
-// screens of decreasing height: the banner strip gives up height first, then the memo, and only
-// then does the client area scroll.
+// screens of decreasing height: the banner strip gives up height first, then the memo, then the
+// rooms between the rows (28 pixels), and only then does the client area scroll.
+// Across, every band of rows gives up 41 pixels at most before the client area scrolls across (the
+// address row's spare room: 14, 8 and 15 pixels, and the right margin's 4; the group boxes' band
+// as much).
 struct ArrangeCase
 {
     const char* Name;
     TSize Available;
     int BannerGiven;
     int MemoGiven;
+    int WidthGiven;
+    int HeightGiven;
     TSize Window;
     bool Scrolls;
 };
 
 const ArrangeCase kArrangeCases[] = {
-    {"Fits", {1920, 1080}, 0, 0, {1084, 760}, false},
-    {"BannerGivesSome", {1920, 740}, 20, 0, {1084, 740}, false},
-    {"BannerDownToItsStrip", {1920, 660}, 92, 8, {1084, 660}, false},
-    {"MemoDownToFourLines", {1920, 600}, 92, 62, {1101, 600}, true},
-    {"TooNarrowScrollsAcross", {1000, 1080}, 0, 0, {1000, 777}, true},
+    {"Fits", {1920, 1080}, 0, 0, 0, 0, {1084, 760}, false},
+    {"BannerGivesSome", {1920, 740}, 20, 0, 0, 0, {1084, 740}, false},
+    {"BannerDownToItsStrip", {1920, 660}, 92, 8, 0, 0, {1084, 660}, false},
+    {"MemoDownToFourLines", {1920, 606}, 92, 62, 0, 0, {1084, 606}, false},
+    {"TheBottomMarginGivesSome", {1920, 600}, 92, 62, 0, 6, {1084, 600}, false},
+    {"EveryRoomBetweenTheRows", {1920, 578}, 92, 62, 0, 28, {1084, 578}, false},
+    {"ScrollsDown", {1920, 570}, 92, 62, 0, 28, {1101, 570}, true},
+    {"NarrowerGivesUpWidth", {1070, 1080}, 0, 0, 14, 0, {1070, 760}, false},
+    {"AllTheRoomAcrossInsteadOfAFewPixels", {1043, 1080}, 0, 0, 41, 0, {1043, 760}, false},
+    {"OnePixelMoreScrollsAcross", {1042, 1080}, 0, 0, 41, 0, {1042, 777}, true},
+    {"TheVerticalBarsWidthFromTheRoomAcross", {1090, 570}, 92, 62, 11, 28, {1090, 570}, true},
+    {"TooNarrowScrollsAcross", {1000, 1080}, 0, 0, 41, 0, {1000, 777}, true},
 };
 
 class FormArrangeTest : public testing::TestWithParam<ArrangeCase>
@@ -297,10 +329,14 @@ TEST_P(FormArrangeTest, ElasticPartsGiveUpHeightBeforeTheWindowScrolls)
 {
     const ArrangeCase& row = GetParam();
     const TFormLayout layout = ArrangeForm(0.8, {1.4, 1.1}, 15, 4, Screen(row.Available.Width, row.Available.Height));
-    EXPECT_EQ(layout.Content.Width, 1068);
+    EXPECT_EQ(layout.WidthRoom, 41);
+    EXPECT_EQ(layout.WidthGiven, row.WidthGiven);
+    EXPECT_EQ(layout.Content.Width, 1068 - row.WidthGiven);
+    EXPECT_EQ(layout.Least.Width, 1068 - 41);
     EXPECT_EQ(layout.BannerGiven, row.BannerGiven);
     EXPECT_EQ(layout.MemoGiven, row.MemoGiven);
-    EXPECT_EQ(layout.Content.Height, 721 - row.BannerGiven - row.MemoGiven);
+    EXPECT_EQ(layout.HeightGiven, row.HeightGiven);
+    EXPECT_EQ(layout.Content.Height, 721 - row.BannerGiven - row.MemoGiven - row.HeightGiven);
     EXPECT_EQ(layout.MemoLeastHeight, 64); // four lines of 15 and the frame
     EXPECT_EQ((TSize{layout.Window.Width, layout.Window.Height}), row.Window);
     EXPECT_EQ(layout.Scrolls, row.Scrolls);
@@ -317,15 +353,47 @@ TEST_P(FormArrangeTest, ElasticPartsGiveUpHeightBeforeTheWindowScrolls)
     const TRect memo = PlaceOf(layout, Control("Memo1"), area.Extent);
     const TRect run = PlaceOf(layout, Control("Button1"), area.Extent);
     EXPECT_GE(memo.Height, layout.MemoLeastHeight);
-    EXPECT_EQ(run.Top, memo.Bottom() + Scaled(6, 0.88));
+    EXPECT_EQ(run.Top, memo.Bottom() + Scaled(6, 0.88) - std::clamp(row.HeightGiven - 7, 0, 3));
     EXPECT_EQ(run.Right(), memo.Right());
-    EXPECT_LE(run.Bottom() + Scaled(12, 0.88), area.Extent.Height + 1);
+    EXPECT_LE(run.Bottom() + Scaled(12, 0.88) - std::min(row.HeightGiven, 7), area.Extent.Height + 1);
     // Image1 keeps its place in the banner strip and gives up what the strip gave up.
     const TRect banner = PlaceOf(layout, Control("Panel1"), area.Extent);
     const TRect image = PlaceOf(layout, Control("Image1"), area.Extent);
     EXPECT_EQ(banner.Height, Scaled(152, 0.88) - row.BannerGiven);
     EXPECT_EQ(banner.Height - image.Height, Scaled(152, 0.88) - Scaled(145, 0.88));
-    EXPECT_EQ(PlaceOf(layout, Control("Button2"), area.Extent).Top, Scaled(163, 0.88) - row.BannerGiven);
+    // The rooms between the rows give the lowest first: 7 below "Run", 3 above it, 2 above the
+    // memo, then 5 each above the address row and between the file rows, 6 below the banner.
+    EXPECT_EQ(PlaceOf(layout, Control("Button2"), area.Extent).Top,
+              Scaled(163, 0.88) - row.BannerGiven - std::max(0, row.HeightGiven - 22));
+    EXPECT_EQ(PlaceOf(layout, Control("gbbroadcast"), area.Extent).Top,
+              Scaled(282, 0.88) - row.BannerGiven - std::max(0, row.HeightGiven - 12));
+    EXPECT_EQ(PlaceOf(layout, Control("gbbroadcast"), area.Extent).Height, Scaled(168, 0.88));
+    EXPECT_EQ(PlaceOf(layout, Control("Edit2"), area.Extent).Height, Scaled(28, 0.88));
+    // Across, what the rooms gave up (the margin's 4 first): the rows' right edges stay in line,
+    // the controls that span no room keep their widths, and nothing runs into its neighbour.
+    const int given = std::clamp(1068 - area.Extent.Width, 0, 41);
+    const int inside = given - std::min(given, 4);
+    EXPECT_GE(area.Extent.Width, layout.Least.Width);
+    const auto place = [&](std::string_view name) { return PlaceOf(layout, Control(name), area.Extent); };
+    for (std::string_view name : {"Edit1", "Edit2", "edcode", "gbdevices", "gbscenes", "Memo1", "Button1"}) {
+        EXPECT_NEAR(place(name).Right(), Scaled(940, 1.12) - inside, 1) << name;
+    }
+    for (std::string_view name : {"Button2", "edip1", "edip4", "Edit4", "Edit5", "ComboBox1", "edcode", "Button1"}) {
+        EXPECT_EQ(place(name).Width, Scaled(Control(name).Bounds.Width, 1.12)) << name;
+    }
+    EXPECT_EQ(banner.Width, Scaled(960, 1.12) - given);
+    const std::string_view addressRow[] = {"edip4",  "Label3",    "Edit4",  "Edit5",
+                                           "Label5", "ComboBox1", "Label8", "edcode"};
+    for (std::size_t index = 1; index < std::size(addressRow); ++index) {
+        EXPECT_LE(place(addressRow[index - 1]).Right(), place(addressRow[index]).Left) << addressRow[index];
+    }
+    EXPECT_LT(place("gbbroadcast").Right(), place("gbdevices").Left);
+    for (std::string_view box : {"gbbroadcast", "gbdevices"}) {
+        // The check group inside its frame, with a margin.
+        const TRect group =
+            PlaceOf(layout, Control(box == "gbbroadcast" ? "ckgimportbroadcast" : "ckgimportdevices"), area.Extent);
+        EXPECT_LT(group.Right(), place(box).Width - Scaled(kGroupClientLeft, 1.12)) << box;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, FormArrangeTest, testing::ValuesIn(kArrangeCases), testsupport::RowName());
@@ -353,10 +421,76 @@ TEST(FormArrangeTest, ResizingGivesTheMemoTheNewSizeAndRunFollowsIt)
     EXPECT_EQ(PlaceOf(layout, Control("Memo1"), lower.Extent).Height, 93);
     const TClientArea least = ArrangeClient(layout, {kClientWidth, 600}, kScrollBar);
     EXPECT_TRUE(least.VerticalBar);
-    EXPECT_TRUE(least.HorizontalBar); // the vertical bar takes width from the layout's
-    EXPECT_EQ(least.Visible, (TSize{kClientWidth - 17, 600 - 17}));
-    EXPECT_EQ(least.Extent, (TSize{kClientWidth, kClientHeight - (143 - 68)}));
+    // The vertical bar's 17 pixels come from the rooms across (36 at the most): no bar across.
+    EXPECT_EQ(layout.Least.Width, kClientWidth - 36);
+    EXPECT_FALSE(least.HorizontalBar);
+    EXPECT_EQ(least.Visible, (TSize{kClientWidth - 17, 600}));
+    EXPECT_EQ(least.Extent, (TSize{kClientWidth - 17, kClientHeight - (143 - 68)}));
     EXPECT_EQ(PlaceOf(layout, Control("Memo1"), least.Extent).Height, 68);
+    // The memo narrower by what its inside gave after the margin's 4, "Run" still at its right.
+    EXPECT_EQ(PlaceOf(layout, Control("Memo1"), least.Extent).Width, 930 - 13);
+    EXPECT_EQ(PlaceOf(layout, Control("Button1"), least.Extent).Right(), 940 - 13);
+    EXPECT_EQ(PlaceOf(layout, Control("Button1"), least.Extent).Width, 94);
+    // Narrower than the least, it scrolls across.
+    EXPECT_TRUE(ArrangeClient(layout, {kClientWidth - 37, kClientHeight}, kScrollBar).HorizontalBar);
+    // A narrower window than the layout gives up width before it scrolls.
+    const TClientArea narrow = ArrangeClient(layout, {kClientWidth - 12, kClientHeight}, kScrollBar);
+    EXPECT_FALSE(narrow.HorizontalBar);
+    EXPECT_EQ(PlaceOf(layout, Control("Edit1"), narrow.Extent).Width, 800 - 8);
+}
+
+// The rooms across hold no edge of a control of their band: a control lies left of a room, right
+// of it, or across it, and keeps its own width unless it lies across. Every control of the client
+// area lies in a band.
+TEST(FormArrangeTest, TheRoomsAcrossCutThroughNoControl)
+{
+    for (const TElasticRoom& room : kElasticRooms) {
+        EXPECT_LT(room.Least, room.Right - room.Left);
+        for (const TControlInfo& control : kControls) {
+            if (control.Parent.empty() && control.Bounds.Top >= room.Top && control.Bounds.Top < room.Bottom) {
+                for (int edge : {control.Bounds.Left, control.Bounds.Right()}) {
+                    EXPECT_FALSE(edge > room.Left && edge < room.Right) << control.Name << " at " << edge;
+                }
+            }
+        }
+    }
+    for (const TControlInfo& control : kControls) {
+        if (control.Parent.empty()) {
+            EXPECT_TRUE(std::any_of(std::begin(kElasticRooms), std::end(kElasticRooms), [&](const TElasticRoom& room) {
+                return control.Bounds.Top >= room.Top && control.Bounds.Top < room.Bottom;
+            })) << control.Name;
+        }
+    }
+}
+
+TEST(FormArrangeTest, TheRoomsBetweenTheRowsCutThroughNoControl)
+{
+    for (const TElasticRoomDown& room : kElasticRoomsDown) {
+        EXPECT_LT(room.Least, room.Bottom - room.Top);
+        for (const TControlInfo& control : kControls) {
+            if (control.Parent.empty()) {
+                for (int edge : {control.Bounds.Top, control.Bounds.Bottom()}) {
+                    EXPECT_FALSE(edge > room.Top && edge < room.Bottom) << control.Name << " at " << edge;
+                }
+            }
+        }
+    }
+}
+
+// The placeholder caption stays behind the picture's designed place while the banner gave up
+// height; as designed, it shows once the window is widened past the picture.
+TEST(FormArrangeTest, TheBannersCaptionShowsOnlyPastThePicturesDesignedPlace)
+{
+    const TFormLayout full = ArrangeForm(1.0, {}, 16, 4, Screen(1920, 1080));
+    ASSERT_EQ(full.BannerGiven, 0);
+    EXPECT_TRUE(BannerCaptionShown(full, full.Content, 50));
+    const TFormLayout low = ArrangeForm(1.0, {}, 16, 4, Screen(1920, 800));
+    ASSERT_GT(low.BannerGiven, 0);
+    EXPECT_FALSE(BannerCaptionShown(low, low.Content, 50));
+    // The strip's centre must move 50 / 2 past the picture's right edge at 672.
+    const int past = 2 * 672 + 50 - 960;
+    EXPECT_FALSE(BannerCaptionShown(low, {low.Content.Width + past - 1, low.Content.Height}, 50));
+    EXPECT_TRUE(BannerCaptionShown(low, {low.Content.Width + past, low.Content.Height}, 50));
 }
 
 // A window of plain values, as the handlers see the controls.

@@ -21,6 +21,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -1399,22 +1400,85 @@ TEST_F(Form1Test, AWindowLowerThanTheLayoutShrinksTheMemoThenScrollsAndTabBrings
     EXPECT_LE(run.bottom, client.bottom);
 }
 
+// The desktop's message font set to another face at 9 points for as long as it lives: Noto Sans,
+// wider than wine's own, as Segoe UI of Windows 10 and 11 is.
+class TDesktopFontFace
+{
+public:
+    explicit TDesktopFontFace(const wchar_t* face)
+    {
+        FSaved.cbSize = sizeof(FSaved);
+        SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(FSaved), &FSaved, 0);
+        NONCLIENTMETRICSW wider = FSaved;
+        wcsncpy(wider.lfMessageFont.lfFaceName, face, LF_FACESIZE - 1);
+        wider.lfMessageFont.lfHeight = -12; // 9 points at 96 ppi
+        SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof(wider), &wider, 0);
+    }
+    ~TDesktopFontFace() { SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof(FSaved), &FSaved, 0); }
+    TDesktopFontFace(const TDesktopFontFace&) = delete;
+    TDesktopFontFace& operator=(const TDesktopFontFace&) = delete;
+
+private:
+    NONCLIENTMETRICSW FSaved{};
+};
+
+TEST_F(Form1Test, ANarrowerWindowGivesUpWidthBeforeItScrolls)
+{
+    const RECT edit5 = Place(Handle("Edit5"));
+    const RECT edit1 = Place(Handle("Edit1"));
+    const int room = Form.FormLayout().WidthRoom;
+    ASSERT_GT(room, 20);
+    RECT frame;
+    GetWindowRect(Form.Handle(), &frame);
+    SetWindowPos(Form.Handle(), nullptr, 0, 0, frame.right - frame.left - room, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_FALSE(Form.Scrolls());
+    // The MAC text's box keeps its width and moves left; Edit1 narrows; the right edges stay in line.
+    const RECT narrower = Place(Handle("Edit5"));
+    EXPECT_EQ(narrower.right - narrower.left, edit5.right - edit5.left);
+    EXPECT_LT(narrower.left, edit5.left);
+    EXPECT_LT(Place(Handle("Edit1")).right, edit1.right);
+    for (const char* name : {"Edit2", "edcode", "gbscenes", "Memo1", "Button1"}) {
+        EXPECT_NEAR(Place(Handle(name)).right, Place(Handle("Edit1")).right, 1) << name;
+    }
+    SetWindowPos(Form.Handle(), nullptr, 0, 0, frame.right - frame.left - room - 1, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_TRUE(Form.Scrolls());
+}
+
 // The screens that laptops and desktops ship with, as their work area (no task bar) and
-// resolution, with wine's default font: the window keeps the font at its size, lies inside the
-// work area (scrolling where it must), cuts no text, and Tab brings "Run" into view.
+// resolution, with wine's default font and a wider one: the window keeps the font at its size,
+// lies inside the work area (scrolling where it must, and then only for a character or more),
+// cuts no text, hides the banner's placeholder caption, and the keyboard brings "Run" and every
+// other control fully into view.
 struct ScreenCase
 {
     std::string Name;
     int Width;
     int Height;
     UINT Dpi;
+    const wchar_t* Face; // none: wine's own
 };
 
-const ScreenCase kScreenCases[] = {
-    {"1366x768at100", 1366, 768, 96},    {"1366x768at125", 1366, 768, 120},   {"1920x1080at100", 1920, 1080, 96},
-    {"1920x1080at125", 1920, 1080, 120}, {"1920x1080at150", 1920, 1080, 144}, {"1920x1080at200", 1920, 1080, 192},
-    {"1920x1200at200", 1920, 1200, 192}, {"2560x1440at150", 2560, 1440, 144},
-};
+std::vector<ScreenCase> ScreenCases()
+{
+    const ScreenCase screens[] = {
+        {"1366x768at100", 1366, 768, 96, nullptr},    {"1366x768at125", 1366, 768, 120, nullptr},
+        {"1920x1080at100", 1920, 1080, 96, nullptr},  {"1920x1080at125", 1920, 1080, 120, nullptr},
+        {"1920x1080at150", 1920, 1080, 144, nullptr}, {"1920x1080at200", 1920, 1080, 192, nullptr},
+        {"1920x1200at200", 1920, 1200, 192, nullptr}, {"2560x1440at150", 2560, 1440, 144, nullptr},
+        {"3840x2160at150", 3840, 2160, 144, nullptr}, {"3840x2160at200", 3840, 2160, 192, nullptr},
+    };
+    std::vector<ScreenCase> cases;
+    for (const wchar_t* face : {static_cast<const wchar_t*>(nullptr), L"Noto Sans"}) {
+        for (ScreenCase row : screens) {
+            row.Face = face;
+            row.Name += face == nullptr ? "_WineFont" : "_NotoSans9";
+            cases.push_back(row);
+        }
+    }
+    return cases;
+}
 
 class Form1ScreenTest : public Form1Test, public testing::WithParamInterface<ScreenCase>
 {
@@ -1423,6 +1487,23 @@ class Form1ScreenTest : public Form1Test, public testing::WithParamInterface<Scr
 TEST_P(Form1ScreenTest, DesktopFontInsideTheWorkAreaNoTextCutAndRunInReach)
 {
     const ScreenCase& row = GetParam();
+    std::unique_ptr<TDesktopFontFace> face;
+    if (row.Face != nullptr) {
+        face = std::make_unique<TDesktopFontFace>(row.Face);
+        LOGFONTW wanted{};
+        wcsncpy(wanted.lfFaceName, row.Face, LF_FACESIZE - 1);
+        HFONT probe = CreateFontIndirectW(&wanted);
+        HDC dc = GetDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, probe);
+        wchar_t got[LF_FACESIZE] = {};
+        GetTextFaceW(dc, LF_FACESIZE, got);
+        SelectObject(dc, old);
+        ReleaseDC(nullptr, dc);
+        DeleteObject(probe);
+        if (std::wstring_view(got) != row.Face) {
+            GTEST_SKIP() << "wine finds no Noto Sans (Debian package fonts-noto-core)";
+        }
+    }
     const RECT workArea{0, 0, row.Width, row.Height};
     Form.FitToScreen(row.Dpi, workArea);
     // The font is the desktop's own at this resolution.
@@ -1439,6 +1520,38 @@ TEST_P(Form1ScreenTest, DesktopFontInsideTheWorkAreaNoTextCutAndRunInReach)
     EXPECT_LE(window.right, row.Width) << PlaceText(window);
     EXPECT_LE(window.bottom, row.Height) << PlaceText(window);
     EXPECT_EQ(CutTexts(Form), std::vector<std::string>{});
+    const TFormLayout& layout = Form.FormLayout();
+    // The system's least heights: the buttons' and check boxes' ideal sizes, the drop-down's field.
+    for (const char* name : {"Button1", "Button2", "ckbroadcast", "ckscenes"}) {
+        SIZE ideal{};
+        SendMessageW(Handle(name), BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal));
+        const RECT place = Place(Handle(name));
+        EXPECT_GE(place.bottom - place.top, ideal.cy) << name;
+    }
+    // The placeholder caption is hidden while the banner gave up height.
+    EXPECT_EQ(Form.CaptionShown(), layout.BannerGiven == 0);
+    // A scroll bar only for a character's width or more.
+    HDC dc = GetDC(Handle("Edit1"));
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(Handle("Edit1"), WM_GETFONT, 0, 0)));
+    TEXTMETRICW text{};
+    GetTextMetricsW(dc, &text);
+    SelectObject(dc, old);
+    ReleaseDC(Handle("Edit1"), dc);
+    std::string bars;
+    for (const auto& [bar, style, name] :
+         {std::tuple{SB_HORZ, WS_HSCROLL, "across"}, std::tuple{SB_VERT, WS_VSCROLL, "down"}}) {
+        if ((Style(Form.Handle()) & style) == 0) {
+            continue;
+        }
+        SCROLLINFO info{};
+        info.cbSize = sizeof(info);
+        info.fMask = SIF_RANGE | SIF_PAGE;
+        GetScrollInfo(Form.Handle(), bar, &info);
+        const int overflow = info.nMax + 1 - static_cast<int>(info.nPage);
+        EXPECT_GE(overflow, text.tmAveCharWidth) << name;
+        bars += std::string(", scrolls ") + name + ' ' + std::to_string(overflow);
+    }
+    // Tab from the memo to "Run", and then round every control: each comes fully into view.
     SetFocus(Handle("Memo1"));
     SendMessageW(Form.Handle(), WM_NEXTDLGCTL, 0, 0);
     ASSERT_EQ(GetFocus(), Handle("Button1"));
@@ -1447,13 +1560,57 @@ TEST_P(Form1ScreenTest, DesktopFontInsideTheWorkAreaNoTextCutAndRunInReach)
     const RECT run = Place(Handle("Button1"));
     EXPECT_TRUE(run.left >= 0 && run.top >= 0 && run.right <= client.right && run.bottom <= client.bottom)
         << PlaceText(run);
-    const TFormLayout& layout = Form.FormLayout();
-    std::printf("[ screen   ] %s: across %g, down %g, banner gave %d, memo gave %d%s\n", row.Name.c_str(),
-                Form.LayoutFit().WidthFactor, Form.LayoutFit().HeightFactor, layout.BannerGiven, layout.MemoGiven,
-                Form.Scrolls() ? ", scrolls" : "");
+    for (int step = 0; step < 60; ++step) {
+        SendMessageW(Form.Handle(), WM_NEXTDLGCTL, 0, 0);
+        const HWND focus = GetFocus();
+        RECT place;
+        GetWindowRect(focus, &place);
+        MapWindowPoints(HWND_DESKTOP, Form.Handle(), reinterpret_cast<POINT*>(&place), 2);
+        if (GetAncestor(focus, GA_PARENT) != Form.Handle() || focus == Handle("ComboBox1")) {
+            // A check group's item, or the combo box's own field: inside the control's own place.
+            if (focus == Handle("ComboBox1") || GetAncestor(focus, GA_PARENT) == Handle("ComboBox1")) {
+                GetWindowRect(Handle("ComboBox1"), &place);
+                MapWindowPoints(HWND_DESKTOP, Form.Handle(), reinterpret_cast<POINT*>(&place), 2);
+                place.bottom = place.top + (Place(Handle("Edit4")).bottom - Place(Handle("Edit4")).top);
+            }
+        }
+        const int width = std::min<int>(place.right - place.left, client.right);
+        EXPECT_TRUE(place.left >= 0 && place.top >= 0 && place.left + width <= client.right &&
+                    place.bottom <= client.bottom)
+            << ControlName(Form, focus) << ' ' << PlaceText(place);
+        if (focus == Handle("Button1")) {
+            break;
+        }
+    }
+    std::printf("[ screen   ] %s: across %g, down %g, banner gave %d, memo gave %d, rows gave %d, width gave %d%s\n",
+                row.Name.c_str(), Form.LayoutFit().WidthFactor, Form.LayoutFit().HeightFactor, layout.BannerGiven,
+                layout.MemoGiven, layout.HeightGiven, layout.WidthGiven, bars.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, Form1ScreenTest, testing::ValuesIn(kScreenCases), testsupport::RowName());
+INSTANTIATE_TEST_SUITE_P(Screens, Form1ScreenTest, testing::ValuesIn(ScreenCases()), testsupport::RowName());
+
+// The banner strip gave up height on a low screen: its placeholder caption stays hidden until the
+// window is widened past the picture's designed place, and shows then as designed.
+TEST_F(Form1Test, TheBannersCaptionShowsOnlyOnceWidenedPastThePicture)
+{
+    const RECT workArea{0, 0, 1366, 768};
+    Form.FitToScreen(120, workArea);
+    ASSERT_GT(Form.FormLayout().BannerGiven, 0);
+    EXPECT_FALSE(Form.CaptionShown());
+    const RECT picture = Place(Handle("Image1"));
+    RECT frame;
+    GetWindowRect(Form.Handle(), &frame);
+    RECT client;
+    GetClientRect(Form.Handle(), &client);
+    // The picture's designed right edge (the lowered picture ends left of it); the caption, centred
+    // in the strip, clears it once the client area is twice as wide and some.
+    const int designedRight = Scaled(672, Form.FormLayout().ScaleX);
+    ASSERT_GE(designedRight, picture.right);
+    const int wider = 2 * designedRight + 200 - client.right;
+    SetWindowPos(Form.Handle(), nullptr, 0, 0, frame.right - frame.left + wider, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_TRUE(Form.CaptionShown());
+}
 
 // The width of an icon's image, or 0.
 int IconWidth(HICON icon)
