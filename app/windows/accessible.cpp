@@ -23,7 +23,10 @@ bool IsSelf(const VARIANT& child)
 class TNamedObject : public TAccessibleObject
 {
 public:
-    TNamedObject(IAccessible* standard, const TAccessibleFacts& facts) : TAccessibleObject(standard), FFacts(facts) {}
+    TNamedObject(IAccessible* standard, const TAccessibleFacts& facts, HWND window)
+        : TAccessibleObject(standard), FFacts(facts), FWindow(window)
+    {
+    }
 
 protected:
     std::optional<std::wstring> Name() const override { return FFacts.Name; }
@@ -32,9 +35,19 @@ protected:
         return FFacts.Description.empty() ? std::nullopt : std::optional(FFacts.Description);
     }
     std::optional<LONG> Role() const override { return FFacts.Role; }
+    std::optional<std::wstring> Value() const override
+    {
+        if (!FFacts.TextIsValue || !IsWindow(FWindow)) {
+            return std::nullopt;
+        }
+        std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(FWindow)) + 1, L'\0');
+        text.resize(static_cast<std::size_t>(GetWindowTextW(FWindow, text.data(), static_cast<int>(text.size()))));
+        return text;
+    }
 
 private:
     const TAccessibleFacts FFacts;
+    HWND FWindow;
 };
 
 LRESULT CALLBACK FactsProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/, DWORD_PTR data)
@@ -46,7 +59,7 @@ LRESULT CALLBACK FactsProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
             if (IAccessible* standard = StandardAccessible(window)) {
                 // The object keeps its own copy of the facts: a client may hold it after the window
                 // is gone.
-                auto* object = new TNamedObject(standard, *facts);
+                auto* object = new TNamedObject(standard, *facts, window);
                 const LRESULT result = LresultFromObject(kIidAccessible, wParam, object);
                 object->Release();
                 return result;
@@ -73,8 +86,7 @@ void Annotate(HWND control, const TAccessibleFacts& facts)
                                 reinterpret_cast<void**>(&services)))) {
         return;
     }
-    services->SetHwndPropStr(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, kPropIdName,
-                             facts.Name.c_str());
+    services->SetHwndPropStr(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, kPropIdName, facts.Name.c_str());
     if (!facts.Description.empty()) {
         services->SetHwndPropStr(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, kPropIdDescription,
                                  facts.Description.c_str());
@@ -125,7 +137,8 @@ HRESULT STDMETHODCALLTYPE TAccessibleObject::QueryInterface(REFIID iid, void** o
         return E_POINTER;
     }
     *object = nullptr;
-    if (IsEqualIID(iid, __uuidof(IUnknown)) || IsEqualIID(iid, __uuidof(IDispatch)) || IsEqualIID(iid, kIidAccessible)) {
+    if (IsEqualIID(iid, __uuidof(IUnknown)) || IsEqualIID(iid, __uuidof(IDispatch)) ||
+        IsEqualIID(iid, kIidAccessible)) {
         *object = static_cast<IAccessible*>(this);
         AddRef();
         return S_OK;

@@ -22,6 +22,8 @@ struct TAccessibleFacts
     std::wstring Name;
     std::wstring Description;
     std::optional<LONG> Role;
+    // The window's text is the value (a drop-down's field), where the system's object gives none.
+    bool TextIsValue = false;
 };
 
 // The base of a control's MSAA object: the system's standard object of the window, with the
@@ -43,8 +45,7 @@ public:
     // IDispatch
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override;
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale,
-                                            DISPID* ids) override;
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) override;
     HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID iid, LCID locale, WORD flags, DISPPARAMS* parameters,
                                      VARIANT* result, EXCEPINFO* exception, UINT* argument) override;
     // IAccessible

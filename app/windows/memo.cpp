@@ -765,8 +765,8 @@ void TMemoBox::ShowMenu(LPARAM screenPoint)
     AppendMenuW(menu, state(selected && writable), mcDelete, kMenuDelete);
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu, state(!(FAnchor == 0 && FCaret == FText.size()) && !FText.empty()), mcSelectAll, kMenuSelectAll);
-    const auto command = static_cast<UINT>(
-        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, point.x, point.y, 0, FWindow, nullptr));
+    const auto command =
+        static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, point.x, point.y, 0, FWindow, nullptr));
     DestroyMenu(menu);
     switch (command) {
     case mcCut:

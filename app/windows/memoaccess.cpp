@@ -239,8 +239,7 @@ public:
         if (memo == nullptr) {
             return kUiaElementNotAvailable;
         }
-        return UiaCore().HostProviderFromHwnd != nullptr ? UiaCore().HostProviderFromHwnd(memo->Window(), host)
-                                                         : S_OK;
+        return UiaCore().HostProviderFromHwnd != nullptr ? UiaCore().HostProviderFromHwnd(memo->Window(), host) : S_OK;
     }
 
     // ITextProvider

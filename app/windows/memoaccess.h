@@ -66,7 +66,8 @@ ITextProvider : public IUnknown
 {
     virtual HRESULT STDMETHODCALLTYPE GetSelection(SAFEARRAY * *ranges) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetVisibleRanges(SAFEARRAY * *ranges) = 0;
-    virtual HRESULT STDMETHODCALLTYPE RangeFromChild(IRawElementProviderSimple * child, ITextRangeProvider * *range) = 0;
+    virtual HRESULT STDMETHODCALLTYPE RangeFromChild(IRawElementProviderSimple * child,
+                                                     ITextRangeProvider * *range) = 0;
     virtual HRESULT STDMETHODCALLTYPE RangeFromPoint(TUiaPoint point, ITextRangeProvider * *range) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_DocumentRange(ITextRangeProvider * *range) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_SupportedTextSelection(int* selection) = 0;
@@ -81,9 +82,9 @@ ITextRangeProvider : public IUnknown
                                                        int* order) = 0;
     virtual HRESULT STDMETHODCALLTYPE ExpandToEnclosingUnit(int unit) = 0;
     virtual HRESULT STDMETHODCALLTYPE FindAttribute(TEXTATTRIBUTEID attribute, VARIANT value, BOOL backward,
-                                                    ITextRangeProvider** range) = 0;
+                                                    ITextRangeProvider * *range) = 0;
     virtual HRESULT STDMETHODCALLTYPE FindText(BSTR text, BOOL backward, BOOL ignoreCase,
-                                               ITextRangeProvider** range) = 0;
+                                               ITextRangeProvider * *range) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetAttributeValue(TEXTATTRIBUTEID attribute, VARIANT * value) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetBoundingRectangles(SAFEARRAY * *rectangles) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetEnclosingElement(IRawElementProviderSimple * *element) = 0;

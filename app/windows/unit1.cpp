@@ -169,11 +169,15 @@ void TForm1::CreateControls()
 
 void TForm1::DescribeControls()
 {
+    std::vector<std::string_view> placed;
     for (const TAccessibleInfo& info : kAccessibleNames) {
         const HWND control = Find(info.Control).Handle;
         // Each label directly before the control it names in the window's order, where the
         // system's proxies look for an edit's name; labels take no focus, so the tab order stays.
-        if (!info.LabelledBy.empty() && Find(info.LabelledBy).Layout->Kind == ctLabel) {
+        // A label that names a row of controls (the octet boxes) stands before the first.
+        if (!info.LabelledBy.empty() && Find(info.LabelledBy).Layout->Kind == ctLabel &&
+            std::find(placed.begin(), placed.end(), info.LabelledBy) == placed.end()) {
+            placed.push_back(info.LabelledBy);
             const HWND label = Find(info.LabelledBy).Handle;
             const HWND before = GetWindow(control, GW_HWNDPREV);
             if (before != label) {
@@ -187,15 +191,23 @@ void TForm1::DescribeControls()
             continue;
         }
         TAccessibleFacts facts{name, WideFromUtf8(info.Description), std::nullopt};
-        if (Find(info.Control).Layout->Kind == ctPicture) {
+        // The roles the system's proxies give these kinds of control, for the systems whose
+        // proxies know none of them.
+        const TControlKind kind = Find(info.Control).Layout->Kind;
+        if (kind == ctPicture) {
             facts.Role = ROLE_SYSTEM_GRAPHIC;
+        } else if (IsGroupBoxKind(kind)) {
+            facts.Role = ROLE_SYSTEM_GROUPING;
+        } else if (kind == ctComboBox) {
+            facts.Role = ROLE_SYSTEM_COMBOBOX;
+            facts.TextIsValue = true;
         }
-        if (Find(info.Control).Layout->Kind == ctComboBox) {
+        if (kind == ctComboBox) {
             // The focus is in the drop-down's field, which a screen reader names too.
             COMBOBOXINFO combo{};
             combo.cbSize = sizeof(combo);
             if (GetComboBoxInfo(control, &combo) && combo.hwndItem != nullptr) {
-                SetAccessibleFacts(combo.hwndItem, facts);
+                SetAccessibleFacts(combo.hwndItem, {facts.Name, facts.Description, std::nullopt});
             }
         }
         SetAccessibleFacts(control, std::move(facts));
