@@ -22,6 +22,8 @@
 
 #include <windows.h>
 
+#include <unknwn.h>
+
 #include <climits>
 #include <cstddef>
 #include <string>

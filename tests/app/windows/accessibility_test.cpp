@@ -126,6 +126,16 @@ private:
     BYTE FSaved[256]{};
 };
 
+// What the window's handlers and the system posted, dispatched as the message loop would.
+void ProcessMessagesFor(HWND /*window*/)
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
 std::pair<DWORD, DWORD> Selection(HWND memo)
 {
     DWORD begin = 0;
@@ -216,8 +226,7 @@ TEST_F(AccessibilityTest, ButtonsAndCheckBoxesSayTheirCaptions)
     }
     for (const CategoryInfo& info : kCategories) {
         for (int kind = 0; kind < static_cast<int>(kImportKindCount); ++kind) {
-            EXPECT_EQ(Utf8(ReadAccessible(Form.CheckItem(info.CheckGroupName, kind)).Name),
-                      kImportKinds[kind].Caption);
+            EXPECT_EQ(Utf8(ReadAccessible(Form.CheckItem(info.CheckGroupName, kind)).Name), kImportKinds[kind].Caption);
         }
     }
 }
@@ -517,16 +526,11 @@ class AccessibilityWordTest : public AccessibilityTest, public testing::WithPara
 
 // "one two  three\r\nfour": one 0-4, two 4-9, three 9-14, the line end 14-16, four 16-20.
 const WordKeyCase kWordKeyCases[] = {
-    {"RightFromTheStart", 0, VK_RIGHT, false, {4, 4}},
-    {"RightOverTwoBlanks", 4, VK_RIGHT, false, {9, 9}},
-    {"RightFromInsideAWord", 6, VK_RIGHT, false, {9, 9}},
-    {"RightStopsAtTheLineEnd", 9, VK_RIGHT, false, {14, 14}},
-    {"RightOverTheLineEnd", 14, VK_RIGHT, false, {16, 16}},
-    {"RightAtTheEndStays", 20, VK_RIGHT, false, {20, 20}},
-    {"LeftFromInsideAWord", 11, VK_LEFT, false, {9, 9}},
-    {"LeftFromAWordsStart", 9, VK_LEFT, false, {4, 4}},
-    {"LeftOverTheLineEnd", 16, VK_LEFT, false, {14, 14}},
-    {"ShiftRightSelectsAWord", 0, VK_RIGHT, true, {0, 4}},
+    {"RightFromTheStart", 0, VK_RIGHT, false, {4, 4}},      {"RightOverTwoBlanks", 4, VK_RIGHT, false, {9, 9}},
+    {"RightFromInsideAWord", 6, VK_RIGHT, false, {9, 9}},   {"RightStopsAtTheLineEnd", 9, VK_RIGHT, false, {14, 14}},
+    {"RightOverTheLineEnd", 14, VK_RIGHT, false, {16, 16}}, {"RightAtTheEndStays", 20, VK_RIGHT, false, {20, 20}},
+    {"LeftFromInsideAWord", 11, VK_LEFT, false, {9, 9}},    {"LeftFromAWordsStart", 9, VK_LEFT, false, {4, 4}},
+    {"LeftOverTheLineEnd", 16, VK_LEFT, false, {14, 14}},   {"ShiftRightSelectsAWord", 0, VK_RIGHT, true, {0, 4}},
     {"ShiftLeftSelectsBack", 9, VK_LEFT, true, {4, 9}},
 };
 
@@ -556,8 +560,7 @@ struct TMenuSeen
     int Opened = 0;
 };
 
-LRESULT CALLBACK MenuWatchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
-                               DWORD_PTR data)
+LRESULT CALLBACK MenuWatchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/, DWORD_PTR data)
 {
     auto* seen = reinterpret_cast<TMenuSeen*>(data);
     if (message == WM_INITMENUPOPUP) {
@@ -595,11 +598,9 @@ TEST_F(AccessibilityTest, MemoMenuOffersWhatItCanDoAndSelectAllSelectsTheText)
     // Nothing selected, nothing to paste: only Select All.
     SendMessageW(Memo(), EM_SETSEL, 3, 3);
     SendMessageW(Memo(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Memo()), MAKELPARAM(10, 10));
-    EXPECT_EQ(seen.Items, (TItems{{L"Cu&t", false},
-                                  {L"&Copy", false},
-                                  {L"&Paste", false},
-                                  {L"&Delete", false},
-                                  {L"Select &All", true}}));
+    EXPECT_EQ(
+        seen.Items,
+        (TItems{{L"Cu&t", false}, {L"&Copy", false}, {L"&Paste", false}, {L"&Delete", false}, {L"Select &All", true}}));
 
     // A selection: Cut, Copy and Delete too; Shift+F10 opens the menu as the right button does.
     SendMessageW(Memo(), EM_SETSEL, 0, 5);
@@ -608,11 +609,9 @@ TEST_F(AccessibilityTest, MemoMenuOffersWhatItCanDoAndSelectAllSelectsTheText)
         SendMessageW(Memo(), WM_SYSKEYDOWN, VK_F10, 1);
     }
     EXPECT_EQ(seen.Opened, 2);
-    EXPECT_EQ(seen.Items, (TItems{{L"Cu&t", true},
-                                  {L"&Copy", true},
-                                  {L"&Paste", false},
-                                  {L"&Delete", true},
-                                  {L"Select &All", true}}));
+    EXPECT_EQ(
+        seen.Items,
+        (TItems{{L"Cu&t", true}, {L"&Copy", true}, {L"&Paste", false}, {L"&Delete", true}, {L"Select &All", true}}));
 
     // The menu key opens it, and its Select All selects the whole text.
     seen.Answer = L'a';
@@ -738,6 +737,78 @@ TEST_F(AccessibilityTest, EveryFocusChangeBringsTheControlIntoViewOnASmallScreen
         }
     }
     EXPECT_EQ(outOfView, std::vector<std::string>{});
+}
+
+} // namespace
+
+namespace {
+
+// A high-contrast theme's colours (light text on black), set for the test and put back after.
+class THighContrastColours
+{
+public:
+    THighContrastColours()
+    {
+        for (std::size_t index = 0; index < std::size(kElements); ++index) {
+            FSaved[index] = GetSysColor(kElements[index]);
+        }
+        const COLORREF colours[] = {RGB(0, 0, 0), RGB(255, 255, 255), RGB(0, 0, 0), RGB(255, 255, 255), RGB(0, 255, 0)};
+        SetSysColors(static_cast<int>(std::size(kElements)), kElements, colours);
+    }
+    ~THighContrastColours() { SetSysColors(static_cast<int>(std::size(kElements)), kElements, FSaved); }
+    THighContrastColours(const THighContrastColours&) = delete;
+    THighContrastColours& operator=(const THighContrastColours&) = delete;
+
+private:
+    static constexpr INT kElements[] = {COLOR_WINDOW, COLOR_WINDOWTEXT, COLOR_BTNFACE, COLOR_BTNTEXT, COLOR_GRAYTEXT};
+    COLORREF FSaved[std::size(kElements)]{};
+};
+
+// The pixels of a window's band (its client coordinates) that differ from a colour.
+int PixelsOtherThan(HWND window, const RECT& band, COLORREF colour)
+{
+    HDC dc = GetDC(window);
+    int count = 0;
+    for (LONG y = band.top; y < band.bottom; ++y) {
+        for (LONG x = band.left; x < band.right; ++x) {
+            const COLORREF pixel = GetPixel(dc, x, y);
+            count += pixel != CLR_INVALID && pixel != colour ? 1 : 0;
+        }
+    }
+    ReleaseDC(window, dc);
+    return count;
+}
+
+TEST_F(AccessibilityTest, HighContrastColoursKeepEveryCaptionAndTheBannerStripInTheThemesColour)
+{
+    ShowWindow(Form.Handle(), SW_SHOW);
+    const THighContrastColours colours;
+    RedrawWindow(Form.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    ProcessMessagesFor(Form.Handle());
+    // The strip takes the window colour, where a fixed brush left it white.
+    const HWND panel = Handle("Panel1");
+    HDC dc = GetDC(panel);
+    const COLORREF corner = GetPixel(dc, 1, 1);
+    ReleaseDC(panel, dc);
+    EXPECT_EQ(corner, GetSysColor(COLOR_WINDOW));
+    // Each check group's " Import: " caption is drawn: its band holds pixels of another colour than
+    // the background's.
+    for (const CategoryInfo& info : kCategories) {
+        const HWND group = Handle(info.CheckGroupName);
+        RECT client;
+        GetClientRect(group, &client);
+        HDC groupDc = GetDC(group);
+        HGDIOBJ old = SelectObject(groupDc, reinterpret_cast<HFONT>(SendMessageW(group, WM_GETFONT, 0, 0)));
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(groupDc, &metrics);
+        SIZE caption{};
+        GetTextExtentPoint32W(groupDc, L" Import: ", 9, &caption);
+        SelectObject(groupDc, old);
+        ReleaseDC(group, groupDc);
+        // Left of the caption the frame's line runs; the caption's own middle is text only.
+        const RECT band{12, 1, 8 + caption.cx - 2, metrics.tmHeight - 1};
+        EXPECT_GT(PixelsOtherThan(group, band, GetSysColor(COLOR_BTNFACE)), 5) << info.CheckGroupName;
+    }
 }
 
 } // namespace
