@@ -53,14 +53,15 @@ struct TUiaPoint
 
 struct ITextRangeProvider;
 
+// The Value pattern, Text pattern and text range interfaces; their get_ names are the system's.
 MIDL_INTERFACE("c7935180-6fb3-4201-b174-7df73adbf64a")
 IValueProvider : public IUnknown
 {
     virtual HRESULT STDMETHODCALLTYPE SetValue(LPCWSTR value) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_Value(BSTR *
-                                                value) = 0; // NOLINT(readability-identifier-naming): the system's name
-    virtual HRESULT STDMETHODCALLTYPE get_IsReadOnly(
-        BOOL * readOnly) = 0; // NOLINT(readability-identifier-naming): the system's name
+    // NOLINTNEXTLINE(readability-identifier-naming): the system's own name
+    virtual HRESULT STDMETHODCALLTYPE get_Value(BSTR * value) = 0;
+    // NOLINTNEXTLINE(readability-identifier-naming): the system's own name
+    virtual HRESULT STDMETHODCALLTYPE get_IsReadOnly(BOOL * readOnly) = 0;
 };
 
 MIDL_INTERFACE("3589c92c-63f3-4367-99bb-ada653b77cf2")
@@ -71,10 +72,10 @@ ITextProvider : public IUnknown
     virtual HRESULT STDMETHODCALLTYPE RangeFromChild(IRawElementProviderSimple * child,
                                                      ITextRangeProvider * *range) = 0;
     virtual HRESULT STDMETHODCALLTYPE RangeFromPoint(TUiaPoint point, ITextRangeProvider * *range) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_DocumentRange(
-        ITextRangeProvider * *range) = 0; // NOLINT(readability-identifier-naming): the system's name
-    virtual HRESULT STDMETHODCALLTYPE get_SupportedTextSelection(
-        int* selection) = 0; // NOLINT(readability-identifier-naming): the system's name
+    // NOLINTNEXTLINE(readability-identifier-naming): the system's own name
+    virtual HRESULT STDMETHODCALLTYPE get_DocumentRange(ITextRangeProvider * *range) = 0;
+    // NOLINTNEXTLINE(readability-identifier-naming): the system's own name
+    virtual HRESULT STDMETHODCALLTYPE get_SupportedTextSelection(int* selection) = 0;
 };
 
 MIDL_INTERFACE("5347ad7b-c355-46f8-aff5-909033582f63")

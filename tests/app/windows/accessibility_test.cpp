@@ -623,23 +623,122 @@ TEST_F(AccessibilityTest, MemoMenuOffersWhatItCanDoAndSelectAllSelectsTheText)
     RemoveWindowSubclass(Memo(), MenuWatchProc, 1);
 }
 
+// The memo's first line in view, for a text of lines too short to wrap.
+int FirstLineInView(HWND memo)
+{
+    SCROLLINFO info{};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_POS;
+    GetScrollInfo(memo, SB_VERT, &info);
+    return info.nPos / 16; // the memo's scroll bar steps per line
+}
+
+std::string NumberedLines(int count)
+{
+    std::string text;
+    for (int line = 0; line < count; ++line) {
+        text += "line " + std::to_string(line) + '\n';
+    }
+    return text;
+}
+
+// Dispatches messages until done() or for at most two seconds; whether done() came true.
+template <typename TDone> bool PumpUntil(TDone done)
+{
+    const ULONGLONG deadline = GetTickCount64() + 2000;
+    while (!done() && GetTickCount64() < deadline) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    return done();
+}
+
+// Holding the button and going below the memo's edge, the view goes on scrolling and the
+// selection on growing while the pointer stays there.
+TEST_F(AccessibilityTest, DragSelectingBeyondTheEdgeScrollsOn)
+{
+    ShowMemoText(NumberedLines(200));
+    SendMessageW(Memo(), WM_VSCROLL, SB_TOP, 0);
+    RECT client;
+    GetClientRect(Memo(), &client);
+    SendMessageW(Memo(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    const DWORD anchor = Selection(Memo()).first;
+    POINT below{5, client.bottom + 20};
+    POINT screen = below;
+    ClientToScreen(Memo(), &screen);
+    SetCursorPos(screen.x, screen.y);
+    POINT at{};
+    GetCursorPos(&at);
+    if (at.x != screen.x || at.y != screen.y) {
+        GTEST_SKIP() << "the pointer cannot be placed on this display";
+    }
+    SendMessageW(Memo(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(below.x, below.y));
+    const int first = FirstLineInView(Memo());
+    const DWORD selected = Selection(Memo()).second;
+    EXPECT_TRUE(PumpUntil([&] { return FirstLineInView(Memo()) >= first + 3; }))
+        << "first line in view " << FirstLineInView(Memo()) << ", was " << first;
+    EXPECT_GT(Selection(Memo()).second, selected);
+    EXPECT_EQ(Selection(Memo()).first, anchor);
+    SendMessageW(Memo(), WM_LBUTTONUP, 0, MAKELPARAM(below.x, below.y));
+    // Released, it stays where it is.
+    const int released = FirstLineInView(Memo());
+    PumpUntil([] { return false; });
+    EXPECT_EQ(FirstLineInView(Memo()), released);
+}
+
+// What the system tells clients of the memo's changes (the events MSAA clients hear).
+struct TWinEvent
+{
+    DWORD Event;
+    HWND Window;
+    LONG Object;
+    bool operator==(const TWinEvent&) const = default;
+};
+
+std::vector<TWinEvent>& HeardEvents()
+{
+    static std::vector<TWinEvent> heard;
+    return heard;
+}
+
+void CALLBACK HearEvent(HWINEVENTHOOK /*hook*/, DWORD event, HWND window, LONG object, LONG /*child*/, DWORD /*thread*/,
+                        DWORD /*time*/)
+{
+    HeardEvents().push_back({event, window, object});
+}
+
+TEST_F(AccessibilityTest, MemoTellsOfItsTextItsSelectionAndItsCaret)
+{
+    ShowMemoText("alpha");
+    HeardEvents().clear();
+    HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_LOCATIONCHANGE, EVENT_OBJECT_TEXTSELECTIONCHANGED, nullptr,
+                                         HearEvent, GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    ASSERT_NE(hook, nullptr);
+    const auto heard = [](TWinEvent event) {
+        return std::find(HeardEvents().begin(), HeardEvents().end(), event) != HeardEvents().end();
+    };
+    ASSERT_TRUE(AppendMemoText(Memo(), "beta"));
+    EXPECT_TRUE(PumpUntil([&] { return heard({EVENT_OBJECT_VALUECHANGE, Memo(), OBJID_CLIENT}); }));
+    HeardEvents().clear();
+    SendMessageW(Memo(), WM_KEYDOWN, VK_LEFT, 1);
+    EXPECT_TRUE(PumpUntil([&] {
+        return heard({EVENT_OBJECT_TEXTSELECTIONCHANGED, Memo(), OBJID_CLIENT}) &&
+               heard({EVENT_OBJECT_LOCATIONCHANGE, Memo(), OBJID_CARET});
+    }));
+    UnhookWinEvent(hook);
+}
+
 // A notch of the wheel scrolls as many lines as the system's setting says.
 TEST_F(AccessibilityTest, WheelScrollsTheSystemsLinesPerNotch)
 {
-    std::string text;
-    for (int line = 0; line < 200; ++line) {
-        text += "line " + std::to_string(line) + '\n';
-    }
-    ShowMemoText(text);
+    ShowMemoText(NumberedLines(200));
     UINT saved = 3;
     SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &saved, 0);
-    const auto firstLine = [this] {
-        SCROLLINFO info{};
-        info.cbSize = sizeof(info);
-        info.fMask = SIF_POS;
-        GetScrollInfo(Memo(), SB_VERT, &info);
-        return info.nPos / 16; // the memo's scroll bar steps per line
-    };
+    const auto firstLine = [this] { return FirstLineInView(Memo()); };
     for (UINT lines : {1U, 5U}) {
         SystemParametersInfoW(SPI_SETWHEELSCROLLLINES, lines, nullptr, 0);
         SendMessageW(Memo(), WM_VSCROLL, SB_TOP, 0);
