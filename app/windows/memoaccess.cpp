@@ -364,12 +364,9 @@ public:
         if (!text) {
             return kUiaElementNotAvailable;
         }
+        // The one unit that holds the range's start.
         FBegin = UnitStart(*text, FBegin, unit);
-        FEnd = std::max(FEnd, NextEdge(*text, FBegin, unit));
-        if (unit != tuCharacter && FEnd > FBegin) {
-            // A unit holds no more than one unit: the range ends at the edge after its start.
-            FEnd = NextEdge(*text, FBegin, unit);
-        }
+        FEnd = NextEdge(*text, FBegin, unit);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE FindAttribute(TEXTATTRIBUTEID /*attribute*/, VARIANT /*value*/, BOOL /*backward*/,
