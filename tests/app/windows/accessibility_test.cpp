@@ -595,9 +595,11 @@ TEST_F(AccessibilityTest, MemoMenuOffersWhatItCanDoAndSelectAllSelectsTheText)
     SetWindowSubclass(Memo(), MenuWatchProc, 1, reinterpret_cast<DWORD_PTR>(&seen));
     using TItems = std::vector<std::pair<std::wstring, bool>>;
 
-    // Nothing selected, nothing to paste: only Select All.
+    // The right button, nothing selected, nothing to paste: only Select All.
     SendMessageW(Memo(), EM_SETSEL, 3, 3);
-    SendMessageW(Memo(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Memo()), MAKELPARAM(10, 10));
+    SendMessageW(Memo(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(10, 5));
+    SendMessageW(Memo(), WM_RBUTTONUP, 0, MAKELPARAM(10, 5));
+    EXPECT_EQ(seen.Opened, 1);
     EXPECT_EQ(
         seen.Items,
         (TItems{{L"Cu&t", false}, {L"&Copy", false}, {L"&Paste", false}, {L"&Delete", false}, {L"Select &All", true}}));
