@@ -7,6 +7,7 @@
 //
 // The helpers are inline: the JSON library's string scans and the EDE reader call them per byte.
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -168,9 +169,9 @@ template <class TUnitAt> char* PutUtf8OfUtf16(char* Out, std::size_t Count, TUni
 {
     constexpr std::string_view replacement = "\xEF\xBF\xBD";
     for (std::size_t u = 0; u < Count; ++u) {
-        const char32_t unit = UnitAt(u);
+        const char16_t unit = UnitAt(u);
         if (IsHighSurrogate(unit) && u + 1 < Count) {
-            const char32_t low = UnitAt(u + 1);
+            const char16_t low = UnitAt(u + 1);
             if (IsLowSurrogate(low)) {
                 Out = PutUtf8(Out, CodeOfSurrogates(unit, low));
                 ++u;
@@ -178,9 +179,7 @@ template <class TUnitAt> char* PutUtf8OfUtf16(char* Out, std::size_t Count, TUni
             }
         }
         if (IsSurrogate(unit)) {
-            for (const char byte : replacement) {
-                *Out++ = byte;
-            }
+            Out = std::copy(replacement.begin(), replacement.end(), Out);
         } else {
             Out = PutUtf8(Out, unit);
         }
