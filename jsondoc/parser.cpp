@@ -509,6 +509,22 @@ void TJsonNode::TakeChildren(TParse& Parse, TJsonNode* Node, std::size_t Base)
     Parse.Children.resize(Base);
 }
 
+// The end of a member or an element: the comma before the next one, or Close, which ends the
+// object or array. Passes it and tells whether it was Close; anything else is an error.
+#if defined(__GNUC__)
+[[gnu::always_inline]]
+#endif
+inline bool
+TJsonNode::PassChildEnd(TParse& Parse, char Close)
+{
+    const char separator = SkipSpace(Parse.Cursor, Parse.End);
+    if (separator != ',' && separator != Close) {
+        Error();
+    }
+    ++Parse.Cursor;
+    return separator == Close;
+}
+
 void TJsonNode::ParseObject(TParse& Parse, TJsonNode* Node)
 {
     if (++Parse.Depth > kMaxNesting) {
@@ -612,13 +628,7 @@ void TJsonNode::ParseObject(TParse& Parse, TJsonNode* Node)
                 }
             }
             ParseValue(Parse, member, fresh, token);
-
-            const char separator = SkipSpace(Parse.Cursor, Parse.End);
-            if (separator != ',' && separator != '}') {
-                Error();
-            }
-            ++Parse.Cursor;
-            if (separator == '}') {
+            if (PassChildEnd(Parse, '}')) {
                 break;
             }
         }
@@ -658,13 +668,7 @@ void TJsonNode::ParseArray(TParse& Parse, TJsonNode* Node)
             element->FIndexName = true;
             Parse.Children.push_back(element);
             ParseValue(Parse, element, true, token);
-
-            const char separator = SkipSpace(Parse.Cursor, Parse.End);
-            if (separator != ',' && separator != ']') {
-                Error();
-            }
-            ++Parse.Cursor;
-            if (separator == ']') {
+            if (PassChildEnd(Parse, ']')) {
                 break;
             }
         }
