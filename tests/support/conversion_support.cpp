@@ -1,5 +1,6 @@
 #include "conversion_support.h"
 
+#include <sstream>
 #include <stdexcept>
 
 #include "document.h"
@@ -18,6 +19,25 @@ ConversionSettings WindowDefaults(std::string InputPath)
     ConversionSettings settings = WindowDefaultSettings();
     settings.InputPath = std::move(InputPath);
     return settings;
+}
+
+std::string SettingsText(const ConversionSettings& Settings)
+{
+    std::ostringstream out;
+    out << "InputPath: " << Settings.InputPath << "\nIpOctetTexts:";
+    for (const std::string& octet : Settings.IpOctetTexts) {
+        out << " [" << octet << ']';
+    }
+    out << "\nPortText: " << Settings.PortText << "\nInstance: " << Settings.Instance.value_or("(none)")
+        << "\nDeviceCode: " << Settings.DeviceCode << '\n';
+    for (const CategoryInfo& info : kCategories) {
+        out << info.Prefix << ": " << (Settings.CategorySwitch[Index(info.Category)] ? "on" : "off") << ' ';
+        for (const bool kind : Settings.KindSwitches[Index(info.Category)]) {
+            out << (kind ? '1' : '0');
+        }
+        out << '\n';
+    }
+    return out.str();
 }
 
 namespace {

@@ -58,6 +58,9 @@ inline ViewCall DocumentCall(std::string Text)
 ConversionSettings WindowDefaults(std::string InputPath = {});
 inline constexpr std::string_view kDefaultMac = "AC:14:14:95:BA:C0";
 
+// The whole of a run's inputs as text, one field a line, for comparing settings at once.
+std::string SettingsText(const ConversionSettings& Settings);
+
 struct ExpectedDevice
 {
     std::string DeviceInstance;
