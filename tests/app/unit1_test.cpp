@@ -875,9 +875,14 @@ TEST_F(Form1Test, AWindowLowerThanTheLayoutShrinksTheMemoThenScrolls)
     EXPECT_TRUE(QRect(0, 0, Form.width(), Form.height()).contains(Run)) << Run.y();
 }
 
-// Runs with QT_SCALE_FACTOR=1.25, as the ctest entry app.ClientAreaAtScaleFactor125.
+// Runs with QT_SCALE_FACTOR=1.25, as the ctest entry app.ClientAreaAtScaleFactor125; started
+// without it, it skips.
 TEST(Form1ScaleTest, ClientAreaIs954x819DevicePixelsAtScaleFactor125)
 {
+    if (qgetenv("QT_SCALE_FACTOR") != "1.25") {
+        GTEST_SKIP() << "needs the monitor scaled by 1.25 from the start of the process: run with "
+                        "QT_SCALE_FACTOR=1.25, as the ctest entry app.ClientAreaAtScaleFactor125 does";
+    }
     const TFontOfTheLayout Font;
     TForm1 Form;
     Form.show();
