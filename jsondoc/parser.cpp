@@ -518,11 +518,14 @@ inline bool
 TJsonNode::PassChildEnd(TParse& Parse, char Close)
 {
     const char separator = SkipSpace(Parse.Cursor, Parse.End);
-    if (separator != ',' && separator != Close) {
+    ++Parse.Cursor;
+    if (separator == Close) {
+        return true;
+    }
+    if (separator != ',') {
         Error();
     }
-    ++Parse.Cursor;
-    return separator == Close;
+    return false;
 }
 
 void TJsonNode::ParseObject(TParse& Parse, TJsonNode* Node)
