@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include "unicode.h"
+
 namespace {
 
 // Collects UTF-8 bytes and writes them with WriteConsoleW at each flush and line end. A character
@@ -41,13 +43,13 @@ protected:
 
     int sync() override
     {
-        const std::size_t complete = CompletePrefix(FPending);
+        const std::size_t complete = CompleteUtf8Size(FPending);
         int result = 0;
         for (std::size_t at = 0; at < complete && result == 0;) {
-            // A piece at a time, cut after a whole character: MultiByteToWideChar counts in int, and
-            // a piece keeps the UTF-16 copy of a large text small.
+            // A piece at a time, cut after a whole character: a piece keeps the UTF-16 copy of a
+            // large text small.
             const std::string_view piece = std::string_view(FPending).substr(at, std::min(complete - at, kPieceBytes));
-            const std::size_t whole = piece.size() < complete - at ? CompletePrefix(piece) : piece.size();
+            const std::size_t whole = piece.size() < complete - at ? CompleteUtf8Size(piece) : piece.size();
             const std::size_t size = whole > 0 ? whole : piece.size();
             result = WriteWide(piece.substr(0, size));
             at += size;
@@ -62,10 +64,7 @@ private:
     // Writes bytes (at most kPieceBytes) to the console as UTF-16; 0, or -1 when it failed.
     int WriteWide(std::string_view bytes)
     {
-        const int size = static_cast<int>(bytes.size());
-        const int units = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, nullptr, 0);
-        std::wstring wide(static_cast<std::size_t>(units), L'\0');
-        MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, wide.data(), units);
+        const std::wstring wide = Utf16FromUtf8<std::wstring>(bytes);
         for (std::size_t at = 0; at < wide.size();) {
             DWORD written = 0;
             const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(wide.size() - at, 8192));
@@ -75,22 +74,6 @@ private:
             at += written;
         }
         return 0;
-    }
-
-    // The bytes up to the last whole UTF-8 character: an unfinished sequence at the end is held
-    // back (up to three bytes; anything else is no UTF-8 and goes as it is).
-    static std::size_t CompletePrefix(std::string_view bytes)
-    {
-        const std::size_t size = bytes.size();
-        for (std::size_t back = 1; back <= 3 && back <= size; ++back) {
-            const auto byte = static_cast<unsigned char>(bytes[size - back]);
-            if ((byte & 0xC0) == 0x80) {
-                continue; // a continuation byte: look further back for its lead byte
-            }
-            const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-            return length > back ? size - back : size;
-        }
-        return size;
     }
 
     HANDLE FConsole;

@@ -10,62 +10,23 @@
 #include "fileio.h"
 #include "jsondoc.h"
 #include "largepages.h"
+#include "unicode.h"
 
 namespace {
 
-// UTF-8 of U+FFFD, which stands in for an unpaired surrogate.
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-
-char* PutUtf8(char* out, char32_t code)
-{
-    if (code < 0x80) {
-        *out++ = static_cast<char>(code);
-    } else if (code < 0x800) {
-        *out++ = static_cast<char>(0xC0 | (code >> 6));
-        *out++ = static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        *out++ = static_cast<char>(0xE0 | (code >> 12));
-        *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        *out++ = static_cast<char>(0xF0 | (code >> 18));
-        *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (code & 0x3F));
-    }
-    return out;
-}
-
 // UTF-16 code units (after the byte-order mark) to UTF-8 in a buffer of its own; returns its size.
-// An odd last byte is dropped.
+// An odd last byte is dropped, and an unpaired surrogate becomes U+FFFD.
 std::size_t Utf16ToUtf8(std::string_view bytes, bool bigEndian, std::unique_ptr<char[]>& text)
 {
-    const auto unit = [&](std::size_t i) -> char16_t {
-        const auto first = static_cast<unsigned char>(bytes[i]);
-        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+    const auto unit = [bytes, bigEndian](std::size_t u) -> char16_t {
+        const auto first = static_cast<unsigned char>(bytes[2 * u]);
+        const auto second = static_cast<unsigned char>(bytes[2 * u + 1]);
         return static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
     };
     const std::size_t units = bytes.size() / 2;
     // A unit gives at most three bytes; a surrogate pair, two units, gives four.
     text.reset(new char[units * 3]);
-    char* out = text.get();
-    for (std::size_t u = 0; u < units; ++u) {
-        const char16_t c = unit(2 * u);
-        if (c >= 0xD800 && c <= 0xDBFF && u + 1 < units) {
-            const char16_t low = unit(2 * (u + 1));
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                out = PutUtf8(out, 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (low - 0xDC00));
-                ++u;
-                continue;
-            }
-        }
-        if (c >= 0xD800 && c <= 0xDFFF) {
-            out = std::copy(kReplacement.begin(), kReplacement.end(), out);
-        } else {
-            out = PutUtf8(out, c);
-        }
-    }
-    return static_cast<std::size_t>(out - text.get());
+    return static_cast<std::size_t>(PutUtf8OfUtf16(text.get(), units, unit) - text.get());
 }
 
 std::vector<std::string> Strings(const TEdeLines& lines)

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "unicode.h"
+
 #ifdef _WIN32
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -80,13 +82,33 @@ bool TargetHeldOpen(DWORD Error)
 
 std::filesystem::path PathFromUtf8(std::string_view Utf8)
 {
+#ifdef _WIN32
+    // Bytes that are no UTF-8 name no file: they are refused, as the standard library refuses them,
+    // rather than read as U+FFFD, which might name another file.
+    if (!IsValidUtf8(Utf8)) {
+        throw std::filesystem::filesystem_error("Cannot convert character sequence",
+                                                std::make_error_code(std::errc::illegal_byte_sequence));
+    }
+    return std::filesystem::path(Utf16FromUtf8<std::wstring>(Utf8));
+#else
     return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(Utf8.data()), Utf8.size()));
+#endif
 }
 
 std::string Utf8FromPath(const std::filesystem::path& Path)
 {
+#ifdef _WIN32
+    // A name with a lone surrogate (NTFS allows one) has no UTF-8 form that would name it again.
+    const std::wstring_view wide = Path.native();
+    if (!IsValidUtf16(wide)) {
+        throw std::filesystem::filesystem_error("Cannot convert character sequence",
+                                                std::make_error_code(std::errc::illegal_byte_sequence));
+    }
+    return Utf8FromUtf16(wide);
+#else
     const std::u8string text = Path.u8string();
     return {reinterpret_cast<const char*>(text.data()), text.size()};
+#endif
 }
 
 bool IsExistingFile(const std::string& Path)

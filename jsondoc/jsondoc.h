@@ -217,6 +217,8 @@ private:
     struct TParse;
     void ParseObject(TParse& Parse, TJsonNode* Node);
     void ParseArray(TParse& Parse, TJsonNode* Node);
+    // The tail of both loops: passes the comma or the closing byte after a child; true at Close.
+    bool PassChildEnd(TParse& Parse, char Close);
     // Puts the value that Token starts into Child, which is new (Fresh) or a member being reused,
     // and reads it whole.
     void ParseValue(TParse& Parse, TJsonNode* Child, bool Fresh, const TJsonToken& Token);

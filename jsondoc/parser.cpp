@@ -509,6 +509,25 @@ void TJsonNode::TakeChildren(TParse& Parse, TJsonNode* Node, std::size_t Base)
     Parse.Children.resize(Base);
 }
 
+// The end of a member or an element: the comma before the next one, or Close, which ends the
+// object or array. Passes it and tells whether it was Close; anything else is an error.
+#if defined(__GNUC__)
+[[gnu::always_inline]]
+#endif
+inline bool
+TJsonNode::PassChildEnd(TParse& Parse, char Close)
+{
+    const char separator = SkipSpace(Parse.Cursor, Parse.End);
+    ++Parse.Cursor;
+    if (separator == Close) {
+        return true;
+    }
+    if (separator != ',') {
+        Error();
+    }
+    return false;
+}
+
 void TJsonNode::ParseObject(TParse& Parse, TJsonNode* Node)
 {
     if (++Parse.Depth > kMaxNesting) {
@@ -612,13 +631,7 @@ void TJsonNode::ParseObject(TParse& Parse, TJsonNode* Node)
                 }
             }
             ParseValue(Parse, member, fresh, token);
-
-            const char separator = SkipSpace(Parse.Cursor, Parse.End);
-            if (separator != ',' && separator != '}') {
-                Error();
-            }
-            ++Parse.Cursor;
-            if (separator == '}') {
+            if (PassChildEnd(Parse, '}')) {
                 break;
             }
         }
@@ -658,13 +671,7 @@ void TJsonNode::ParseArray(TParse& Parse, TJsonNode* Node)
             element->FIndexName = true;
             Parse.Children.push_back(element);
             ParseValue(Parse, element, true, token);
-
-            const char separator = SkipSpace(Parse.Cursor, Parse.End);
-            if (separator != ',' && separator != ']') {
-                Error();
-            }
-            ++Parse.Cursor;
-            if (separator == ']') {
+            if (PassChildEnd(Parse, ']')) {
                 break;
             }
         }

@@ -6,33 +6,9 @@
 #include <cstdint>
 
 #include "digits.h"
+#include "unicode.h"
 
 namespace {
-
-std::uint32_t UnicodeToSize(std::uint32_t Code)
-{
-    return Code < 0x80 ? 1 : Code < 0x800 ? 2 : Code < 0x10000 ? 3 : 4;
-}
-
-char* UnicodeToString(std::uint32_t Code, char* Out)
-{
-    if (Code < 0x80) {
-        *Out++ = static_cast<char>(Code);
-    } else if (Code < 0x800) {
-        *Out++ = static_cast<char>(0xC0 + (Code >> 6));
-        *Out++ = static_cast<char>(0x80 + (Code & 0x3F));
-    } else if (Code < 0x10000) {
-        *Out++ = static_cast<char>(0xE0 + (Code >> 12));
-        *Out++ = static_cast<char>(0x80 + ((Code >> 6) & 0x3F));
-        *Out++ = static_cast<char>(0x80 + (Code & 0x3F));
-    } else {
-        *Out++ = static_cast<char>(0xF0 + (Code >> 18));
-        *Out++ = static_cast<char>(0x80 + ((Code >> 12) & 0x3F));
-        *Out++ = static_cast<char>(0x80 + ((Code >> 6) & 0x3F));
-        *Out++ = static_cast<char>(0x80 + (Code & 0x3F));
-    }
-    return Out;
-}
 
 std::uint32_t CodeAt(const char* Digits)
 {
@@ -47,16 +23,16 @@ std::uint32_t CharacterAt(const char* Digits, const char* End, std::size_t& Size
 {
     const std::uint32_t code = CodeAt(Digits);
     const char* const next = Digits + 4;
-    if (code < 0xD800 || code > 0xDBFF || End - next < 6 || next[0] != '\\' || next[1] != 'u' ||
+    if (!IsHighSurrogate(code) || End - next < 6 || next[0] != '\\' || next[1] != 'u' ||
         !FourHexDigits(next + 2, End)) {
         return code;
     }
     const std::uint32_t low = CodeAt(next + 2);
-    if (low < 0xDC00 || low > 0xDFFF) {
+    if (!IsLowSurrogate(low)) {
         return code;
     }
     Size += 6;
-    return 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+    return CodeOfSurrogates(code, low);
 }
 
 } // namespace
@@ -100,7 +76,7 @@ std::string JsonStringDecode(std::string_view S)
                     return {};
                 }
                 std::size_t escape = 5;
-                length += UnicodeToSize(CharacterAt(close + 1, end, escape));
+                length += Utf8Size(CharacterAt(close + 1, end, escape));
                 close += escape;
                 continue;
             }
@@ -142,7 +118,7 @@ std::string JsonStringDecode(std::string_view S)
         case 'u': {
             // The escapes of a surrogate pair give one 4-byte character, a lone half its 3-byte form.
             std::size_t escape = 4;
-            out = UnicodeToString(CharacterAt(p + 1, close, escape), out);
+            out = PutUtf8(out, CharacterAt(p + 1, close, escape));
             p += escape;
             break;
         }

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "kernels.h"
+#include "unicode.h"
 
 namespace {
 
@@ -40,12 +41,9 @@ struct TCp1252Form
 
 constexpr TCp1252Form Utf8Form(char32_t Code)
 {
-    if (Code < 0x800) {
-        return {2, {static_cast<char>(0xC0 | (Code >> 6)), static_cast<char>(0x80 | (Code & 0x3F)), 0}};
-    }
-    return {3,
-            {static_cast<char>(0xE0 | (Code >> 12)), static_cast<char>(0x80 | ((Code >> 6) & 0x3F)),
-             static_cast<char>(0x80 | (Code & 0x3F))}};
+    TCp1252Form form{};
+    form.Size = static_cast<std::uint8_t>(PutUtf8(form.Bytes, Code) - form.Bytes);
+    return form;
 }
 
 constexpr std::array<TCp1252Form, 128> kCp1252Forms = [] {
@@ -59,31 +57,6 @@ constexpr std::array<TCp1252Form, 128> kCp1252Forms = [] {
     }
     return forms;
 }();
-
-// The length of the valid UTF-8 sequence (2 to 4 bytes) that starts at P, or 0 when none does:
-// overlong forms, surrogates, codes above U+10FFFF, cut sequences and stray continuation bytes
-// are no valid sequence.
-std::size_t Utf8SequenceAt(const char* P, const char* End)
-{
-    const auto at = [P](std::size_t I) { return static_cast<unsigned char>(P[I]); };
-    const auto continuation = [](unsigned char Byte) { return (Byte & 0xC0) == 0x80; };
-    const unsigned char lead = at(0);
-    const auto left = static_cast<std::size_t>(End - P);
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        return left >= 2 && continuation(at(1)) ? 2 : 0;
-    }
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
-        const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
-        return left >= 3 && at(1) >= low && at(1) <= high && continuation(at(2)) ? 3 : 0;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
-        const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
-        return left >= 4 && at(1) >= low && at(1) <= high && continuation(at(2)) && continuation(at(3)) ? 4 : 0;
-    }
-    return 0;
-}
 
 // The first byte at or after P that a string literal does not simply copy (an escape, or a byte
 // from 128 up to be checked as UTF-8), or End. Sixteen bytes at a time where the processor

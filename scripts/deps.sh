@@ -51,10 +51,10 @@ KORVALINE_BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-qpa-plugins lib
 
 # The formatting check (scripts/check-format, clang-format 15 for InsertBraces) and the check of
 # names (scripts/check-names: clang-tidy over the compile commands of configured builds, the Qt
-# window's with Qt's headers and the Windows window's with mingw-w64's; its --fix needs
-# clang-tools-14 too).
+# window's with Qt's headers, the Windows window's with mingw-w64's and the tests' with GoogleTest's;
+# its --fix needs clang-tools-14 too).
 KORVALINE_FORMAT_PACKAGES=(clang-format-15 clang-tidy-14 python3 cmake make g++ git qt6-base-dev libgl-dev
-    g++-mingw-w64-x86-64-posix)
+    g++-mingw-w64-x86-64-posix libgtest-dev libgmock-dev)
 
 # The test suites on Linux (the dev and asan steps): GoogleTest; the window's end-to-end test (a
 # virtual X server, xdotool and xwininfo, a window manager, Python's Xlib for a dropped file); the

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "memoaccess.h"
+#include "unicode.h"
 #include "utf16.h"
 
 namespace {
@@ -37,43 +38,10 @@ bool IsContinuation(unsigned char byte)
     return (byte & 0xC0) == 0x80;
 }
 
-// The length of the sequence that starts at at (1 for a byte that starts none).
+// The length of the character that starts at at (1 for a byte that starts none).
 std::size_t SequenceLength(std::string_view text, std::size_t at)
 {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const std::size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF8 ? 4 : 1;
-    for (std::size_t next = 1; next < length; ++next) {
-        if (at + next >= text.size() || !IsContinuation(static_cast<unsigned char>(text[at + next]))) {
-            return 1;
-        }
-    }
-    return length;
-}
-
-// The code point of the sequence at at, of the length SequenceLength gives; U+FFFD for a byte that
-// starts none.
-char32_t CodePoint(std::string_view text, std::size_t at, std::size_t length)
-{
-    const auto lead = static_cast<unsigned char>(text[at]);
-    if (length == 1) {
-        return lead < 0x80 ? lead : 0xFFFD;
-    }
-    char32_t point = lead & (0x7F >> length);
-    for (std::size_t next = 1; next < length; ++next) {
-        point = point << 6 | (static_cast<unsigned char>(text[at + next]) & 0x3F);
-    }
-    return point;
-}
-
-void AppendUtf16(std::wstring& out, char32_t point)
-{
-    if (point >= 0x10000) {
-        point -= 0x10000;
-        out += static_cast<wchar_t>(0xD800 + (point >> 10));
-        out += static_cast<wchar_t>(0xDC00 + (point & 0x3FF));
-    } else {
-        out += static_cast<wchar_t>(point);
-    }
+    return Utf8CharacterAt(text.data() + at, text.data() + text.size()).Size;
 }
 
 // The text in UTF-16 with every line feed as CR LF, as the box gives its text away.
@@ -82,13 +50,12 @@ std::wstring WideWithCrLf(std::string_view text)
     std::wstring wide;
     wide.reserve(text.size() + text.size() / 16);
     for (std::size_t at = 0; at < text.size();) {
-        const std::size_t length = SequenceLength(text, at);
-        const char32_t point = CodePoint(text, at, length);
-        if (point == U'\n') {
+        const Utf8Character character = Utf8CharacterAt(text.data() + at, text.data() + text.size());
+        if (character.Code == U'\n') {
             wide += L'\r';
         }
-        AppendUtf16(wide, point);
-        at += length;
+        AppendUtf16(wide, character.Code);
+        at += character.Size;
     }
     return wide;
 }
@@ -414,12 +381,11 @@ TLineLayout TMemoBox::LayOut(std::size_t line)
     const std::size_t end = LineEnd(line);
     const std::string_view text = std::string_view(FText).substr(0, end);
     for (std::size_t at = begin; at < end;) {
-        const std::size_t length = SequenceLength(text, at);
-        const char32_t point = CodePoint(text, at, length);
+        const Utf8Character character = Utf8CharacterAt(text.data() + at, text.data() + text.size());
         const std::size_t before = layout.Characters.size();
-        AppendUtf16(layout.Characters, point);
+        AppendUtf16(layout.Characters, character.Code);
         layout.Bytes.insert(layout.Bytes.end(), layout.Characters.size() - before, at);
-        at += length;
+        at += character.Size;
     }
     layout.Bytes.push_back(end);
     const std::size_t count = layout.Characters.size();

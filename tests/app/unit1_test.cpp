@@ -65,36 +65,6 @@ std::string ReadFile(const QString& Path)
     return testsupport::ReadBytes(std::filesystem::path(Path.toStdU16String()));
 }
 
-// The whole of a run's inputs as text, one field a line, for comparing settings at once.
-std::string SettingsText(const ConversionSettings& Settings)
-{
-    std::ostringstream Out;
-    Out << "InputPath: " << Settings.InputPath << "\nIpOctetTexts:";
-    for (const std::string& Octet : Settings.IpOctetTexts) {
-        Out << " [" << Octet << ']';
-    }
-    Out << "\nPortText: " << Settings.PortText << "\nInstance: " << Settings.Instance.value_or("(none)")
-        << "\nDeviceCode: " << Settings.DeviceCode << '\n';
-    for (const CategoryInfo& Info : kCategories) {
-        Out << Info.Prefix << ": " << (Settings.CategorySwitch[Index(Info.Category)] ? "on" : "off") << ' ';
-        for (bool Kind : Settings.KindSwitches[Index(Info.Category)]) {
-            Out << (Kind ? '1' : '0');
-        }
-        Out << '\n';
-    }
-    return Out.str();
-}
-
-const std::string kDefaultSettings = "InputPath: C:\\shared\\Documents\\example_EDE.csv\n"
-                                     "IpOctetTexts: [172] [20] [20] [149]\n"
-                                     "PortText: BAC0\n"
-                                     "Instance: Bacnet_ip_wan\n"
-                                     "DeviceCode: KORVALINE\n"
-                                     "BROADCAST: on 000000001\n"
-                                     "DEVICE: on 000000001\n"
-                                     "GROUP: on 000000001\n"
-                                     "SCENE: on 000000001\n";
-
 // A control of the window by name; "ckgimportdevices[4]" is item 4 of that check group.
 QWidget* FindControl(const QWidget& Form, const std::string& Name)
 {
@@ -235,7 +205,7 @@ TEST_F(Form1Test, FreshStartShowsTheDefaults)
     EXPECT_EQ(Control<QPushButton>("Button2")->text(), QStringLiteral("File to Import:"));
     EXPECT_EQ(Control<QLabel>("Panel1")->text(), QStringLiteral("Panel1"));
 
-    EXPECT_EQ(SettingsText(Form.Settings()), kDefaultSettings);
+    EXPECT_EQ(testsupport::SettingsText(Form.Settings()), windowcases::kDefaultSettings);
 }
 
 // The window holds every control of its description, under the parent it names, with its text
@@ -320,31 +290,12 @@ TEST_F(Form1Test, CarriesItsBannerAndIcon)
     }
 }
 
-// Changes made to the controls, and the run inputs the window then hands over.
-struct SettingsCase
-{
-    std::string Name;
-    std::function<void(Form1Test&)> Change;
-    std::string Expected;
-};
-
-class Form1SettingsTest : public Form1Test, public testing::WithParamInterface<SettingsCase>
+// The changes of windowcases::kSettingsCases, made with this window's controls.
+class Form1SettingsTest : public Form1Test, public testing::WithParamInterface<windowcases::SettingsCase>
 {
 };
 
-TEST_P(Form1SettingsTest, TakesTheRunInputsFromTheControls)
-{
-    GetParam().Change(*this);
-    EXPECT_EQ(SettingsText(Form.Settings()), GetParam().Expected);
-}
-
-std::string Replaced(std::string Text, const std::string& From, const std::string& To)
-{
-    Text.replace(Text.find(From), From.size(), To);
-    return Text;
-}
-
-const SettingsCase kSettingsCases[] = {
+const std::map<std::string, std::function<void(Form1Test&)>> kSettingsChanges = {
     {"TypedTexts",
      [](Form1Test& T) {
          T.Control<QLineEdit>("Edit1")->setText(QStringLiteral("D:\\data\\plant.csv"));
@@ -352,51 +303,43 @@ const SettingsCase kSettingsCases[] = {
          T.Control<QLineEdit>("edip4")->clear();
          T.Control<QLineEdit>("Edit4")->setText(QStringLiteral("bac"));
          T.Control<QLineEdit>("edcode")->setText(QStringLiteral("Sal\u00f3n"));
-     },
-     "InputPath: D:\\data\\plant.csv\n"
-     "IpOctetTexts: [300] [20] [20] []\n"
-     "PortText: bac\n"
-     "Instance: Bacnet_ip_wan\n"
-     "DeviceCode: Sal\xC3\xB3n\n"
-     "BROADCAST: on 000000001\n"
-     "DEVICE: on 000000001\n"
-     "GROUP: on 000000001\n"
-     "SCENE: on 000000001\n"},
+     }},
     {"TicksOfADisabledGroupStillCount",
      [](Form1Test& T) {
          T.Control<QCheckBox>("ckgimportgroups[8]")->setChecked(false);
          T.Control<QCheckBox>("ckgimportgroups[2]")->setChecked(true);
          T.Control<QCheckBox>("ckgroups")->setChecked(false);
-     },
-     Replaced(kDefaultSettings, "GROUP: on 000000001", "GROUP: off 001000000")},
+     }},
     {"PickedItem",
      [](Form1Test& T) {
          auto* Combo = T.Control<QComboBox>("ComboBox1");
          QTest::keyClick(Combo, Qt::Key_Down);
-     },
-     Replaced(kDefaultSettings, "Bacnet_ip_wan", "Bacnet_ip")},
+     }},
     {"TypedIntoTheComboLeavesNoInstance",
      [](Form1Test& T) {
          auto* Combo = T.Control<QComboBox>("ComboBox1");
          QTest::keyClicks(Combo->lineEdit(), QStringLiteral("x"));
-     },
-     Replaced(kDefaultSettings, "Bacnet_ip_wan", "(none)")},
+     }},
     {"TypedTheTextOfAnItemStillNone",
      [](Form1Test& T) {
          auto* Combo = T.Control<QComboBox>("ComboBox1");
          Combo->lineEdit()->selectAll();
          QTest::keyClicks(Combo->lineEdit(), QStringLiteral("Bacnet_ip"));
-     },
-     Replaced(kDefaultSettings, "Bacnet_ip_wan", "(none)")},
+     }},
     {"PickedAgainAfterTyping",
      [](Form1Test& T) {
          auto* Combo = T.Control<QComboBox>("ComboBox1");
          QTest::keyClicks(Combo->lineEdit(), QStringLiteral("x"));
          QTest::keyClick(Combo, Qt::Key_Down);
-     },
-     Replaced(kDefaultSettings, "Bacnet_ip_wan", "Bacnet_ip")},
+     }},
 };
-INSTANTIATE_TEST_SUITE_P(Controls, Form1SettingsTest, testing::ValuesIn(kSettingsCases), testsupport::RowName());
+TEST_P(Form1SettingsTest, TakesTheRunInputsFromTheControls)
+{
+    kSettingsChanges.at(GetParam().Name)(*this);
+    EXPECT_EQ(testsupport::SettingsText(Form.Settings()), GetParam().Expected);
+}
+INSTANTIATE_TEST_SUITE_P(Controls, Form1SettingsTest, testing::ValuesIn(windowcases::kSettingsCases),
+                         testsupport::RowName());
 
 // A category check box and the check group it switches; Position is the category's place among
 // the four groups.
@@ -1240,9 +1183,14 @@ TEST_F(Form1Test, ANarrowerWindowGivesUpWidthBeforeItScrolls)
     EXPECT_TRUE(Form.Scrolls());
 }
 
-// Runs with QT_SCALE_FACTOR=1.25, as the ctest entry app.ClientAreaAtScaleFactor125.
+// Runs with QT_SCALE_FACTOR=1.25, as the ctest entry app.ClientAreaAtScaleFactor125; started
+// without it, it skips.
 TEST(Form1ScaleTest, ClientAreaIs954x819DevicePixelsAtScaleFactor125)
 {
+    if (qgetenv("QT_SCALE_FACTOR") != "1.25") {
+        GTEST_SKIP() << "needs the monitor scaled by 1.25 from the start of the process: run with "
+                        "QT_SCALE_FACTOR=1.25, as the ctest entry app.ClientAreaAtScaleFactor125 does";
+    }
     const TFontOfTheLayout Font;
     TForm1 Form;
     Form.show();

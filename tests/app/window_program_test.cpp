@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "form.h"
 #include "test_support.h"
 
 using namespace testsupport;
@@ -33,24 +34,13 @@ struct StartCase
     std::vector<std::string> Arguments;
     std::map<std::string, std::optional<std::string>> Environment;
     int Status;
-    std::string Out; // "<help>" stands for the help text
+    std::string Out; // "<help>" stands for the help text, SWindowProgramHelp
     std::string Err;
 };
 
 class WindowProgramStartTest : public testing::TestWithParam<StartCase>
 {
 };
-
-constexpr char kHelp[] = "Usage: korvaline-csv-to-obrivo-json [--help | --version | FILE]\n"
-                         "Opens the window that converts a BACnet EDE point list into an Obrivo JSON\n"
-                         "device document; every setting is made in the window. FILE, an EDE file, is\n"
-                         "chosen in the window as if dropped on it.\n"
-                         "\n"
-                         "To convert without a window, or many files at once, use korvaline-ede2json\n"
-                         "(see korvaline-ede2json --help).\n"
-                         "\n"
-                         "  -h, --help  show this text and exit\n"
-                         "  --version   show the version and exit\n";
 
 constexpr char kNoDisplayLine[] = "korvaline-csv-to-obrivo-json: no display to open the window on; "
                                   "korvaline-ede2json converts EDE files without one\n";
@@ -62,7 +52,7 @@ TEST_P(WindowProgramStartTest, AnswersWithoutAWindow)
     const ChildResult result = RunChild(KORVALINE_WINDOW_PROGRAM, GetParam().Arguments, setup);
 
     EXPECT_EQ(result.Status, GetParam().Status);
-    EXPECT_EQ(result.Out, GetParam().Out == "<help>" ? std::string(kHelp) : GetParam().Out);
+    EXPECT_EQ(result.Out, GetParam().Out == "<help>" ? std::string(SWindowProgramHelp) : GetParam().Out);
     EXPECT_EQ(result.Err, GetParam().Err);
 }
 

@@ -10,7 +10,7 @@ namespace clitest {
 
 namespace {
 
-class DocumentView : public ConversionView
+class TDocumentView : public ConversionView
 {
 public:
     void ShowOutputPath(const std::string&) override {}
@@ -42,7 +42,7 @@ std::optional<std::string> WindowDocument(ConversionSettings settings, const std
     // The run also saves the document beside its input, so it works on a copy of its own.
     const testsupport::TempFolder folder;
     settings.InputPath = folder.Write("input_EDE.csv", testsupport::ReadBytes(inputPath));
-    DocumentView view;
+    TDocumentView view;
     RunConversion(settings, view, testsupport::FixedClock);
     return view.Document;
 }

@@ -20,7 +20,7 @@ namespace clitest {
 // Writes a file of that name in the folder, its subfolders created, and returns its path.
 std::string WriteFile(const testsupport::TempFolder& folder, std::string_view name, std::string_view bytes);
 
-// Text with each "@" standing for the folder.
+// text with each "@" standing for the folder.
 std::string InFolder(const std::string& text, const std::filesystem::path& folder);
 
 // A device line and one "Level" object line, with header lines around them as an export has.

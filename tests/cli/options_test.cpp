@@ -461,6 +461,45 @@ TEST(OptionTableTest, ManPageOptionItemsFollowTheTableLineByLine)
     EXPECT_EQ(fromPage, fromTable);
 }
 
+// The words that the man page's item of Option lists, in order: the bold words from the item's
+// heading to the "or" before "all" and "none" (troff's "\-" read as "-").
+std::vector<std::string> ManPageListOf(const std::string& option)
+{
+    std::istringstream page(ReadBytes(KORVALINE_CLI_MAN_PAGE));
+    std::vector<std::string> words;
+    bool inItem = false;
+    for (std::string line; std::getline(page, line);) {
+        line = std::regex_replace(line, std::regex(R"(\\-)"), "-");
+        if (!inItem) {
+            inItem = line == ".BI " + option + " \" LIST\"";
+            continue;
+        }
+        if (line == "or" || line.starts_with(".TP") || line.starts_with(".S")) {
+            break;
+        }
+        if (line.starts_with(".B ") || line.starts_with(".BR ")) {
+            const std::string word = line.substr(line.find(' ') + 1);
+            words.push_back(word.substr(0, word.find(' ')));
+        }
+    }
+    return words;
+}
+
+// The man page's lists of categories and kinds are the tables' words, in the tables' order.
+TEST(OptionTableTest, ManPageListsTheCategoriesAndKindsOfTheTables)
+{
+    std::vector<std::string> categories;
+    for (const CategoryInfo& info : kCategories) {
+        categories.emplace_back(info.OptionName);
+    }
+    std::vector<std::string> kinds;
+    for (const ImportKindInfo& info : kImportKinds) {
+        kinds.emplace_back(info.OptionName);
+    }
+    EXPECT_EQ(ManPageListOf("--categories"), categories);
+    EXPECT_EQ(ManPageListOf("--kinds"), kinds);
+}
+
 TEST(HelpTest, VersionIsTheProjectsVersion)
 {
     const RunResult result = RunInProcess({"--version"});

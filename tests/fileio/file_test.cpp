@@ -42,17 +42,17 @@ class FileTest : public testing::Test
 {
 protected:
     // The path of Name in the scratch folder, as UTF-8.
-    std::string PathOf(const std::string& Name) const { return Utf8FromPath(FDir) + "/" + Name; }
-    static std::string Read(const std::string& Path) { return testsupport::ReadBytes(PathFromUtf8(Path)); }
-    static void Write(const std::string& Path, const std::string& Bytes)
+    std::string PathOf(const std::string& name) const { return Utf8FromPath(FDir) + "/" + name; }
+    static std::string Read(const std::string& path) { return testsupport::ReadBytes(PathFromUtf8(path)); }
+    static void Write(const std::string& path, const std::string& bytes)
     {
-        testsupport::WriteBytes(PathFromUtf8(Path), Bytes);
+        testsupport::WriteBytes(PathFromUtf8(path), bytes);
     }
     // Names (UTF-8) of everything in a folder, sorted: shows any temporary file left behind.
-    static std::vector<std::string> Entries(const fs::path& Folder)
+    static std::vector<std::string> Entries(const fs::path& folder)
     {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(Folder)) {
+        for (const auto& entry : fs::directory_iterator(folder)) {
             names.push_back(Utf8FromPath(entry.path().filename()));
         }
         std::sort(names.begin(), names.end());
@@ -200,24 +200,24 @@ struct TBigWriter
 {
     const char* Name;
     // Writes Bytes to File; true when every byte was taken.
-    bool (*Write)(std::FILE* File, std::string_view Bytes);
+    bool (*Write)(std::FILE* file, std::string_view bytes);
 };
 
 const TBigWriter kBigWriters[] = {
-    {"WriteInPieces", [](std::FILE* File, std::string_view Bytes) { return WriteInPieces(File, Bytes) == 0; }},
+    {"WriteInPieces", [](std::FILE* file, std::string_view bytes) { return WriteInPieces(file, bytes) == 0; }},
     {"FileSink",
-     [](std::FILE* File, std::string_view Bytes) {
-         TFileSink sink(File);
-         sink.Put(Bytes);
+     [](std::FILE* file, std::string_view bytes) {
+         TFileSink sink(file);
+         sink.Put(bytes);
          sink.Flush();
          return sink.Error() == 0;
      }},
     // std::cout on a FILE*, as the C++ library sets it up: each write is one fwrite.
     {"StandardOutputStream",
-     [](std::FILE* File, std::string_view Bytes) {
-         __gnu_cxx::stdio_sync_filebuf<char> buffer(File);
+     [](std::FILE* file, std::string_view bytes) {
+         __gnu_cxx::stdio_sync_filebuf<char> buffer(file);
          std::ostream out(&buffer);
-         return static_cast<bool>(WriteInPieces(out, Bytes).flush());
+         return static_cast<bool>(WriteInPieces(out, bytes).flush());
      }},
 };
 
@@ -308,10 +308,10 @@ INSTANTIATE_TEST_SUITE_P(Saves, SmallDriveTest, testing::ValuesIn(kSmallDriveCas
 #ifndef _WIN32
 
 // The name a save of process ProcessId gives its temporary file, with the random part fixed.
-std::string TemporaryNameOf(std::uint32_t ProcessId)
+std::string TemporaryNameOf(std::uint32_t processId)
 {
     char digits[16];
-    std::snprintf(digits, sizeof digits, "%x", static_cast<unsigned>(ProcessId));
+    std::snprintf(digits, sizeof digits, "%x", static_cast<unsigned>(processId));
     std::string name = std::string(".kv") + digits + ".";
     return name + std::string(16 - name.size(), 'a');
 }
@@ -344,16 +344,16 @@ std::vector<std::uint32_t> EndedProcessIds(std::size_t count, const std::vector<
 
 // Holds an exclusive lock on a file, as a save under way holds one on its temporary file. A lock
 // taken through another open of the file stops a lock of this process as one of another would.
-class HeldLock
+class THeldLock
 {
 public:
-    explicit HeldLock(const std::string& Path) : FDescriptor(open(Path.c_str(), O_RDONLY | O_CLOEXEC))
+    explicit THeldLock(const std::string& path) : FDescriptor(open(path.c_str(), O_RDONLY | O_CLOEXEC))
     {
-        EXPECT_EQ(flock(FDescriptor, LOCK_EX | LOCK_NB), 0) << Path;
+        EXPECT_EQ(flock(FDescriptor, LOCK_EX | LOCK_NB), 0) << path;
     }
-    ~HeldLock() { close(FDescriptor); }
-    HeldLock(const HeldLock&) = delete;
-    HeldLock& operator=(const HeldLock&) = delete;
+    ~THeldLock() { close(FDescriptor); }
+    THeldLock(const THeldLock&) = delete;
+    THeldLock& operator=(const THeldLock&) = delete;
 
 private:
     int FDescriptor;
@@ -395,7 +395,7 @@ TEST_F(FileTest, SaveRemovesOnlyLeftoversOfEndedSaves)
         {"a folder, no file", TemporaryNameOf(endedIds[2]), true, false, true},
     };
     std::vector<std::string> kept = {"out.JSON"};
-    std::vector<std::unique_ptr<HeldLock>> locks;
+    std::vector<std::unique_ptr<THeldLock>> locks;
     for (const Entry& entry : entries) {
         if (entry.Folder) {
             fs::create_directory(FDir / entry.Name);
@@ -403,7 +403,7 @@ TEST_F(FileTest, SaveRemovesOnlyLeftoversOfEndedSaves)
             Write(PathOf(entry.Name), "partial");
         }
         if (entry.Locked) {
-            locks.push_back(std::make_unique<HeldLock>(PathOf(entry.Name)));
+            locks.push_back(std::make_unique<THeldLock>(PathOf(entry.Name)));
         }
         if (entry.Kept) {
             kept.push_back(entry.Name);
@@ -452,7 +452,7 @@ std::optional<uid_t> NobodyId()
 // Runs Body in a child process as a user without root's rights ("nobody" when this process is
 // root, so that the rights of files count as they do for any user) and gives what it printed.
 // Folder is made that user's, so that only the rights of its files stand in the way.
-std::string RunWithoutRoot(const fs::path& Folder, const std::function<std::string()>& Body)
+std::string RunWithoutRoot(const fs::path& folder, const std::function<std::string()>& body)
 {
     const std::optional<uid_t> nobody = NobodyId();
     int pipe[2] = {-1, -1};
@@ -464,15 +464,15 @@ std::string RunWithoutRoot(const fs::path& Folder, const std::function<std::stri
         close(pipe[0]);
         std::string report;
         if (geteuid() == 0) {
-            for (const auto& entry : fs::recursive_directory_iterator(Folder)) {
+            for (const auto& entry : fs::recursive_directory_iterator(folder)) {
                 (void)lchown(entry.path().c_str(), *nobody, *nobody);
             }
-            if (chown(Folder.c_str(), *nobody, *nobody) != 0 || setgid(*nobody) != 0 || setuid(*nobody) != 0) {
+            if (chown(folder.c_str(), *nobody, *nobody) != 0 || setgid(*nobody) != 0 || setuid(*nobody) != 0) {
                 report = "could not become nobody";
             }
         }
         if (report.empty()) {
-            report = Body();
+            report = body();
         }
         (void)!write(pipe[1], report.data(), report.size());
         _exit(0);

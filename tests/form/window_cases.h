@@ -32,6 +32,56 @@ inline const std::vector<OctetCase> kOctetCases = {
 
 inline const std::string kDefaultInput = "C:\\shared\\Documents\\example_EDE.csv";
 
+// The run inputs of the window as it opens with kDefaultInput in "File to Import:", as
+// testsupport::SettingsText writes them.
+inline const std::string kDefaultSettings = "InputPath: C:\\shared\\Documents\\example_EDE.csv\n"
+                                            "IpOctetTexts: [172] [20] [20] [149]\n"
+                                            "PortText: BAC0\n"
+                                            "Instance: Bacnet_ip_wan\n"
+                                            "DeviceCode: KORVALINE\n"
+                                            "BROADCAST: on 000000001\n"
+                                            "DEVICE: on 000000001\n"
+                                            "GROUP: on 000000001\n"
+                                            "SCENE: on 000000001\n";
+
+inline std::string ReplacedInDefaultSettings(const std::string& from, const std::string& to)
+{
+    std::string text = kDefaultSettings;
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
+// A change made to the controls as the user makes it, named by the row (each window's suite makes
+// it with its own controls), and the run inputs the window then hands over.
+struct SettingsCase
+{
+    std::string Name;
+    std::string Expected;
+};
+
+inline const std::vector<SettingsCase> kSettingsCases = {
+    // Edit1 "D:\data\plant.csv", edip1 "300", edip4 emptied, Edit4 "bac", edcode "Salón".
+    {"TypedTexts", "InputPath: D:\\data\\plant.csv\n"
+                   "IpOctetTexts: [300] [20] [20] []\n"
+                   "PortText: bac\n"
+                   "Instance: Bacnet_ip_wan\n"
+                   "DeviceCode: Sal\xC3\xB3n\n"
+                   "BROADCAST: on 000000001\n"
+                   "DEVICE: on 000000001\n"
+                   "GROUP: on 000000001\n"
+                   "SCENE: on 000000001\n"},
+    // Item 8 of ckgimportgroups unticked, item 2 ticked, then ckgroups unticked.
+    {"TicksOfADisabledGroupStillCount", ReplacedInDefaultSettings("GROUP: on 000000001", "GROUP: off 001000000")},
+    // The Down key in ComboBox1.
+    {"PickedItem", ReplacedInDefaultSettings("Bacnet_ip_wan", "Bacnet_ip")},
+    // "x" typed into ComboBox1's field.
+    {"TypedIntoTheComboLeavesNoInstance", ReplacedInDefaultSettings("Bacnet_ip_wan", "(none)")},
+    // The field's text selected and "Bacnet_ip" typed over it.
+    {"TypedTheTextOfAnItemStillNone", ReplacedInDefaultSettings("Bacnet_ip_wan", "(none)")},
+    // "x" typed, then the Down key until the second item is picked.
+    {"PickedAgainAfterTyping", ReplacedInDefaultSettings("Bacnet_ip_wan", "Bacnet_ip")},
+};
+
 // One press of "File to Import:" in a scratch folder that holds the file plant.csv and the folder
 // folder.csv. Paths name the scratch folder "{dir}" and separate with "/"; a window compares them
 // in its own separators.

@@ -23,28 +23,28 @@ using testsupport::PrintTo;
 } // namespace
 
 // Matches a callable that throws exactly E with exactly Msg.
-template <typename E> auto ThrowsWith(std::string_view Msg)
+template <typename E> auto ThrowsWith(std::string_view msg)
 {
-    return testing::ThrowsMessage<E>(testing::StrEq(std::string(Msg)));
+    return testing::ThrowsMessage<E>(testing::StrEq(std::string(msg)));
 }
 
 #if !defined(_WIN32)
 // Lowers the soft limit of one resource of this process while it lives.
-class SoftLimit
+class TSoftLimit
 {
 public:
-    SoftLimit(int Resource, rlim_t Value) : FResource(Resource)
+    TSoftLimit(int resource, rlim_t value) : FResource(resource)
     {
         getrlimit(FResource, &FSaved);
         rlimit lowered = FSaved;
-        lowered.rlim_cur = Value;
+        lowered.rlim_cur = value;
         if (setrlimit(FResource, &lowered) != 0) {
             ADD_FAILURE() << "setrlimit: " << std::strerror(errno);
         }
     }
-    ~SoftLimit() { setrlimit(FResource, &FSaved); }
-    SoftLimit(const SoftLimit&) = delete;
-    SoftLimit& operator=(const SoftLimit&) = delete;
+    ~TSoftLimit() { setrlimit(FResource, &FSaved); }
+    TSoftLimit(const TSoftLimit&) = delete;
+    TSoftLimit& operator=(const TSoftLimit&) = delete;
 
 private:
     int FResource;
@@ -52,16 +52,16 @@ private:
 };
 
 // Files beyond the size limit fail with EFBIG instead of killing the process with SIGXFSZ.
-class FileSizeLimit
+class TFileSizeLimit
 {
 public:
-    explicit FileSizeLimit(rlim_t Bytes) : FOldHandler(std::signal(SIGXFSZ, SIG_IGN)), FLimit(RLIMIT_FSIZE, Bytes) {}
-    ~FileSizeLimit() { std::signal(SIGXFSZ, FOldHandler); }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    explicit TFileSizeLimit(rlim_t bytes) : FOldHandler(std::signal(SIGXFSZ, SIG_IGN)), FLimit(RLIMIT_FSIZE, bytes) {}
+    ~TFileSizeLimit() { std::signal(SIGXFSZ, FOldHandler); }
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
 
 private:
     void (*FOldHandler)(int);
-    SoftLimit FLimit;
+    TSoftLimit FLimit;
 };
 #endif

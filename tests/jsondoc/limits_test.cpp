@@ -23,8 +23,8 @@ const std::string_view kHuge(kSmall, std::size_t{1} << 32);
 
 struct TooLongCase
 {
-    std::string name;
-    std::function<void(TJsonNode& Root)> act;
+    std::string Name;
+    std::function<void(TJsonNode& root)> Act;
 };
 
 class TextTooLongTest : public testing::TestWithParam<TooLongCase>
@@ -38,31 +38,31 @@ TEST_P(TextTooLongTest, RaisesAndChangesNothing)
     root.Force("list")->Add()->Force("x")->SetAsNumber(1);
     const std::string before = root.GetValue();
 
-    EXPECT_THAT([&] { GetParam().act(root); }, ThrowsWith<EJsonException>(STextTooLong));
+    EXPECT_THAT([&] { GetParam().Act(root); }, ThrowsWith<EJsonException>(STextTooLong));
     EXPECT_EQ(root.GetValue(), before);
 }
 
 const TooLongCase kTooLong[] = {
-    {"SetAsString", [](TJsonNode& Root) { Root.Child("k")->SetAsString(kHuge); }},
-    {"AddValue", [](TJsonNode& Root) { Root.Add(nkString, "k", kHuge); }},
-    {"AddName", [](TJsonNode& Root) { Root.Add(nkNull, kHuge, "null"); }},
-    {"AddNameWithDefault", [](TJsonNode& Root) { Root.Add(kHuge, nkObject); }},
-    {"AddElementValue", [](TJsonNode& Root) { Root.Child("list")->Add(nkNumber, {}, kHuge); }},
-    {"ForcePath", [](TJsonNode& Root) { Root.Force(kHuge); }},
+    {"SetAsString", [](TJsonNode& root) { root.Child("k")->SetAsString(kHuge); }},
+    {"AddValue", [](TJsonNode& root) { root.Add(nkString, "k", kHuge); }},
+    {"AddName", [](TJsonNode& root) { root.Add(nkNull, kHuge, "null"); }},
+    {"AddNameWithDefault", [](TJsonNode& root) { root.Add(kHuge, nkObject); }},
+    {"AddElementValue", [](TJsonNode& root) { root.Child("list")->Add(nkNumber, {}, kHuge); }},
+    {"ForcePath", [](TJsonNode& root) { root.Force(kHuge); }},
 };
 INSTANTIATE_TEST_SUITE_P(Table, TextTooLongTest, testing::ValuesIn(kTooLong), RowName());
 
 constexpr int kDeep = 100000;
 
 // A root holding a chain of kDeep objects, each the member "a" of the one before.
-void BuildChain(TJsonNode& Root)
+void BuildChain(TJsonNode& root)
 {
     std::string path = "a";
     path.reserve(2 * kDeep);
     for (int level = 1; level < kDeep; ++level) {
         path += "/a";
     }
-    Root.Force(path)->SetAsNumber(1);
+    root.Force(path)->SetAsNumber(1);
 }
 
 TEST(DeepTreeTest, ReleasedWithoutRecursion)
@@ -148,7 +148,7 @@ TEST(DeepTreeTest, SaveWalksTheWholeChain)
     const testsupport::TempFolder folder;
     const std::string target = (folder.Path() / "deep.JSON").string();
     {
-        FileSizeLimit limit(64 * 1024);
+        TFileSizeLimit limit(64 * 1024);
         EXPECT_THAT([&] { root.SaveToFile(target); },
                     ThrowsWith<EFileError>("Unable to write file \"" + target + "\": " + std::strerror(EFBIG)));
     }

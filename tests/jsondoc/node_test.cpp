@@ -14,9 +14,9 @@ namespace {
 // A way of building a tree from a fresh root, and the whole document it must print.
 struct BuildCase
 {
-    std::string name;
-    std::function<void(TJsonNode&)> build;
-    std::string expected;
+    std::string Name;
+    std::function<void(TJsonNode&)> Build;
+    std::string Expected;
 };
 
 class NodeBuildTest : public testing::TestWithParam<BuildCase>
@@ -26,8 +26,8 @@ class NodeBuildTest : public testing::TestWithParam<BuildCase>
 TEST_P(NodeBuildTest, PrintsDocument)
 {
     TJsonNode root;
-    GetParam().build(root);
-    EXPECT_EQ(root.GetValue(), GetParam().expected);
+    GetParam().Build(root);
+    EXPECT_EQ(root.GetValue(), GetParam().Expected);
 }
 
 const BuildCase kAdders[] = {
@@ -470,8 +470,8 @@ TEST(NodeTest, ElementsAreNamedByTheirIndexAndOwnedByTheirParent)
 // Each setter refuses a root and leaves the tree as it was.
 struct RootSetterCase
 {
-    std::string name;
-    std::function<void(TJsonNode&)> set;
+    std::string Name;
+    std::function<void(TJsonNode&)> Set;
 };
 
 class RootSetterTest : public testing::TestWithParam<RootSetterCase>
@@ -484,7 +484,7 @@ TEST_P(RootSetterTest, RefusesObjectRoot)
     root.Force("a/b")->SetAsNumber(1);
     const std::string before = root.GetValue();
 
-    EXPECT_THAT([&] { GetParam().set(root); }, ThrowsWith<EJsonException>(SRootNodeKind));
+    EXPECT_THAT([&] { GetParam().Set(root); }, ThrowsWith<EJsonException>(SRootNodeKind));
     EXPECT_EQ(root.Kind(), nkObject);
     EXPECT_EQ(root.GetValue(), before);
 }
@@ -495,7 +495,7 @@ TEST_P(RootSetterTest, RefusesArrayRoot)
     root.Add()->SetAsString("x");
     const std::string before = root.GetValue();
 
-    EXPECT_THAT([&] { GetParam().set(root); }, ThrowsWith<EJsonException>(SRootNodeKind));
+    EXPECT_THAT([&] { GetParam().Set(root); }, ThrowsWith<EJsonException>(SRootNodeKind));
     EXPECT_EQ(root.Kind(), nkArray);
     EXPECT_EQ(root.GetValue(), before);
 }
@@ -509,9 +509,9 @@ INSTANTIATE_TEST_SUITE_P(Setters, RootSetterTest, testing::ValuesIn(kRootSetters
 
 struct NumberCase
 {
-    std::string name;
-    double value;
-    std::string expected;
+    std::string Name;
+    double Value;
+    std::string Expected;
 };
 
 class SetAsNumberTest : public testing::TestWithParam<NumberCase>
@@ -522,9 +522,9 @@ TEST_P(SetAsNumberTest, StoresGeneralFormat)
 {
     TJsonNode root;
     TJsonNode* n = root.Force("n");
-    n->SetAsNumber(GetParam().value);
+    n->SetAsNumber(GetParam().Value);
     EXPECT_EQ(n->Kind(), nkNumber);
-    EXPECT_EQ(n->GetValue(), GetParam().expected);
+    EXPECT_EQ(n->GetValue(), GetParam().Expected);
 }
 
 const NumberCase kNumbers[] = {
@@ -540,10 +540,10 @@ const NumberCase kNumbers[] = {
 INSTANTIATE_TEST_SUITE_P(Values, SetAsNumberTest, testing::ValuesIn(kNumbers), RowName());
 
 // Switches the process (C and C++ global) to a locale whose decimal point is a comma, and back.
-class CommaLocale
+class TCommaLocale
 {
 public:
-    CommaLocale() : FSavedC(std::setlocale(LC_ALL, nullptr)), FSavedCpp()
+    TCommaLocale() : FSavedC(std::setlocale(LC_ALL, nullptr)), FSavedCpp()
     {
         for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8", "ru_RU.UTF-8",
                                  "de_DE", "fr_FR"}) {
@@ -560,7 +560,7 @@ public:
         }
         Restore();
     }
-    ~CommaLocale() { Restore(); }
+    ~TCommaLocale() { Restore(); }
     const std::string& Name() const { return FName; }
 
 private:
@@ -577,7 +577,7 @@ private:
 
 TEST(SetAsNumberLocaleTest, DecimalPointIsDotUnderCommaLocale)
 {
-    CommaLocale locale;
+    TCommaLocale locale;
     if (locale.Name().empty()) {
         GTEST_SKIP() << "no locale with a decimal comma is installed";
     }

@@ -9,25 +9,25 @@ using namespace std::string_literals;
 
 namespace {
 
-std::string NestedArrays(int Depth)
+std::string NestedArrays(int depth)
 {
-    return std::string(Depth, '[') + std::string(Depth, ']');
+    return std::string(depth, '[') + std::string(depth, ']');
 }
 
-std::string NestedObjects(int Depth)
+std::string NestedObjects(int depth)
 {
     std::string text;
-    for (int i = 1; i < Depth; ++i) {
+    for (int i = 1; i < depth; ++i) {
         text += R"({"a":)";
     }
-    return text + "{}" + std::string(Depth - 1, '}');
+    return text + "{}" + std::string(depth - 1, '}');
 }
 
 // ---- a root: only an object or an array is accepted
 
 struct RootCase
 {
-    std::string name, input, expected;
+    std::string Name, Input, Expected;
 };
 
 class RootParseTest : public testing::TestWithParam<RootCase>
@@ -38,8 +38,8 @@ TEST_P(RootParseTest, PrintsDocument)
 {
     TJsonNode root;
     root.Add(nkNumber, "old", "1");
-    root.Parse(GetParam().input);
-    EXPECT_EQ(root.GetValue(), GetParam().expected);
+    root.Parse(GetParam().Input);
+    EXPECT_EQ(root.GetValue(), GetParam().Expected);
 }
 
 const RootCase kRootAccepted[] = {
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Accepted, RootParseTest, testing::ValuesIn(kRootAccepte
 
 struct RootFailureCase
 {
-    std::string name, input, message, expected;
+    std::string Name, Input, Message, Expected;
 };
 
 class RootParseFailureTest : public testing::TestWithParam<RootFailureCase>
@@ -109,8 +109,8 @@ TEST_P(RootParseFailureTest, RaisesAndLeavesRootEmpty)
 {
     TJsonNode root;
     root.Add(nkNumber, "old", "1");
-    EXPECT_THAT([&] { root.Parse(GetParam().input); }, ThrowsWith<EJsonException>(GetParam().message));
-    EXPECT_EQ(root.GetValue(), GetParam().expected);
+    EXPECT_THAT([&] { root.Parse(GetParam().Input); }, ThrowsWith<EJsonException>(GetParam().Message));
+    EXPECT_EQ(root.GetValue(), GetParam().Expected);
 }
 
 const std::string kRoot{SRootNodeKind};
@@ -199,9 +199,9 @@ TEST(RootParseFailureTest, KindFollowsFirstToken)
 
 struct MemberCase
 {
-    std::string name, input;
-    TJsonNodeKind kind;
-    std::string expected; // GetValue of the member
+    std::string Name, Input;
+    TJsonNodeKind Kind;
+    std::string Expected; // GetValue of the member
 };
 
 // The member "m" holds {"x": 1} between two siblings before each parse.
@@ -218,8 +218,8 @@ protected:
 
     void ExpectMember()
     {
-        EXPECT_EQ(FMember->Kind(), GetParam().kind);
-        EXPECT_EQ(FMember->GetValue(), GetParam().expected);
+        EXPECT_EQ(FMember->Kind(), GetParam().Kind);
+        EXPECT_EQ(FMember->GetValue(), GetParam().Expected);
         EXPECT_EQ(FRoot.Count(), 3u);
         EXPECT_EQ(FRoot.Child("m"), FMember);
     }
@@ -234,13 +234,13 @@ class MemberParseFailureTest : public MemberParseTest
 
 TEST_P(MemberParseTest, HoldsValue)
 {
-    FMember->Parse(GetParam().input);
+    FMember->Parse(GetParam().Input);
     ExpectMember();
 }
 
 TEST_P(MemberParseFailureTest, RaisesAndKeepsWhatWasRead)
 {
-    EXPECT_THAT([&] { FMember->Parse(GetParam().input); }, ThrowsWith<EJsonException>(SParsingError));
+    EXPECT_THAT([&] { FMember->Parse(GetParam().Input); }, ThrowsWith<EJsonException>(SParsingError));
     ExpectMember();
 }
 
@@ -346,7 +346,7 @@ TEST(NestingTest, CounterResetAfterMemberFailure)
 
 struct DecodeCase
 {
-    std::string name, literal, expected;
+    std::string Name, Literal, Expected;
 };
 
 class MemberNameTest : public testing::TestWithParam<DecodeCase>
@@ -355,14 +355,14 @@ class MemberNameTest : public testing::TestWithParam<DecodeCase>
 
 TEST_P(MemberNameTest, DecodedAlikeByDecoderAndParser)
 {
-    EXPECT_EQ(JsonStringDecode(GetParam().literal), GetParam().expected);
+    EXPECT_EQ(JsonStringDecode(GetParam().Literal), GetParam().Expected);
 
     TJsonNode root;
-    root.Parse("{" + GetParam().literal + ":1}");
+    root.Parse("{" + GetParam().Literal + ":1}");
     ASSERT_EQ(root.Count(), 1u);
-    const TJsonNode* member = root.Child(GetParam().expected);
+    const TJsonNode* member = root.Child(GetParam().Expected);
     ASSERT_NE(member, nullptr);
-    EXPECT_EQ(member->Name(), GetParam().expected);
+    EXPECT_EQ(member->Name(), GetParam().Expected);
 }
 
 const DecodeCase kNames[] = {
@@ -391,7 +391,7 @@ class JsonStringDecodeTest : public testing::TestWithParam<DecodeCase>
 
 TEST_P(JsonStringDecodeTest, Decodes)
 {
-    EXPECT_EQ(JsonStringDecode(GetParam().literal), GetParam().expected);
+    EXPECT_EQ(JsonStringDecode(GetParam().Literal), GetParam().Expected);
 }
 
 const DecodeCase kIncomplete[] = {
@@ -432,11 +432,11 @@ TEST(HexToByteTest, EveryDigit)
 
 struct TokenCase
 {
-    std::string name, input;
-    bool read;
-    TJsonTokenKind kind;
-    std::string value; // checked for tokens read
-    int consumed;      // bytes the cursor moves; -1 where that is left open
+    std::string Name, Input;
+    bool Read;
+    TJsonTokenKind Kind;
+    std::string Value; // checked for tokens read
+    int Consumed;      // bytes the cursor moves; -1 where that is left open
 };
 
 class NextTokenTest : public testing::TestWithParam<TokenCase>
@@ -446,15 +446,15 @@ class NextTokenTest : public testing::TestWithParam<TokenCase>
 TEST_P(NextTokenTest, ReadsToken)
 {
     const TokenCase& c = GetParam();
-    const char* cursor = c.input.data();
+    const char* cursor = c.Input.data();
     TJsonToken token;
-    EXPECT_EQ(NextToken(cursor, c.input.data() + c.input.size(), token), c.read);
-    EXPECT_EQ(token.Kind, c.kind);
-    if (c.read) {
-        EXPECT_EQ(token.Value(), c.value);
+    EXPECT_EQ(NextToken(cursor, c.Input.data() + c.Input.size(), token), c.Read);
+    EXPECT_EQ(token.Kind, c.Kind);
+    if (c.Read) {
+        EXPECT_EQ(token.Value(), c.Value);
     }
-    if (c.consumed >= 0) {
-        EXPECT_EQ(cursor - c.input.data(), c.consumed);
+    if (c.Consumed >= 0) {
+        EXPECT_EQ(cursor - c.Input.data(), c.Consumed);
     }
 }
 

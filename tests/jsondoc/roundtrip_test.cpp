@@ -12,12 +12,12 @@ namespace {
 
 // Parsing the text form of a document made by the library and printing it again gives the same
 // text, on a root and on a member.
-void ExpectRoundTrip(const TJsonNode& Original, const std::string& Context)
+void ExpectRoundTrip(const TJsonNode& original, const std::string& context)
 {
-    const std::string text = Original.GetValue();
+    const std::string text = original.GetValue();
     TJsonNode copy;
-    ASSERT_NO_THROW(copy.Parse(text)) << Context;
-    EXPECT_EQ(copy.GetValue(), text) << Context;
+    ASSERT_NO_THROW(copy.Parse(text)) << context;
+    EXPECT_EQ(copy.GetValue(), text) << context;
 }
 
 TEST(RoundTripTest, EveryKindAndAwkwardBytes)
@@ -50,37 +50,37 @@ TEST(RoundTripTest, EveryKindAndAwkwardBytes)
 }
 
 // Builds random documents through the library's own operations.
-class RandomDocument
+class TRandomDocument
 {
 public:
-    explicit RandomDocument(unsigned Seed) : FRandom(Seed) {}
+    explicit TRandomDocument(unsigned seed) : FRandom(seed) {}
 
-    void Fill(TJsonNode& Node, int Depth)
+    void Fill(TJsonNode& node, int depth)
     {
         const int children = Pick(6);
         for (int i = 0; i < children; ++i) {
-            const std::string name = Node.Kind() == nkObject ? Text() : std::string();
+            const std::string name = node.Kind() == nkObject ? Text() : std::string();
             switch (Pick(7)) {
             case 0:
-                if (Depth > 0) {
-                    Fill(*Node.Add(name, Pick(2) ? nkObject : nkArray), Depth - 1);
+                if (depth > 0) {
+                    Fill(*node.Add(name, Pick(2) ? nkObject : nkArray), depth - 1);
                 }
                 break;
             case 1:
-                Node.Add(name, nkNull);
+                node.Add(name, nkNull);
                 break;
             case 2:
-                Node.Add(name, nkString)->SetAsString(Text());
+                node.Add(name, nkString)->SetAsString(Text());
                 break;
             case 3:
-                Node.Add(name, nkNumber)->SetAsNumber(Number());
+                node.Add(name, nkNumber)->SetAsNumber(Number());
                 break;
             case 4:
-                Node.Add(name, nkBool)->SetAsBoolean(Pick(2) == 1);
+                node.Add(name, nkBool)->SetAsBoolean(Pick(2) == 1);
                 break;
             case 5:
-                if (Node.Kind() == nkArray && Depth > 0) {
-                    Fill(*Node.Add(), Depth - 1);
+                if (node.Kind() == nkArray && depth > 0) {
+                    Fill(*node.Add(), depth - 1);
                 }
                 break;
             default: {
@@ -89,11 +89,11 @@ public:
                 if (!path.empty() && path[0] == '/') {
                     path = "x" + path;
                 }
-                TJsonNode* found = Node.Force(path);
+                TJsonNode* found = node.Force(path);
                 if (found->Kind() != nkObject && found->Kind() != nkArray) {
                     found->SetAsString(Text());
-                } else if (Depth > 0) {
-                    Fill(*found, Depth - 1);
+                } else if (depth > 0) {
+                    Fill(*found, depth - 1);
                 }
             }
             }
@@ -101,7 +101,7 @@ public:
     }
 
 private:
-    int Pick(int Count) { return std::uniform_int_distribution<int>(0, Count - 1)(FRandom); }
+    int Pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(FRandom); }
 
     // Short texts rich in the bytes that need escaping, "/" and bytes above 127.
     std::string Text()
@@ -133,7 +133,7 @@ private:
 TEST(RoundTripTest, RandomDocuments)
 {
     for (unsigned seed = 1; seed <= 300; ++seed) {
-        RandomDocument generator(seed);
+        TRandomDocument generator(seed);
         TJsonNode root;
         if (seed % 4 == 0) {
             root.GetAsArray();

@@ -118,7 +118,7 @@ TEST_F(SaveToFileTest, CreateFailureLeavesExistingFile)
     WriteBytes(FTarget, "earlier document");
     EXPECT_THAT(
         [&] {
-            SoftLimit noFiles(RLIMIT_NOFILE, 0); // every open fails with EMFILE, even for root
+            TSoftLimit noFiles(RLIMIT_NOFILE, 0); // every open fails with EMFILE, even for root
             FDoc.SaveToFile(FTarget);
         },
         ThrowsWith<EFileError>("Unable to create file \"" + FTarget + "\": " + std::strerror(EMFILE)));
@@ -136,7 +136,7 @@ TEST_F(SaveToFileTest, WriteFailureLeavesExistingFile)
     MakeLarge();
     EXPECT_THAT(
         [&] {
-            FileSizeLimit limit(4096);
+            TFileSizeLimit limit(4096);
             FDoc.SaveToFile(FTarget);
         },
         ThrowsWith<EFileError>("Unable to write file \"" + FTarget + "\": " + std::strerror(EFBIG)));
@@ -153,7 +153,7 @@ TEST_F(SaveToFileTest, WriteFailureLeavesNoFile)
     MakeLarge();
     EXPECT_THAT(
         [&] {
-            FileSizeLimit limit(4096);
+            TFileSizeLimit limit(4096);
             FDoc.SaveToFile(FTarget);
         },
         ThrowsWith<EFileError>("Unable to write file \"" + FTarget + "\": " + std::strerror(EFBIG)));

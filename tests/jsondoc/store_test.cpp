@@ -83,10 +83,10 @@ TEST(StoreTest, ReleasedBigTreesLeaveNothingResident)
         peak = std::max(peak, ResidentBytes());
     }
     const std::size_t after = ResidentBytes();
-    constexpr std::size_t MiB = std::size_t{1} << 20;
-    ASSERT_GT(peak, before + 64 * MiB) << "the trees are big enough to tell";
-    EXPECT_LT(after, before + 8 * MiB) << "resident before " << before / MiB << " MiB, at the peak " << peak / MiB
-                                       << " MiB, after " << after / MiB << " MiB";
+    constexpr std::size_t miB = std::size_t{1} << 20;
+    ASSERT_GT(peak, before + 64 * miB) << "the trees are big enough to tell";
+    EXPECT_LT(after, before + 8 * miB) << "resident before " << before / miB << " MiB, at the peak " << peak / miB
+                                       << " MiB, after " << after / miB << " MiB";
 #endif
 }
 

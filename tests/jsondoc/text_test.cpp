@@ -11,7 +11,7 @@ namespace {
 
 struct EncodeCase
 {
-    std::string name, input, expected;
+    std::string Name, Input, Expected;
 };
 
 class JsonStringEncodeTest : public testing::TestWithParam<EncodeCase>
@@ -20,7 +20,7 @@ class JsonStringEncodeTest : public testing::TestWithParam<EncodeCase>
 
 TEST_P(JsonStringEncodeTest, ProducesLiteral)
 {
-    EXPECT_EQ(JsonStringEncode(GetParam().input), GetParam().expected);
+    EXPECT_EQ(JsonStringEncode(GetParam().Input), GetParam().Expected);
 }
 
 const EncodeCase kControlBytes[] = {
@@ -76,9 +76,9 @@ TEST(JsonStringEncodeTest, EveryByteDecodesBack)
 // A tree built from a fresh root and the whole text form it must print.
 struct FormCase
 {
-    std::string name;
-    std::function<void(TJsonNode&)> build;
-    std::string expected;
+    std::string Name;
+    std::function<void(TJsonNode&)> Build;
+    std::string Expected;
 };
 
 class TextFormTest : public testing::TestWithParam<FormCase>
@@ -88,10 +88,10 @@ class TextFormTest : public testing::TestWithParam<FormCase>
 TEST_P(TextFormTest, GetValueOfRoot)
 {
     TJsonNode root;
-    GetParam().build(root);
-    EXPECT_EQ(root.GetValue(), GetParam().expected);
+    GetParam().Build(root);
+    EXPECT_EQ(root.GetValue(), GetParam().Expected);
     const TJsonNode& asBase = root;
-    EXPECT_EQ(asBase.ToString(), GetParam().expected);
+    EXPECT_EQ(asBase.ToString(), GetParam().Expected);
 }
 
 const FormCase kForms[] = {

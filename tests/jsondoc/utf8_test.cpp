@@ -11,17 +11,17 @@ namespace {
 
 struct Utf8Case
 {
-    std::string name, input, expected; // expected: the literal's bytes between the quotes
+    std::string Name, Input, Expected; // expected: the literal's bytes between the quotes
 };
 
 // The 32 bytes 0x80 to 0x9F as Windows-1252 reads them, the five it leaves undefined as the C1
 // controls of the same value.
 const std::string kFrom80To9F = "€\xC2\x81‚ƒ„…†‡ˆ‰Š‹Œ\xC2\x8DŽ\xC2\x8F\xC2\x90‘’“”•–—˜™š›œ\xC2\x9DžŸ";
 
-std::string BytesFrom(int First, int Last)
+std::string BytesFrom(int first, int last)
 {
     std::string bytes;
-    for (int byte = First; byte <= Last; ++byte) {
+    for (int byte = first; byte <= last; ++byte) {
         bytes += static_cast<char>(byte);
     }
     return bytes;
@@ -68,7 +68,7 @@ class Utf8LiteralTest : public testing::TestWithParam<Utf8Case>
 TEST_P(Utf8LiteralTest, EncodesAsValidUtf8)
 {
     const Utf8Case& row = GetParam();
-    EXPECT_EQ(JsonStringEncode(row.input), "\"" + row.expected + "\"");
+    EXPECT_EQ(JsonStringEncode(row.Input), "\"" + row.Expected + "\"");
 }
 
 // A member name is written by the text form with the same rule, whether set by Force, Add or the
@@ -76,15 +76,15 @@ TEST_P(Utf8LiteralTest, EncodesAsValidUtf8)
 TEST_P(Utf8LiteralTest, NamesInTheTextForm)
 {
     const Utf8Case& row = GetParam();
-    const std::string expected = "{\n\t\"" + row.expected + "\": 1,\n\t\"v\": \"" + row.expected + "\"\n}";
+    const std::string expected = "{\n\t\"" + row.Expected + "\": 1,\n\t\"v\": \"" + row.Expected + "\"\n}";
     TJsonNode forced;
-    forced.Force(row.input)->SetAsNumber(1);
-    forced.Force("v")->SetAsString(row.input);
+    forced.Force(row.Input)->SetAsNumber(1);
+    forced.Force("v")->SetAsString(row.Input);
     EXPECT_EQ(forced.GetValue(), expected);
 
     TJsonNode added;
-    added.Add(nkNumber, row.input, "1");
-    added.Add(nkString, "v", JsonStringEncode(row.input));
+    added.Add(nkNumber, row.Input, "1");
+    added.Add(nkString, "v", JsonStringEncode(row.Input));
     EXPECT_EQ(added.GetValue(), expected);
 
     // The literal as written is valid JSON text of the same name: it reads back to the same form.

@@ -14,13 +14,13 @@
 
 namespace testsupport {
 
-ChildResult RunChild(const std::string& Program, const std::vector<std::string>& Arguments, const ChildSetup& Setup)
+ChildResult RunChild(const std::string& program, const std::vector<std::string>& arguments, const ChildSetup& setup)
 {
     const TempFolder captures;
     const std::string outPath = (captures.Path() / "stdout").string();
     const std::string errPath = (captures.Path() / "stderr").string();
-    std::vector<std::string> argv{Program};
-    argv.insert(argv.end(), Arguments.begin(), Arguments.end());
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<char*> argvPointers;
     for (std::string& argument : argv) {
         argvPointers.push_back(argument.data());
@@ -28,16 +28,16 @@ ChildResult RunChild(const std::string& Program, const std::vector<std::string>&
     argvPointers.push_back(nullptr);
 
     int inputEnds[2] = {-1, -1};
-    if (Setup.FeedStandardInput && ::pipe(inputEnds) != 0) {
-        throw std::runtime_error("cannot make a pipe for " + Program);
+    if (setup.FeedStandardInput && ::pipe(inputEnds) != 0) {
+        throw std::runtime_error("cannot make a pipe for " + program);
     }
     const pid_t child = ::fork();
     if (child == 0) {
-        if (Setup.FeedStandardInput &&
+        if (setup.FeedStandardInput &&
             (::dup2(inputEnds[0], 0) < 0 || ::close(inputEnds[0]) != 0 || ::close(inputEnds[1]) != 0)) {
             ::_exit(126);
         }
-        for (const auto& [name, value] : Setup.Environment) {
+        for (const auto& [name, value] : setup.Environment) {
             if (value) {
                 ::setenv(name.c_str(), value->c_str(), 1);
             } else {
@@ -47,35 +47,35 @@ ChildResult RunChild(const std::string& Program, const std::vector<std::string>&
         const int outFile = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int errFile = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         int pipeEnds[2] = {-1, -1};
-        const bool outReady = Setup.CloseStandardOutput ? ::close(1) == 0
-                              : Setup.StandardOutputReaderGone
+        const bool outReady = setup.CloseStandardOutput ? ::close(1) == 0
+                              : setup.StandardOutputReaderGone
                                   ? ::pipe(pipeEnds) == 0 && ::close(pipeEnds[0]) == 0 && ::dup2(pipeEnds[1], 1) >= 0 &&
                                         ::close(pipeEnds[1]) == 0
                                   : ::dup2(outFile, 1) >= 0;
         ::signal(SIGPIPE, SIG_DFL);
-        if (!Setup.StandardInput.empty()) {
-            const int inFile = ::open(Setup.StandardInput.c_str(), O_RDONLY);
+        if (!setup.StandardInput.empty()) {
+            const int inFile = ::open(setup.StandardInput.c_str(), O_RDONLY);
             if (inFile < 0 || ::dup2(inFile, 0) < 0) {
                 ::_exit(126);
             }
         }
-        const bool placed = Setup.WorkingFolder.empty() || ::chdir(Setup.WorkingFolder.c_str()) == 0;
+        const bool placed = setup.WorkingFolder.empty() || ::chdir(setup.WorkingFolder.c_str()) == 0;
         if (outFile < 0 || errFile < 0 || !outReady || ::dup2(errFile, 2) < 0 || !placed) {
             ::_exit(126);
         }
         ::execv(argvPointers[0], argvPointers.data());
         ::_exit(127);
     }
-    if (Setup.FeedStandardInput) {
+    if (setup.FeedStandardInput) {
         ::close(inputEnds[0]);
         if (child > 0) {
-            Setup.FeedStandardInput(inputEnds[1]);
+            setup.FeedStandardInput(inputEnds[1]);
         }
         ::close(inputEnds[1]);
     }
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child) {
-        throw std::runtime_error("cannot start " + Program);
+        throw std::runtime_error("cannot start " + program);
     }
     ChildResult result;
     result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -107,7 +107,7 @@ constexpr int kNoLimit = 125;
 
 } // namespace
 
-std::optional<int> RunUnderAddressLimit(std::size_t Allowance, const std::function<int()>& Body)
+std::optional<int> RunUnderAddressLimit(std::size_t allowance, const std::function<int()>& body)
 {
     const pid_t child = ::fork();
     if (child == 0) {
@@ -116,11 +116,11 @@ std::optional<int> RunUnderAddressLimit(std::size_t Allowance, const std::functi
         if (!before || ::getrlimit(RLIMIT_AS, &limit) != 0) {
             ::_exit(kNoLimit);
         }
-        limit.rlim_cur = static_cast<rlim_t>(*before + Allowance);
+        limit.rlim_cur = static_cast<rlim_t>(*before + allowance);
         if (::setrlimit(RLIMIT_AS, &limit) != 0) {
             ::_exit(kNoLimit);
         }
-        ::_exit(Body());
+        ::_exit(body());
     }
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child) {

@@ -29,7 +29,7 @@ struct ChildSetup
     std::filesystem::path StandardInput;
     // When set, standard input is a pipe that this is given the write end of while the program
     // runs; the end is closed when it returns, and then the program's end is waited for.
-    std::function<void(int WriteEnd)> FeedStandardInput;
+    std::function<void(int writeEnd)> FeedStandardInput;
 };
 
 struct ChildResult
@@ -39,15 +39,15 @@ struct ChildResult
     std::string Err;
 };
 
-// Runs Program with Arguments and waits for its end; throws std::runtime_error when it cannot be
+// Runs program with arguments and waits for its end; throws std::runtime_error when it cannot be
 // started.
-ChildResult RunChild(const std::string& Program, const std::vector<std::string>& Arguments,
-                     const ChildSetup& Setup = {});
+ChildResult RunChild(const std::string& program, const std::vector<std::string>& arguments,
+                     const ChildSetup& setup = {});
 
 // Runs Body in a child process of its own whose address space may grow by at most Allowance bytes
 // beyond what it holds when Body starts, and returns the child's exit status: Body's result, or -1
 // when a signal ended it. None when the address space cannot be read or limited here (the caller
 // skips). Body runs in a forked copy of this process: what it changes stays there.
-std::optional<int> RunUnderAddressLimit(std::size_t Allowance, const std::function<int()>& Body);
+std::optional<int> RunUnderAddressLimit(std::size_t allowance, const std::function<int()>& body);
 
 } // namespace testsupport

@@ -1,5 +1,6 @@
 #include "conversion_support.h"
 
+#include <sstream>
 #include <stdexcept>
 
 #include "document.h"
@@ -7,26 +8,45 @@
 
 namespace testsupport {
 
-void PrintTo(const ViewCall& Call, std::ostream* Out)
+void PrintTo(const ViewCall& call, std::ostream* out)
 {
     constexpr const char* kNames[] = {"ShowOutputPath", "ShowDeviceMac", "AppendDocument"};
-    *Out << kNames[static_cast<int>(Call.What)] << "(\"" << Call.Text << "\")";
+    *out << kNames[static_cast<int>(call.What)] << "(\"" << call.Text << "\")";
 }
 
-ConversionSettings WindowDefaults(std::string InputPath)
+ConversionSettings WindowDefaults(std::string inputPath)
 {
     ConversionSettings settings = WindowDefaultSettings();
-    settings.InputPath = std::move(InputPath);
+    settings.InputPath = std::move(inputPath);
     return settings;
+}
+
+std::string SettingsText(const ConversionSettings& settings)
+{
+    std::ostringstream out;
+    out << "InputPath: " << settings.InputPath << "\nIpOctetTexts:";
+    for (const std::string& octet : settings.IpOctetTexts) {
+        out << " [" << octet << ']';
+    }
+    out << "\nPortText: " << settings.PortText << "\nInstance: " << settings.Instance.value_or("(none)")
+        << "\nDeviceCode: " << settings.DeviceCode << '\n';
+    for (const CategoryInfo& info : kCategories) {
+        out << info.Prefix << ": " << (settings.CategorySwitch[Index(info.Category)] ? "on" : "off") << ' ';
+        for (const bool kind : settings.KindSwitches[Index(info.Category)]) {
+            out << (kind ? '1' : '0');
+        }
+        out << '\n';
+    }
+    return out.str();
 }
 
 namespace {
 
 // A JSON string literal for the texts the tests use: quote, backslash and TAB escaped.
-std::string Quoted(std::string_view Text)
+std::string Quoted(std::string_view text)
 {
     std::string out = "\"";
-    for (const char c : Text) {
+    for (const char c : text) {
         if (c == '"' || c == '\\') {
             out += '\\';
         }
@@ -39,35 +59,35 @@ std::string Quoted(std::string_view Text)
     return out + "\"";
 }
 
-std::string ExpectedVariableText(const ExpectedVariable& Variable)
+std::string ExpectedVariableText(const ExpectedVariable& variable)
 {
-    std::string code = Variable.Code;
+    std::string code = variable.Code;
     if (code.empty()) {
-        code = Variable.Name;
+        code = variable.Name;
         for (char& c : code) {
             if (c == ' ') {
                 c = '_';
             }
         }
     }
-    return VariableText(Quoted(Variable.ObjectInstance), Quoted(code), Quoted(Variable.Name));
+    return VariableText(Quoted(variable.ObjectInstance), Quoted(code), Quoted(variable.Name));
 }
 
 } // namespace
 
-std::string VariableText(std::string_view ObjectInstanceLiteral, std::string_view CodeLiteral,
-                         std::string_view NameLiteral)
+std::string VariableText(std::string_view objectInstanceLiteral, std::string_view codeLiteral,
+                         std::string_view nameLiteral)
 {
     const std::pair<std::string_view, std::string_view> members[] = {
         {"bacnetApplicationTag", "\"Real\""},
-        {"bacnetObjectInstance", ObjectInstanceLiteral},
+        {"bacnetObjectInstance", objectInstanceLiteral},
         {"bacnetObjectType", "\"analog-value\""},
         {"bacnetPropertyId", "\"present-value\""},
         {"canRead", "true"},
         {"canWrite", "true"},
-        {"code", CodeLiteral},
+        {"code", codeLiteral},
         {"dataType", "\"uint16\""},
-        {"name", NameLiteral},
+        {"name", nameLiteral},
         {"type", "\"generic\""},
     };
     std::string text = "\t\t{\n";
@@ -78,32 +98,32 @@ std::string VariableText(std::string_view ObjectInstanceLiteral, std::string_vie
     return text.append("\t\t}");
 }
 
-std::string DocumentText(const std::optional<ExpectedDevice>& Device, const std::vector<ExpectedVariable>& Variables,
-                         bool VariablesFirst)
+std::string DocumentText(const std::optional<ExpectedDevice>& device, const std::vector<ExpectedVariable>& variables,
+                         bool variablesFirst)
 {
     std::vector<std::string> members;
     std::string variablesMember;
-    if (!Variables.empty()) {
+    if (!variables.empty()) {
         variablesMember = "\t\"variables\": [\n";
-        for (std::size_t i = 0; i < Variables.size(); ++i) {
-            variablesMember += (i > 0 ? ",\n" : "") + ExpectedVariableText(Variables[i]);
+        for (std::size_t i = 0; i < variables.size(); ++i) {
+            variablesMember += (i > 0 ? ",\n" : "") + ExpectedVariableText(variables[i]);
         }
         variablesMember += "\n\t]";
     }
-    if (!variablesMember.empty() && VariablesFirst) {
+    if (!variablesMember.empty() && variablesFirst) {
         members.push_back(variablesMember);
     }
-    if (Device) {
-        members.push_back("\t\"bacnetDeviceInstance\": " + Quoted(Device->DeviceInstance));
-        members.push_back("\t\"bacnetDeviceMAC\": " + Quoted(Device->Mac));
+    if (device) {
+        members.push_back("\t\"bacnetDeviceInstance\": " + Quoted(device->DeviceInstance));
+        members.push_back("\t\"bacnetDeviceMAC\": " + Quoted(device->Mac));
         members.push_back("\t\"bacnetMaxMultipleReadObjects\": 1");
-        members.push_back("\t\"code\": " + Quoted(Device->Code));
-        members.push_back("\t\"instance\": " + Quoted(Device->Instance));
+        members.push_back("\t\"code\": " + Quoted(device->Code));
+        members.push_back("\t\"instance\": " + Quoted(device->Instance));
         members.push_back("\t\"schemaVersion\": 1");
         members.push_back("\t\"type\": \"bacnetip\"");
         members.push_back("\t\"virtualVariables\": [ ]");
     }
-    if (!variablesMember.empty() && !VariablesFirst) {
+    if (!variablesMember.empty() && !variablesFirst) {
         members.push_back(variablesMember);
     }
     if (members.empty()) {
@@ -116,7 +136,7 @@ std::string DocumentText(const std::optional<ExpectedDevice>& Device, const std:
     return text + "\n}";
 }
 
-std::string HallDocument(std::string_view Instance)
+std::string HallDocument(std::string_view instance)
 {
     std::string document = ReadBytes(FixturePath("hall_expected.JSON"));
     const std::string member = "\"instance\": ";
@@ -125,7 +145,7 @@ std::string HallDocument(std::string_view Instance)
     if (at == std::string::npos) {
         throw std::runtime_error("hall_expected.JSON has no " + saved);
     }
-    return document.replace(at, saved.size(), member + Quoted(Instance));
+    return document.replace(at, saved.size(), member + Quoted(instance));
 }
 
 namespace {

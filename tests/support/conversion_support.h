@@ -27,36 +27,39 @@ struct ViewCall
 
     bool operator==(const ViewCall&) const = default;
 };
-void PrintTo(const ViewCall& Call, std::ostream* Out);
+void PrintTo(const ViewCall& call, std::ostream* out);
 
 // Keeps every call in the order the run made them.
 class RecordingView : public ConversionView
 {
 public:
-    void ShowOutputPath(const std::string& Path) override { Calls.push_back({ViewCall::Op::ShowOutputPath, Path}); }
-    void ShowDeviceMac(const std::string& Mac) override { Calls.push_back({ViewCall::Op::ShowDeviceMac, Mac}); }
-    void AppendDocument(const std::string& Text) override { Calls.push_back({ViewCall::Op::AppendDocument, Text}); }
+    void ShowOutputPath(const std::string& path) override { Calls.push_back({ViewCall::Op::ShowOutputPath, path}); }
+    void ShowDeviceMac(const std::string& mac) override { Calls.push_back({ViewCall::Op::ShowDeviceMac, mac}); }
+    void AppendDocument(const std::string& text) override { Calls.push_back({ViewCall::Op::AppendDocument, text}); }
 
     std::vector<ViewCall> Calls;
 };
 
-inline ViewCall OutputPathCall(std::string Path)
+inline ViewCall OutputPathCall(std::string path)
 {
-    return {ViewCall::Op::ShowOutputPath, std::move(Path)};
+    return {ViewCall::Op::ShowOutputPath, std::move(path)};
 }
-inline ViewCall DeviceMacCall(std::string Mac)
+inline ViewCall DeviceMacCall(std::string mac)
 {
-    return {ViewCall::Op::ShowDeviceMac, std::move(Mac)};
+    return {ViewCall::Op::ShowDeviceMac, std::move(mac)};
 }
-inline ViewCall DocumentCall(std::string Text)
+inline ViewCall DocumentCall(std::string text)
 {
-    return {ViewCall::Op::AppendDocument, std::move(Text)};
+    return {ViewCall::Op::AppendDocument, std::move(text)};
 }
 
 // What the window holds when it opens: 172.20.20.149, port BAC0, "Bacnet_ip_wan", code
 // "KORVALINE", all four categories ticked and only "Level" ticked in each.
-ConversionSettings WindowDefaults(std::string InputPath = {});
+ConversionSettings WindowDefaults(std::string inputPath = {});
 inline constexpr std::string_view kDefaultMac = "AC:14:14:95:BA:C0";
+
+// The whole of a run's inputs as text, one field a line, for comparing settings at once.
+std::string SettingsText(const ConversionSettings& settings);
 
 struct ExpectedDevice
 {
@@ -75,17 +78,17 @@ struct ExpectedVariable
 
 // The text of one element of "variables" (two TABs in, no line break after it) from the JSON
 // string literals of its three members that vary.
-std::string VariableText(std::string_view ObjectInstanceLiteral, std::string_view CodeLiteral,
-                         std::string_view NameLiteral);
+std::string VariableText(std::string_view objectInstanceLiteral, std::string_view codeLiteral,
+                         std::string_view nameLiteral);
 
 // The document text (TAB indents, LF breaks, no final LF) of a root with the eight device members
 // and the variables; "variables" comes first when VariablesFirst is set.
-std::string DocumentText(const std::optional<ExpectedDevice>& Device, const std::vector<ExpectedVariable>& Variables,
-                         bool VariablesFirst = false);
+std::string DocumentText(const std::optional<ExpectedDevice>& device, const std::vector<ExpectedVariable>& variables,
+                         bool variablesFirst = false);
 
 // The document of the hall example (tests/data/hall_EDE.csv, kept beside it as
 // hall_expected.JSON) with the window's defaults, but for the given "instance".
-std::string HallDocument(std::string_view Instance = "Bacnet_ip_wan");
+std::string HallDocument(std::string_view instance = "Bacnet_ip_wan");
 
 // The device document as a tree, member by member through the tree's own setters: the reference
 // that the run's text, written without a tree, is checked against.

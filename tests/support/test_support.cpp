@@ -42,10 +42,10 @@ TempFolder::~TempFolder()
     fs::remove_all(FPath, error);
 }
 
-std::string TempFolder::Write(std::string_view Name, std::string_view Bytes) const
+std::string TempFolder::Write(std::string_view name, std::string_view bytes) const
 {
-    const fs::path file = FPath / fs::path(std::string(Name));
-    WriteBytes(file, Bytes);
+    const fs::path file = FPath / fs::path(std::string(name));
+    WriteBytes(file, bytes);
     return file.string();
 }
 
@@ -54,13 +54,13 @@ std::string TempFolder::OutputPath() const
     return (FPath / kFixedOutputName).string();
 }
 
-std::string ReadBytes(const fs::path& Path)
+std::string ReadBytes(const fs::path& path)
 {
     // One read of the size the file has when opened (the benchmarks time it as the floor of a run's
     // input), then whatever follows, for a file that grows or reports no size.
-    std::ifstream in(Path, std::ios::binary | std::ios::ate);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
-        throw std::runtime_error("cannot read " + Path.string());
+        throw std::runtime_error("cannot read " + path.string());
     }
     const std::streamoff size = in.tellg();
     in.seekg(0);
@@ -71,18 +71,18 @@ std::string ReadBytes(const fs::path& Path)
         bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     if (in.bad()) {
-        throw std::runtime_error("cannot read " + Path.string());
+        throw std::runtime_error("cannot read " + path.string());
     }
     return bytes;
 }
 
-void WriteBytes(const fs::path& Path, std::string_view Bytes)
+void WriteBytes(const fs::path& path, std::string_view bytes)
 {
-    std::ofstream out(Path, std::ios::binary | std::ios::trunc);
-    out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) {
-        throw std::runtime_error("cannot write " + Path.string());
+        throw std::runtime_error("cannot write " + path.string());
     }
 }
 
@@ -107,9 +107,9 @@ std::tm FixedClock()
     return time;
 }
 
-fs::path FixturePath(std::string_view Name)
+fs::path FixturePath(std::string_view name)
 {
-    return fs::path(KORVALINE_TEST_DATA_DIR) / fs::path(std::string(Name));
+    return fs::path(KORVALINE_TEST_DATA_DIR) / fs::path(std::string(name));
 }
 
 } // namespace testsupport

@@ -21,8 +21,8 @@ public:
     TempFolder& operator=(const TempFolder&) = delete;
 
     const std::filesystem::path& Path() const { return FPath; }
-    // Writes Bytes to a file of that name in the folder and returns its path.
-    std::string Write(std::string_view Name, std::string_view Bytes) const;
+    // Writes bytes to a file of that name in the folder and returns its path.
+    std::string Write(std::string_view name, std::string_view bytes) const;
     // The output path that a run at FixedClock gives for any input in this folder.
     std::string OutputPath() const;
 
@@ -31,9 +31,9 @@ private:
 };
 
 // The whole content of a file; throws std::runtime_error when it cannot be read.
-std::string ReadBytes(const std::filesystem::path& Path);
-// Creates or replaces a file with Bytes; throws std::runtime_error on failure.
-void WriteBytes(const std::filesystem::path& Path, std::string_view Bytes);
+std::string ReadBytes(const std::filesystem::path& path);
+// Creates or replaces a file with bytes; throws std::runtime_error on failure.
+void WriteBytes(const std::filesystem::path& path, std::string_view bytes);
 
 // Whether the process runs with the rights to open any file (root on POSIX).
 bool IsRoot();
@@ -43,19 +43,15 @@ std::tm FixedClock();
 inline constexpr char kFixedOutputName[] = "conversion202403052107.JSON";
 
 // A file of the project's own fixtures (tests/data).
-std::filesystem::path FixturePath(std::string_view Name);
+std::filesystem::path FixturePath(std::string_view name);
 
 template <typename TRow>
-concept NamedRow = requires(const TRow& Row) { Row.Name; } || requires(const TRow& Row) { Row.name; };
+concept NamedRow = requires(const TRow& row) { row.Name; };
 
-// The name of a table row: its member `Name` (`name` in the tables that spell their members so).
-template <NamedRow TRow> std::string RowNameOf(const TRow& Row)
+// The name of a table row: its member `Name`.
+template <NamedRow TRow> std::string RowNameOf(const TRow& row)
 {
-    if constexpr (requires { Row.Name; }) {
-        return std::string(Row.Name);
-    } else {
-        return std::string(Row.name);
-    }
+    return std::string(row.Name);
 }
 
 // Gives a parameterised test the name of its row, with every character that a test name may not
@@ -63,9 +59,9 @@ template <NamedRow TRow> std::string RowNameOf(const TRow& Row)
 //   INSTANTIATE_TEST_SUITE_P(Files, EncodingTest, testing::ValuesIn(kEncodings), testsupport::RowName());
 struct RowName
 {
-    template <typename TInfo> std::string operator()(const TInfo& Info) const
+    template <typename TInfo> std::string operator()(const TInfo& info) const
     {
-        std::string name = RowNameOf(Info.param);
+        std::string name = RowNameOf(info.param);
         for (char& c : name) {
             const bool letterOrDigit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
             if (!letterOrDigit) {
@@ -78,9 +74,9 @@ struct RowName
 
 // A failing row is shown by its name rather than as bytes. GoogleTest finds it next to the row's
 // type: `using testsupport::PrintTo;` in the namespace of the table.
-template <NamedRow TRow> void PrintTo(const TRow& Row, std::ostream* Out)
+template <NamedRow TRow> void PrintTo(const TRow& row, std::ostream* out)
 {
-    *Out << RowNameOf(Row);
+    *out << RowNameOf(row);
 }
 
 } // namespace testsupport

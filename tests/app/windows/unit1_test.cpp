@@ -16,6 +16,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <new>
 #include <sstream>
@@ -63,26 +64,6 @@ public:
     std::vector<std::string> DialogStarts;
     std::vector<std::string> Boxes;
 };
-
-// The whole of a run's inputs as text, one field a line, for comparing settings at once.
-std::string SettingsText(const ConversionSettings& settings)
-{
-    std::ostringstream out;
-    out << "InputPath: " << settings.InputPath << "\nIpOctetTexts:";
-    for (const std::string& octet : settings.IpOctetTexts) {
-        out << " [" << octet << ']';
-    }
-    out << "\nPortText: " << settings.PortText << "\nInstance: " << settings.Instance.value_or("(none)")
-        << "\nDeviceCode: " << settings.DeviceCode << '\n';
-    for (const CategoryInfo& info : kCategories) {
-        out << info.Prefix << ": " << (settings.CategorySwitch[Index(info.Category)] ? "on" : "off") << ' ';
-        for (bool kind : settings.KindSwitches[Index(info.Category)]) {
-            out << (kind ? '1' : '0');
-        }
-        out << '\n';
-    }
-    return out.str();
-}
 
 std::string WindowText(HWND window)
 {
@@ -194,7 +175,7 @@ TEST_F(Form1Test, FreshStartShowsTheDefaults)
     EXPECT_EQ(Text("Memo1"), "");
     EXPECT_EQ(SendMessageW(Handle("ComboBox1"), CB_GETCOUNT, 0, 0), 2);
     EXPECT_EQ(SendMessageW(Handle("ComboBox1"), CB_GETCURSEL, 0, 0), 0);
-    EXPECT_EQ(SettingsText(SettingsFromControls(Form)), SettingsText(testsupport::WindowDefaults(kDefaultInput)));
+    EXPECT_EQ(testsupport::SettingsText(SettingsFromControls(Form)), windowcases::kDefaultSettings);
 }
 
 TEST_F(Form1Test, ControlsHaveTheirModes)
@@ -246,16 +227,8 @@ TEST_F(Form1Test, CarriesItsBannerAndIcon)
     EXPECT_EQ(sizes, (std::vector<int>{16, 20, 24, 32, 40, 48, 128, 256}));
 }
 
-// Changes made to the controls as the user makes them, and the run inputs the window then hands
-// over.
-struct SettingsCase
-{
-    std::string Name;
-    std::function<void(Form1Test&)> Change;
-    std::string Expected;
-};
-
-class Form1SettingsTest : public Form1Test, public testing::WithParamInterface<SettingsCase>
+// The changes of windowcases::kSettingsCases, made with this window's controls.
+class Form1SettingsTest : public Form1Test, public testing::WithParamInterface<windowcases::SettingsCase>
 {
 public:
     using Form1Test::ComboField;
@@ -266,21 +239,7 @@ public:
     void SelectAllOfCombo() { SendMessageW(ComboField(), EM_SETSEL, 0, -1); }
 };
 
-TEST_P(Form1SettingsTest, TakesTheRunInputsFromTheControls)
-{
-    GetParam().Change(*this);
-    EXPECT_EQ(SettingsText(SettingsFromControls(Form)), GetParam().Expected);
-}
-
-std::string Replaced(std::string text, const std::string& from, const std::string& to)
-{
-    text.replace(text.find(from), from.size(), to);
-    return text;
-}
-
-const std::string kDefaultSettings = SettingsText(testsupport::WindowDefaults(kDefaultInput));
-
-const SettingsCase kSettingsCases[] = {
+const std::map<std::string, std::function<void(Form1Test&)>> kSettingsChanges = {
     {"TypedTexts",
      [](Form1Test& test) {
          auto& form = static_cast<Form1SettingsTest&>(test);
@@ -289,40 +248,27 @@ const SettingsCase kSettingsCases[] = {
          SetWindowTextW(form.Handle("edip4"), L"");
          SetWindowTextW(form.Handle("Edit4"), L"bac");
          SetWindowTextW(form.Handle("edcode"), L"Sal\u00f3n");
-     },
-     "InputPath: D:\\data\\plant.csv\n"
-     "IpOctetTexts: [300] [20] [20] []\n"
-     "PortText: bac\n"
-     "Instance: Bacnet_ip_wan\n"
-     "DeviceCode: Sal\xC3\xB3n\n"
-     "BROADCAST: on 000000001\n"
-     "DEVICE: on 000000001\n"
-     "GROUP: on 000000001\n"
-     "SCENE: on 000000001\n"},
+     }},
     {"TicksOfADisabledGroupStillCount",
      [](Form1Test& test) {
          auto& form = static_cast<Form1SettingsTest&>(test);
          SendMessageW(form.Form.CheckItem("ckgimportgroups", 8), BM_CLICK, 0, 0);
          SendMessageW(form.Form.CheckItem("ckgimportgroups", 2), BM_CLICK, 0, 0);
          SendMessageW(form.Handle("ckgroups"), BM_CLICK, 0, 0);
-     },
-     Replaced(kDefaultSettings, "GROUP: on 000000001", "GROUP: off 001000000")},
-    {"PickedItem", [](Form1Test& test) { static_cast<Form1SettingsTest&>(test).PickNextInstance(); },
-     Replaced(kDefaultSettings, "Bacnet_ip_wan", "Bacnet_ip")},
+     }},
+    {"PickedItem", [](Form1Test& test) { static_cast<Form1SettingsTest&>(test).PickNextInstance(); }},
     {"TypedIntoTheComboLeavesNoInstance",
      [](Form1Test& test) {
          auto& form = static_cast<Form1SettingsTest&>(test);
          Form1SettingsTest::Type(form.ComboField(), L"x");
-     },
-     Replaced(kDefaultSettings, "Bacnet_ip_wan", "(none)")},
+     }},
     {"TypedTheTextOfAnItemStillNone",
      [](Form1Test& test) {
          auto& form = static_cast<Form1SettingsTest&>(test);
          const HWND field = form.ComboField();
          form.SelectAllOfCombo();
          Form1SettingsTest::Type(field, L"Bacnet_ip");
-     },
-     Replaced(kDefaultSettings, "Bacnet_ip_wan", "(none)")},
+     }},
     {"PickedAgainAfterTyping",
      [](Form1Test& test) {
          auto& form = static_cast<Form1SettingsTest&>(test);
@@ -331,10 +277,15 @@ const SettingsCase kSettingsCases[] = {
          // item, and Down again the second.
          form.PickNextInstance();
          form.PickNextInstance();
-     },
-     Replaced(kDefaultSettings, "Bacnet_ip_wan", "Bacnet_ip")},
+     }},
 };
-INSTANTIATE_TEST_SUITE_P(Controls, Form1SettingsTest, testing::ValuesIn(kSettingsCases), testsupport::RowName());
+TEST_P(Form1SettingsTest, TakesTheRunInputsFromTheControls)
+{
+    kSettingsChanges.at(GetParam().Name)(*this);
+    EXPECT_EQ(testsupport::SettingsText(SettingsFromControls(Form)), GetParam().Expected);
+}
+INSTANTIATE_TEST_SUITE_P(Controls, Form1SettingsTest, testing::ValuesIn(windowcases::kSettingsCases),
+                         testsupport::RowName());
 
 // Whether the pixel at x, y of a shown control is white.
 bool IsWhite(HWND control, int x, int y)

@@ -68,30 +68,30 @@ const std::string kDeviceAndLevelDocument = "{\n"
                                             "}";
 
 // The names in a folder, to show that a run wrote nothing else (no stray temporary file).
-std::set<std::string> FolderNames(const fs::path& Folder)
+std::set<std::string> FolderNames(const fs::path& folder)
 {
-    std::set<std::string> Names;
-    for (const auto& Entry : fs::directory_iterator(Folder)) {
-        Names.insert(Entry.path().filename().string());
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
     }
-    return Names;
+    return names;
 }
 
 TEST(RunConversionTest, WritesTheWholeDocumentByteForByte)
 {
-    const TempFolder Folder;
-    const std::string Input = Folder.Write("hall_EDE.csv", kDeviceAndLevelEde);
-    RecordingView View;
+    const TempFolder folder;
+    const std::string input = folder.Write("hall_EDE.csv", kDeviceAndLevelEde);
+    RecordingView view;
 
-    RunConversion(WindowDefaults(Input), View, FixedClock);
+    RunConversion(WindowDefaults(input), view, FixedClock);
 
-    const std::string Written = ReadBytes(Folder.OutputPath());
-    EXPECT_EQ(Written, kDeviceAndLevelDocument);
-    EXPECT_EQ(std::count(Written.begin(), Written.end(), '\n'), 23);
-    EXPECT_EQ(View.Calls,
-              (std::vector<ViewCall>{OutputPathCall(Folder.OutputPath()), DeviceMacCall("AC:14:14:95:BA:C0"),
+    const std::string written = ReadBytes(folder.OutputPath());
+    EXPECT_EQ(written, kDeviceAndLevelDocument);
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 23);
+    EXPECT_EQ(view.Calls,
+              (std::vector<ViewCall>{OutputPathCall(folder.OutputPath()), DeviceMacCall("AC:14:14:95:BA:C0"),
                                      DocumentCall(kDeviceAndLevelDocument)}));
-    EXPECT_EQ(FolderNames(Folder.Path()), (std::set<std::string>{"hall_EDE.csv", std::string(kFixedOutputName)}));
+    EXPECT_EQ(FolderNames(folder.Path()), (std::set<std::string>{"hall_EDE.csv", std::string(kFixedOutputName)}));
 }
 
 // The same text with any kind of line break, or in any encoding with a mark, gives the same document.
@@ -102,25 +102,25 @@ struct EncodingCase
     bool Converts;
 };
 
-std::string WithBreaks(std::string Text, std::string_view Break, bool FinalBreak = true)
+std::string WithBreaks(std::string text, std::string_view lineBreak, bool finalBreak = true)
 {
-    std::string Out;
-    for (const char C : Text) {
-        if (C == '\n') {
-            Out += Break;
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n') {
+            out += lineBreak;
         } else {
-            Out += C;
+            out += c;
         }
     }
-    if (!FinalBreak) {
-        Out.resize(Out.size() - Break.size());
+    if (!finalBreak) {
+        out.resize(out.size() - lineBreak.size());
     }
-    return Out;
+    return out;
 }
 
-std::string DataFile(std::string_view Name)
+std::string DataFile(std::string_view name)
 {
-    return ReadBytes(fs::path(KORVALINE_TEST_DATA_DIR) / std::string(Name));
+    return ReadBytes(fs::path(KORVALINE_TEST_DATA_DIR) / std::string(name));
 }
 
 class EncodingTest : public testing::TestWithParam<EncodingCase>
@@ -129,15 +129,15 @@ class EncodingTest : public testing::TestWithParam<EncodingCase>
 
 TEST_P(EncodingTest, GivesTheSameDocument)
 {
-    const TempFolder Folder;
-    RecordingView View;
-    RunConversion(WindowDefaults(Folder.Write("hall_EDE.csv", GetParam().Bytes)), View, FixedClock);
+    const TempFolder folder;
+    RecordingView view;
+    RunConversion(WindowDefaults(folder.Write("hall_EDE.csv", GetParam().Bytes)), view, FixedClock);
     if (GetParam().Converts) {
-        EXPECT_EQ(ReadBytes(Folder.OutputPath()), kDeviceAndLevelDocument);
-        EXPECT_EQ(View.Calls.size(), 3u);
+        EXPECT_EQ(ReadBytes(folder.OutputPath()), kDeviceAndLevelDocument);
+        EXPECT_EQ(view.Calls.size(), 3u);
     } else {
-        EXPECT_FALSE(fs::exists(Folder.OutputPath()));
-        EXPECT_EQ(View.Calls, std::vector<ViewCall>{OutputPathCall(Folder.OutputPath())});
+        EXPECT_FALSE(fs::exists(folder.OutputPath()));
+        EXPECT_EQ(view.Calls, std::vector<ViewCall>{OutputPathCall(folder.OutputPath())});
     }
 }
 
@@ -173,29 +173,29 @@ TEST_P(SaveFirstTest, SavesTheDocumentBeforeShowingIt)
         std::string Watched;
         bool Fails = false;
         std::optional<std::string> SavedAtAppend;
-        void AppendDocument(const std::string& Text) override
+        void AppendDocument(const std::string& text) override
         {
             SavedAtAppend = fs::exists(Watched) ? std::optional(ReadBytes(Watched)) : std::nullopt;
-            RecordingView::AppendDocument(Text);
+            RecordingView::AppendDocument(text);
             if (Fails) {
                 throw std::bad_alloc();
             }
         }
     };
-    const TempFolder Folder;
-    SaveOrderView View;
-    View.Watched = Folder.OutputPath();
-    View.Fails = GetParam().ViewFails;
-    const ConversionSettings Settings = WindowDefaults(Folder.Write("hall_EDE.csv", kDeviceAndLevelEde));
+    const TempFolder folder;
+    SaveOrderView view;
+    view.Watched = folder.OutputPath();
+    view.Fails = GetParam().ViewFails;
+    const ConversionSettings settings = WindowDefaults(folder.Write("hall_EDE.csv", kDeviceAndLevelEde));
     if (GetParam().ViewFails) {
-        EXPECT_THROW(RunConversion(Settings, View, FixedClock), std::bad_alloc);
+        EXPECT_THROW(RunConversion(settings, view, FixedClock), std::bad_alloc);
     } else {
-        RunConversion(Settings, View, FixedClock);
+        RunConversion(settings, view, FixedClock);
     }
-    EXPECT_EQ(View.SavedAtAppend, std::optional(kDeviceAndLevelDocument));
-    EXPECT_EQ(ReadBytes(Folder.OutputPath()), kDeviceAndLevelDocument);
-    EXPECT_EQ(View.Calls,
-              (std::vector<ViewCall>{OutputPathCall(Folder.OutputPath()), DeviceMacCall(std::string(kDefaultMac)),
+    EXPECT_EQ(view.SavedAtAppend, std::optional(kDeviceAndLevelDocument));
+    EXPECT_EQ(ReadBytes(folder.OutputPath()), kDeviceAndLevelDocument);
+    EXPECT_EQ(view.Calls,
+              (std::vector<ViewCall>{OutputPathCall(folder.OutputPath()), DeviceMacCall(std::string(kDefaultMac)),
                                      DocumentCall(kDeviceAndLevelDocument)}));
 }
 
@@ -205,17 +205,17 @@ INSTANTIATE_TEST_SUITE_P(Views, SaveFirstTest,
 
 TEST(RunConversionTest, DoesNothingWithoutAnInputFile)
 {
-    const TempFolder Folder;
-    fs::create_directory(Folder.Path() / "sites");
-    fs::create_directory(Folder.Path() / "sites.csv");
-    for (const std::string& Input : {(Folder.Path() / "missing_EDE.csv").string(), (Folder.Path() / "sites").string(),
-                                     (Folder.Path() / "sites.csv").string(), ""s}) {
-        SCOPED_TRACE(Input);
-        RecordingView View;
-        RunConversion(WindowDefaults(Input), View, FixedClock);
-        EXPECT_TRUE(View.Calls.empty());
+    const TempFolder folder;
+    fs::create_directory(folder.Path() / "sites");
+    fs::create_directory(folder.Path() / "sites.csv");
+    for (const std::string& input : {(folder.Path() / "missing_EDE.csv").string(), (folder.Path() / "sites").string(),
+                                     (folder.Path() / "sites.csv").string(), ""s}) {
+        SCOPED_TRACE(input);
+        RecordingView view;
+        RunConversion(WindowDefaults(input), view, FixedClock);
+        EXPECT_TRUE(view.Calls.empty());
     }
-    EXPECT_EQ(FolderNames(Folder.Path()), (std::set<std::string>{"sites", "sites.csv"}));
+    EXPECT_EQ(FolderNames(folder.Path()), (std::set<std::string>{"sites", "sites.csv"}));
 }
 
 TEST(RunConversionTest, FollowsALinkToAFile)
@@ -223,15 +223,15 @@ TEST(RunConversionTest, FollowsALinkToAFile)
 #if defined(_WIN32)
     GTEST_SKIP() << "symbolic links need administrator rights or developer mode on Windows";
 #endif
-    const TempFolder Folder;
-    const std::string Target = Folder.Write("hall_EDE.csv", kDeviceAndLevelEde);
-    fs::create_directory(Folder.Path() / "links");
-    const fs::path Link = Folder.Path() / "links" / "hall-link_EDE.csv";
-    fs::create_symlink(Target, Link);
-    RecordingView View;
-    RunConversion(WindowDefaults(Link.string()), View, FixedClock);
+    const TempFolder folder;
+    const std::string target = folder.Write("hall_EDE.csv", kDeviceAndLevelEde);
+    fs::create_directory(folder.Path() / "links");
+    const fs::path link = folder.Path() / "links" / "hall-link_EDE.csv";
+    fs::create_symlink(target, link);
+    RecordingView view;
+    RunConversion(WindowDefaults(link.string()), view, FixedClock);
     // The output goes beside the path as given, that is beside the link.
-    EXPECT_EQ(ReadBytes(Folder.Path() / "links" / std::string(kFixedOutputName)), kDeviceAndLevelDocument);
+    EXPECT_EQ(ReadBytes(folder.Path() / "links" / std::string(kFixedOutputName)), kDeviceAndLevelDocument);
 }
 
 // Files that hold no usable line: the output path is shown, nothing is written.
@@ -247,11 +247,11 @@ class NoUsedLineTest : public testing::TestWithParam<UnusedCase>
 
 TEST_P(NoUsedLineTest, ShowsOnlyThePath)
 {
-    const TempFolder Folder;
-    RecordingView View;
-    RunConversion(WindowDefaults(Folder.Write("site_EDE.csv", GetParam().Ede)), View, FixedClock);
-    EXPECT_EQ(View.Calls, std::vector<ViewCall>{OutputPathCall(Folder.OutputPath())});
-    EXPECT_EQ(FolderNames(Folder.Path()), std::set<std::string>{"site_EDE.csv"});
+    const TempFolder folder;
+    RecordingView view;
+    RunConversion(WindowDefaults(folder.Write("site_EDE.csv", GetParam().Ede)), view, FixedClock);
+    EXPECT_EQ(view.Calls, std::vector<ViewCall>{OutputPathCall(folder.OutputPath())});
+    EXPECT_EQ(FolderNames(folder.Path()), std::set<std::string>{"site_EDE.csv"});
 }
 
 const UnusedCase kUnused[] = {
@@ -266,39 +266,39 @@ INSTANTIATE_TEST_SUITE_P(Files, NoUsedLineTest, testing::ValuesIn(kUnused), RowN
 
 TEST(RunConversionTest, PutsVariablesFirstWhenAnObjectLineComesFirst)
 {
-    const TempFolder Folder;
-    RecordingView View;
-    RunConversion(WindowDefaults(Folder.Write("site_EDE.csv", "OBJECT_ANALOG_VALUE:1;5;Device 1 Hue;2;1;x\n"
+    const TempFolder folder;
+    RecordingView view;
+    RunConversion(WindowDefaults(folder.Write("site_EDE.csv", "OBJECT_ANALOG_VALUE:1;5;Device 1 Hue;2;1;x\n"
                                                               "OBJECT_ANALOG_VALUE:2;5;Group 2 Level;2;2;x\n"
                                                               "OBJECT_DEVICE;5;Gateway;8;5;x\n"
                                                               "OBJECT_ANALOG_VALUE:3;5;Scene 3 Level;2;3;x\n")),
-                  View, FixedClock);
-    EXPECT_EQ(ReadBytes(Folder.OutputPath()),
+                  view, FixedClock);
+    EXPECT_EQ(ReadBytes(folder.OutputPath()),
               DocumentText(ExpectedDevice{"5"}, {{"Group 2 Level", "2"}, {"Scene 3 Level", "3"}}, true));
 }
 
 TEST(RunConversionTest, ConvertsObjectLinesWithoutDeviceLineOrInstance)
 {
-    const TempFolder Folder;
-    ConversionSettings Settings =
-        WindowDefaults(Folder.Write("site_EDE.csv", "OBJECT_ANALOG_VALUE:1;5;Broadcast Level;2;1;x\n"));
-    Settings.Instance.reset();
-    RecordingView View;
-    RunConversion(Settings, View, FixedClock);
-    const std::string Document = DocumentText(std::nullopt, {{"Broadcast Level", "1"}});
-    EXPECT_EQ(ReadBytes(Folder.OutputPath()), Document);
-    EXPECT_EQ(View.Calls, (std::vector<ViewCall>{OutputPathCall(Folder.OutputPath()), DocumentCall(Document)}));
+    const TempFolder folder;
+    ConversionSettings settings =
+        WindowDefaults(folder.Write("site_EDE.csv", "OBJECT_ANALOG_VALUE:1;5;Broadcast Level;2;1;x\n"));
+    settings.Instance.reset();
+    RecordingView view;
+    RunConversion(settings, view, FixedClock);
+    const std::string document = DocumentText(std::nullopt, {{"Broadcast Level", "1"}});
+    EXPECT_EQ(ReadBytes(folder.OutputPath()), document);
+    EXPECT_EQ(view.Calls, (std::vector<ViewCall>{OutputPathCall(folder.OutputPath()), DocumentCall(document)}));
 }
 
 TEST(RunConversionTest, SameMinuteReplacesTheEarlierFile)
 {
-    const TempFolder Folder;
-    RecordingView View;
-    RunConversion(WindowDefaults(Folder.Write("a_EDE.csv", kDeviceAndLevelEde)), View, FixedClock);
-    RunConversion(WindowDefaults(Folder.Write("b_EDE.csv", "OBJECT_DEVICE;9;Gateway;8;9;x\n")), View, FixedClock);
-    EXPECT_EQ(ReadBytes(Folder.OutputPath()), DocumentText(ExpectedDevice{"9"}, {}));
-    EXPECT_EQ(View.Calls[0], View.Calls[3]); // both runs show the same path
-    EXPECT_EQ(FolderNames(Folder.Path()),
+    const TempFolder folder;
+    RecordingView view;
+    RunConversion(WindowDefaults(folder.Write("a_EDE.csv", kDeviceAndLevelEde)), view, FixedClock);
+    RunConversion(WindowDefaults(folder.Write("b_EDE.csv", "OBJECT_DEVICE;9;Gateway;8;9;x\n")), view, FixedClock);
+    EXPECT_EQ(ReadBytes(folder.OutputPath()), DocumentText(ExpectedDevice{"9"}, {}));
+    EXPECT_EQ(view.Calls[0], view.Calls[3]); // both runs show the same path
+    EXPECT_EQ(FolderNames(folder.Path()),
               (std::set<std::string>{"a_EDE.csv", "b_EDE.csv", std::string(kFixedOutputName)}));
 }
 
@@ -306,33 +306,33 @@ TEST(RunConversionTest, SameMinuteReplacesTheEarlierFile)
 
 #if !defined(_WIN32)
 // Uses up every file descriptor the process may open, so that any open fails, even for root.
-class DescriptorsUsedUp
+class TDescriptorsUsedUp
 {
 public:
-    DescriptorsUsedUp()
+    TDescriptorsUsedUp()
     {
         ::getrlimit(RLIMIT_NOFILE, &FLimit);
-        rlimit Low = FLimit;
-        Low.rlim_cur = std::min<rlim_t>(FLimit.rlim_cur, 256);
-        ::setrlimit(RLIMIT_NOFILE, &Low);
+        rlimit low = FLimit;
+        low.rlim_cur = std::min<rlim_t>(FLimit.rlim_cur, 256);
+        ::setrlimit(RLIMIT_NOFILE, &low);
         for (;;) {
-            const int Descriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-            if (Descriptor < 0) {
+            const int descriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+            if (descriptor < 0) {
                 FLastError = errno;
                 break;
             }
-            FDescriptors.push_back(Descriptor);
+            FDescriptors.push_back(descriptor);
         }
     }
-    ~DescriptorsUsedUp() { Release(); }
-    DescriptorsUsedUp(const DescriptorsUsedUp&) = delete;
-    DescriptorsUsedUp& operator=(const DescriptorsUsedUp&) = delete;
+    ~TDescriptorsUsedUp() { Release(); }
+    TDescriptorsUsedUp(const TDescriptorsUsedUp&) = delete;
+    TDescriptorsUsedUp& operator=(const TDescriptorsUsedUp&) = delete;
 
     bool Exhausted() const { return FLastError == EMFILE; }
     void Release()
     {
-        for (const int Descriptor : FDescriptors) {
-            ::close(Descriptor);
+        for (const int descriptor : FDescriptors) {
+            ::close(descriptor);
         }
         FDescriptors.clear();
         ::setrlimit(RLIMIT_NOFILE, &FLimit);
@@ -345,7 +345,7 @@ private:
 };
 #else
 // Windows has no per-process limit on open files that a test could lower.
-class DescriptorsUsedUp
+class TDescriptorsUsedUp
 {
 public:
     bool Exhausted() const { return false; }
@@ -374,115 +374,115 @@ class FailureTest : public testing::TestWithParam<FailureCase>
 {
 };
 
-std::string Replaced(std::string Text, std::string_view Placeholder, const std::string& Value)
+std::string Replaced(std::string text, std::string_view placeholder, const std::string& value)
 {
-    for (std::size_t At = Text.find(Placeholder); At != std::string::npos;
-         At = Text.find(Placeholder, At + Value.size())) {
-        Text.replace(At, Placeholder.size(), Value);
+    for (std::size_t at = text.find(placeholder); at != std::string::npos;
+         at = text.find(placeholder, at + value.size())) {
+        text.replace(at, placeholder.size(), value);
     }
-    return Text;
+    return text;
 }
 
 TEST_P(FailureTest, EndsTheRunAfterTheCallsMadeSoFar)
 {
-    const FailureCase& Case = GetParam();
-    const bool NeedsNonRoot = Case.Blocker == Obstacle::InputUnreadable ||
-                              Case.Blocker == Obstacle::OutputFolderReadOnly ||
-                              Case.Blocker == Obstacle::OutputFileReadOnly;
-    if (NeedsNonRoot && IsRoot()) {
+    const FailureCase& row = GetParam();
+    const bool needsNonRoot = row.Blocker == Obstacle::InputUnreadable ||
+                              row.Blocker == Obstacle::OutputFolderReadOnly ||
+                              row.Blocker == Obstacle::OutputFileReadOnly;
+    if (needsNonRoot && IsRoot()) {
         GTEST_SKIP() << "running as root, which reads and writes whatever the rights say (the library's "
                         "FileTest.ReadOnlyTargetIsRefused saves as \"nobody\")";
     }
 #if defined(_WIN32)
-    if (NeedsNonRoot && Case.Blocker != Obstacle::OutputFileReadOnly) {
+    if (needsNonRoot && row.Blocker != Obstacle::OutputFileReadOnly) {
         GTEST_SKIP() << "taking rights away sets only the read-only attribute on Windows, which stops neither "
                         "reading a file nor creating one in a folder";
     }
-    if (Case.Blocker == Obstacle::NoDescriptorLeft) {
+    if (row.Blocker == Obstacle::NoDescriptorLeft) {
         GTEST_SKIP() << "Windows has no limit on open files that a test could lower";
     }
 #endif
 
-    const TempFolder Folder;
-    const std::string Input = Folder.Write("hall_EDE.csv", kDeviceAndLevelEde);
-    ConversionSettings Settings = WindowDefaults(Input);
-    std::set<std::string> NamesAfter = {"hall_EDE.csv"};
-    switch (Case.Blocker) {
+    const TempFolder folder;
+    const std::string input = folder.Write("hall_EDE.csv", kDeviceAndLevelEde);
+    ConversionSettings settings = WindowDefaults(input);
+    std::set<std::string> namesAfter = {"hall_EDE.csv"};
+    switch (row.Blocker) {
     case Obstacle::InputRemoved:
-        fs::remove(Input);
-        NamesAfter.clear();
+        fs::remove(input);
+        namesAfter.clear();
         break;
     case Obstacle::InputUnreadable:
-        fs::permissions(Input, fs::perms::none);
+        fs::permissions(input, fs::perms::none);
         break;
     case Obstacle::InstanceNone:
-        Settings.Instance.reset();
+        settings.Instance.reset();
         break;
     case Obstacle::OutputFolderReadOnly:
-        fs::permissions(Folder.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+        fs::permissions(folder.Path(), fs::perms::owner_read | fs::perms::owner_exec);
         break;
     case Obstacle::OutputNameTakenByFolder:
-        fs::create_directory(Folder.OutputPath());
-        NamesAfter.insert(std::string(kFixedOutputName));
+        fs::create_directory(folder.OutputPath());
+        namesAfter.insert(std::string(kFixedOutputName));
         break;
     case Obstacle::OutputFileReadOnly:
-        WriteBytes(Folder.OutputPath(), "earlier document");
-        fs::permissions(Folder.OutputPath(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+        WriteBytes(folder.OutputPath(), "earlier document");
+        fs::permissions(folder.OutputPath(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                         fs::perm_options::remove);
-        NamesAfter.insert(std::string(kFixedOutputName));
+        namesAfter.insert(std::string(kFixedOutputName));
         break;
     case Obstacle::NoDescriptorLeft:
         break;
     }
 
-    RecordingView View;
-    std::string Outcome = "no error";
+    RecordingView view;
+    std::string outcome = "no error";
     {
-        std::optional<DescriptorsUsedUp> UsedUp;
-        if (Case.Blocker == Obstacle::NoDescriptorLeft) {
+        std::optional<TDescriptorsUsedUp> usedUp;
+        if (row.Blocker == Obstacle::NoDescriptorLeft) {
 #if defined(__SANITIZE_ADDRESS__)
             // The sanitizers' runtime opens pipes of its own to check the view's calls.
             GTEST_SKIP() << "the sanitizer runtime needs free file descriptors of its own";
 #endif
-            UsedUp.emplace();
-            if (!UsedUp->Exhausted()) {
-                UsedUp.reset();
+            usedUp.emplace();
+            if (!usedUp->Exhausted()) {
+                usedUp.reset();
                 GTEST_SKIP() << "could not use up the file descriptors by opening /dev/null";
             }
         }
         try {
-            RunConversion(Settings, View, FixedClock);
-        } catch (const EFileError& Error) {
-            Outcome = "EFileError: "s + Error.what();
-        } catch (const EListError& Error) {
-            Outcome = "EListError: "s + Error.what();
-        } catch (const std::exception& Error) {
-            Outcome = "other error: "s + Error.what();
+            RunConversion(settings, view, FixedClock);
+        } catch (const EFileError& error) {
+            outcome = "EFileError: "s + error.what();
+        } catch (const EListError& error) {
+            outcome = "EListError: "s + error.what();
+        } catch (const std::exception& error) {
+            outcome = "other error: "s + error.what();
         }
     }
 
-    EXPECT_EQ(Outcome, Replaced(Replaced(Case.Outcome, "$IN", Input), "$OUT", Folder.OutputPath()));
-    std::vector<ViewCall> Calls;
-    for (const char Call : Case.Calls) {
-        if (Call == 'P') {
-            Calls.push_back(OutputPathCall(Folder.OutputPath()));
+    EXPECT_EQ(outcome, Replaced(Replaced(row.Outcome, "$IN", input), "$OUT", folder.OutputPath()));
+    std::vector<ViewCall> calls;
+    for (const char call : row.Calls) {
+        if (call == 'P') {
+            calls.push_back(OutputPathCall(folder.OutputPath()));
         }
-        if (Call == 'M') {
-            Calls.push_back(DeviceMacCall(std::string(kDefaultMac)));
+        if (call == 'M') {
+            calls.push_back(DeviceMacCall(std::string(kDefaultMac)));
         }
-        if (Call == 'D') {
-            Calls.push_back(DocumentCall(kDeviceAndLevelDocument));
+        if (call == 'D') {
+            calls.push_back(DocumentCall(kDeviceAndLevelDocument));
         }
     }
-    EXPECT_EQ(View.Calls, Calls);
-    fs::permissions(Folder.Path(), fs::perms::owner_all, fs::perm_options::add);
-    EXPECT_EQ(FolderNames(Folder.Path()), NamesAfter); // no output file, no temporary file
-    if (Case.Blocker == Obstacle::OutputNameTakenByFolder) {
-        EXPECT_TRUE(fs::is_empty(Folder.OutputPath()));
+    EXPECT_EQ(view.Calls, calls);
+    fs::permissions(folder.Path(), fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_EQ(FolderNames(folder.Path()), namesAfter); // no output file, no temporary file
+    if (row.Blocker == Obstacle::OutputNameTakenByFolder) {
+        EXPECT_TRUE(fs::is_empty(folder.OutputPath()));
     }
-    if (Case.Blocker == Obstacle::OutputFileReadOnly) {
-        EXPECT_EQ(ReadBytes(Folder.OutputPath()), "earlier document");
-        fs::permissions(Folder.OutputPath(), fs::perms::owner_write, fs::perm_options::add);
+    if (row.Blocker == Obstacle::OutputFileReadOnly) {
+        EXPECT_EQ(ReadBytes(folder.OutputPath()), "earlier document");
+        fs::permissions(folder.OutputPath(), fs::perms::owner_write, fs::perm_options::add);
     }
 }
 
@@ -512,22 +512,22 @@ INSTANTIATE_TEST_SUITE_P(Table, FailureTest, testing::ValuesIn(kFailures), RowNa
 
 const ExpectedDevice kExampleDevice{"4120"};
 
-std::string ConvertCopy(const fs::path& Source, const ConversionSettings& Template, RecordingView& View,
-                        const TempFolder& Folder)
+std::string ConvertCopy(const fs::path& source, const ConversionSettings& base, RecordingView& view,
+                        const TempFolder& folder)
 {
-    ConversionSettings Settings = Template;
-    Settings.InputPath = Folder.Write(Source.filename().string(), ReadBytes(Source));
-    RunConversion(Settings, View, FixedClock);
-    return fs::exists(Folder.OutputPath()) ? ReadBytes(Folder.OutputPath()) : std::string();
+    ConversionSettings settings = base;
+    settings.InputPath = folder.Write(source.filename().string(), ReadBytes(source));
+    RunConversion(settings, view, FixedClock);
+    return fs::exists(folder.OutputPath()) ? ReadBytes(folder.OutputPath()) : std::string();
 }
 
 TEST(ExampleFileTest, WindowDefaultsSelectTheLevelObjects)
 {
-    const TempFolder Folder;
-    RecordingView View;
-    const std::string Written =
-        ConvertCopy(fs::path(KORVALINE_EXAMPLES_DIR) / "lighting-gateway_EDE.csv", WindowDefaults(), View, Folder);
-    const std::string Expected = DocumentText(kExampleDevice, {
+    const TempFolder folder;
+    RecordingView view;
+    const std::string written =
+        ConvertCopy(fs::path(KORVALINE_EXAMPLES_DIR) / "lighting-gateway_EDE.csv", WindowDefaults(), view, folder);
+    const std::string expected = DocumentText(kExampleDevice, {
                                                                   {"Broadcast Level", "3"},
                                                                   {"Device 1 Level", "10"},
                                                                   {"Device 2 Level", "11"},
@@ -538,27 +538,27 @@ TEST(ExampleFileTest, WindowDefaultsSelectTheLevelObjects)
                                                                   {"Scene 1 Level", "40"},
                                                                   {"Scene 2 Level", "41"},
                                                               });
-    EXPECT_EQ(Written, Expected);
-    EXPECT_EQ(View.Calls, (std::vector<ViewCall>{OutputPathCall(Folder.OutputPath()),
-                                                 DeviceMacCall(std::string(kDefaultMac)), DocumentCall(Expected)}));
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(view.Calls, (std::vector<ViewCall>{OutputPathCall(folder.OutputPath()),
+                                                 DeviceMacCall(std::string(kDefaultMac)), DocumentCall(expected)}));
 }
 
 TEST(ExampleFileTest, EveryKindTickedSelectsEveryLightingValue)
 {
-    ConversionSettings Settings = WindowDefaults();
-    for (auto& Switches : Settings.KindSwitches) {
-        Switches.fill(true);
+    ConversionSettings settings = WindowDefaults();
+    for (auto& switches : settings.KindSwitches) {
+        switches.fill(true);
     }
-    Settings.DeviceCode.clear(); // "code" then comes from the device line's description
-    const TempFolder Folder;
-    RecordingView View;
-    const std::string Written =
-        ConvertCopy(fs::path(KORVALINE_EXAMPLES_DIR) / "lighting-gateway_EDE.csv", Settings, View, Folder);
-    ExpectedDevice Device = kExampleDevice;
-    Device.Code = "Reading room and foyer";
+    settings.DeviceCode.clear(); // "code" then comes from the device line's description
+    const TempFolder folder;
+    RecordingView view;
+    const std::string written =
+        ConvertCopy(fs::path(KORVALINE_EXAMPLES_DIR) / "lighting-gateway_EDE.csv", settings, view, folder);
+    ExpectedDevice device = kExampleDevice;
+    device.Code = "Reading room and foyer";
     EXPECT_EQ(
-        Written,
-        DocumentText(Device,
+        written,
+        DocumentText(device,
                      {
                          {"Broadcast Level", "3"},   {"Broadcast Tc", "1"},         {"Broadcast Duration", "2"},
                          {"Device 1 Level", "10"},   {"Device 1 Tc", "10"},         {"Device 1 Condition", "11"},
@@ -576,7 +576,7 @@ TEST(ExampleFileTest, EveryKindTickedSelectsEveryLightingValue)
 // free-text keynames or "," separators, so no line begins with "OBJECT" and holds five fields.
 std::map<std::string, std::string> SharedFixtureDocuments()
 {
-    const std::vector<ExpectedVariable> GatewayVariables = {
+    const std::vector<ExpectedVariable> gatewayVariables = {
         {"Broadcast Level", "3"},  {"Device 1 Level", "10"},  {"Device 2 Level", "12"},  {"Device 3 Level", "14"},
         {"Device 4 Level", "16"},  {"Device 5 Level", "18"},  {"Device 6 Level", "20"},  {"Device 7 Level", "22"},
         {"Device 8 Level", "24"},  {"Device 9 Level", "26"},  {"Device 10 Level", "28"}, {"Device 11 Level", "30"},
@@ -591,7 +591,7 @@ std::map<std::string, std::string> SharedFixtureDocuments()
     return {
         {"big-eu-layout-2-2-reference-example_EDE.csv", ""},
         {"chiller-plant-comma-crlf_EDE.csv", ""},
-        {"gateway-site-semicolon-crlf_EDE.csv", DocumentText(ExpectedDevice{"389001"}, GatewayVariables)},
+        {"gateway-site-semicolon-crlf_EDE.csv", DocumentText(ExpectedDevice{"389001"}, gatewayVariables)},
         {"hvac-automation-station-hash-prefixed-header_EDE.csv", ""},
         {"large-latin1-crlf-22col_EDE.csv", ""},
         {"object-prefixed-keynames-comma_EDE.csv", ""},
@@ -602,35 +602,35 @@ std::map<std::string, std::string> SharedFixtureDocuments()
 
 TEST(SharedFixturesTest, WindowDefaultsOverEveryExport)
 {
-    const fs::path Shared = KORVALINE_SHARED_EDE_DIR;
-    if (!fs::is_directory(Shared)) {
-        GTEST_SKIP() << "no shared EDE fixtures at " << Shared.string();
+    const fs::path shared = KORVALINE_SHARED_EDE_DIR;
+    if (!fs::is_directory(shared)) {
+        GTEST_SKIP() << "no shared EDE fixtures at " << shared.string();
     }
 
-    std::map<std::string, std::string> Expected = SharedFixtureDocuments();
-    for (const auto& Entry : fs::directory_iterator(Shared)) {
-        const std::string Name = Entry.path().filename().string();
-        if (Entry.path().extension() != ".csv") {
+    std::map<std::string, std::string> expected = SharedFixtureDocuments();
+    for (const auto& entry : fs::directory_iterator(shared)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() != ".csv") {
             continue;
         }
-        SCOPED_TRACE(Name);
-        const auto Found = Expected.find(Name);
-        if (Found == Expected.end()) {
-            ADD_FAILURE() << "no expectation for " << Name;
+        SCOPED_TRACE(name);
+        const auto found = expected.find(name);
+        if (found == expected.end()) {
+            ADD_FAILURE() << "no expectation for " << name;
             continue;
         }
-        const TempFolder Folder;
-        RecordingView View;
-        const std::string Written = ConvertCopy(Entry.path(), WindowDefaults(), View, Folder);
-        std::vector<ViewCall> Calls = {OutputPathCall(Folder.OutputPath())};
-        if (!Found->second.empty()) {
-            Calls.insert(Calls.end(), {DeviceMacCall(std::string(kDefaultMac)), DocumentCall(Found->second)});
+        const TempFolder folder;
+        RecordingView view;
+        const std::string written = ConvertCopy(entry.path(), WindowDefaults(), view, folder);
+        std::vector<ViewCall> calls = {OutputPathCall(folder.OutputPath())};
+        if (!found->second.empty()) {
+            calls.insert(calls.end(), {DeviceMacCall(std::string(kDefaultMac)), DocumentCall(found->second)});
         }
-        EXPECT_EQ(Written, Found->second);
-        EXPECT_EQ(View.Calls, Calls);
-        Expected.erase(Found);
+        EXPECT_EQ(written, found->second);
+        EXPECT_EQ(view.Calls, calls);
+        expected.erase(found);
     }
-    for (const auto& [Name, Document] : Expected) {
+    for (const auto& [Name, Document] : expected) {
         ADD_FAILURE() << "expected file missing: " << Name;
     }
 }

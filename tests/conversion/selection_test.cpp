@@ -25,28 +25,28 @@ using testsupport::PrintTo;
 using Adjust = std::function<void(ConversionSettings&)>;
 
 // Only the given kinds on, in every category.
-Adjust OnlyKinds(std::initializer_list<ImportKind> Kinds)
+Adjust OnlyKinds(std::initializer_list<ImportKind> kinds)
 {
-    std::vector<ImportKind> On(Kinds);
-    return [On](ConversionSettings& Settings) {
-        for (auto& Switches : Settings.KindSwitches) {
-            Switches.fill(false);
-            for (const ImportKind Kind : On) {
-                Switches[Index(Kind)] = true;
+    std::vector<ImportKind> on(kinds);
+    return [on](ConversionSettings& settings) {
+        for (auto& switches : settings.KindSwitches) {
+            switches.fill(false);
+            for (const ImportKind kind : on) {
+                switches[Index(kind)] = true;
             }
         }
     };
 }
 
-Adjust CategoryOff(ObjectCategory Category)
+Adjust CategoryOff(ObjectCategory category)
 {
-    return [Category](ConversionSettings& Settings) { Settings.CategorySwitch[Index(Category)] = false; };
+    return [category](ConversionSettings& settings) { settings.CategorySwitch[Index(category)] = false; };
 }
 
-Adjust KindOff(ObjectCategory Category, ImportKind Kind)
+Adjust KindOff(ObjectCategory category, ImportKind kind)
 {
     return
-        [Category, Kind](ConversionSettings& Settings) { Settings.KindSwitches[Index(Category)][Index(Kind)] = false; };
+        [category, kind](ConversionSettings& settings) { settings.KindSwitches[Index(category)][Index(kind)] = false; };
 }
 
 struct SelectionCase
@@ -64,20 +64,20 @@ class SelectionTest : public testing::TestWithParam<SelectionCase>
 
 TEST_P(SelectionTest, AddsOneVariableOrNothing)
 {
-    ConversionSettings Settings = WindowDefaults();
+    ConversionSettings settings = WindowDefaults();
     if (GetParam().Switches) {
-        GetParam().Switches(Settings);
+        GetParam().Switches(settings);
     }
-    const EdeRecord Record({"OBJECT_ANALOG_VALUE:7", "4120", GetParam().ObjectName, GetParam().TypeCode, "7", "desc"});
-    TJsonNode Root;
+    const EdeRecord record({"OBJECT_ANALOG_VALUE:7", "4120", GetParam().ObjectName, GetParam().TypeCode, "7", "desc"});
+    TJsonNode root;
 
-    const bool Added = TryAddVariable(Settings, Record, Root);
+    const bool added = TryAddVariable(settings, record, root);
 
-    EXPECT_EQ(Added, GetParam().Code.has_value());
+    EXPECT_EQ(added, GetParam().Code.has_value());
     if (GetParam().Code) {
-        EXPECT_EQ(Root.GetValue(), DocumentText(std::nullopt, {{GetParam().ObjectName, "7", *GetParam().Code}}));
+        EXPECT_EQ(root.GetValue(), DocumentText(std::nullopt, {{GetParam().ObjectName, "7", *GetParam().Code}}));
     } else {
-        EXPECT_EQ(Root.GetValue(), "{ }"); // no "variables" member, not even an empty one
+        EXPECT_EQ(root.GetValue(), "{ }"); // no "variables" member, not even an empty one
     }
 }
 
@@ -179,23 +179,23 @@ INSTANTIATE_TEST_SUITE_P(Codes, SelectionTest, testing::ValuesIn(kCodes), RowNam
 // that category holding that kind's keyword is selected.
 TEST(KindSwitchesTest, EverySwitchSelectsOnlyItsCategoryAndKind)
 {
-    const std::string Prefixes[] = {"Broadcast", "Device 1", "Group 1", "Scene 1"};
-    const std::string Words[] = {"Tc",           "Duration",  "White",  "Hue",  "Saturation",
+    const std::string prefixes[] = {"Broadcast", "Device 1", "Group 1", "Scene 1"};
+    const std::string words[] = {"Tc",           "Duration",  "White",  "Hue",  "Saturation",
                                  "Active Scene", "Condition", "Online", "Level"};
-    for (std::size_t OnCategory = 0; OnCategory < kCategoryCount; ++OnCategory) {
-        for (std::size_t OnKind = 0; OnKind < kImportKindCount; ++OnKind) {
-            ConversionSettings Settings = WindowDefaults();
-            for (auto& Switches : Settings.KindSwitches) {
-                Switches.fill(false);
+    for (std::size_t onCategory = 0; onCategory < kCategoryCount; ++onCategory) {
+        for (std::size_t onKind = 0; onKind < kImportKindCount; ++onKind) {
+            ConversionSettings settings = WindowDefaults();
+            for (auto& switches : settings.KindSwitches) {
+                switches.fill(false);
             }
-            Settings.KindSwitches[OnCategory][OnKind] = true;
-            for (std::size_t Category = 0; Category < kCategoryCount; ++Category) {
-                for (std::size_t Kind = 0; Kind < kImportKindCount; ++Kind) {
-                    const std::string Name = Prefixes[Category] + " " + Words[Kind];
-                    TJsonNode Root;
-                    const bool Added = TryAddVariable(Settings, EdeRecord({"OBJECT", "1", Name, "2", "3"}), Root);
-                    EXPECT_EQ(Added, Category == OnCategory && Kind == OnKind)
-                        << Name << " with switch " << kImportKinds[OnKind].Caption << " of category " << OnCategory;
+            settings.KindSwitches[onCategory][onKind] = true;
+            for (std::size_t category = 0; category < kCategoryCount; ++category) {
+                for (std::size_t kind = 0; kind < kImportKindCount; ++kind) {
+                    const std::string name = prefixes[category] + " " + words[kind];
+                    TJsonNode root;
+                    const bool added = TryAddVariable(settings, EdeRecord({"OBJECT", "1", name, "2", "3"}), root);
+                    EXPECT_EQ(added, category == onCategory && kind == onKind)
+                        << name << " with switch " << kImportKinds[onKind].Caption << " of category " << onCategory;
                 }
             }
         }
@@ -204,32 +204,32 @@ TEST(KindSwitchesTest, EverySwitchSelectsOnlyItsCategoryAndKind)
 
 TEST(TryAddVariableTest, ManyKeywordsGiveOneVariable)
 {
-    ConversionSettings Settings = WindowDefaults();
-    OnlyKinds({ImportKind::RedGreenBlueWhite, ImportKind::Level})(Settings);
-    TJsonNode Root;
-    EXPECT_TRUE(TryAddVariable(Settings, EdeRecord({"OBJECT", "1", "Device 1 Red Level", "2", "31"}), Root));
-    EXPECT_EQ(Root.GetValue(), DocumentText(std::nullopt, {{"Device 1 Red Level", "31"}}));
+    ConversionSettings settings = WindowDefaults();
+    OnlyKinds({ImportKind::RedGreenBlueWhite, ImportKind::Level})(settings);
+    TJsonNode root;
+    EXPECT_TRUE(TryAddVariable(settings, EdeRecord({"OBJECT", "1", "Device 1 Red Level", "2", "31"}), root));
+    EXPECT_EQ(root.GetValue(), DocumentText(std::nullopt, {{"Device 1 Red Level", "31"}}));
 }
 
 // The "variables" member stands where the first variable created it; later variables are appended
 // to it, and identical lines give identical elements.
 TEST(TryAddVariableTest, AppendsToTheArrayInPlaceWithoutMerging)
 {
-    const ConversionSettings Settings = WindowDefaults();
-    TJsonNode Root;
-    Root.Force("bacnetDeviceInstance")->SetAsString("9");
-    const EdeRecord Line({"OBJECT", "9", "Device 1 Level", "2", "101"});
-    EXPECT_TRUE(TryAddVariable(Settings, Line, Root));
-    Root.Force("code")->SetAsString("X");
-    EXPECT_TRUE(TryAddVariable(Settings, Line, Root));
-    EXPECT_FALSE(TryAddVariable(Settings, EdeRecord({"OBJECT", "9", "Device 1 Hue", "2", "7"}), Root));
-    EXPECT_TRUE(TryAddVariable(Settings, EdeRecord({"OBJECT", "9", "Group 1 Level", "48", "0102"}), Root));
+    const ConversionSettings settings = WindowDefaults();
+    TJsonNode root;
+    root.Force("bacnetDeviceInstance")->SetAsString("9");
+    const EdeRecord line({"OBJECT", "9", "Device 1 Level", "2", "101"});
+    EXPECT_TRUE(TryAddVariable(settings, line, root));
+    root.Force("code")->SetAsString("X");
+    EXPECT_TRUE(TryAddVariable(settings, line, root));
+    EXPECT_FALSE(TryAddVariable(settings, EdeRecord({"OBJECT", "9", "Device 1 Hue", "2", "7"}), root));
+    EXPECT_TRUE(TryAddVariable(settings, EdeRecord({"OBJECT", "9", "Group 1 Level", "48", "0102"}), root));
 
     // The variables member alone, cut out of a document that holds nothing else.
-    const std::string Alone =
+    const std::string alone =
         DocumentText(std::nullopt, {{"Device 1 Level", "101"}, {"Device 1 Level", "101"}, {"Group 1 Level", "0102"}});
-    const std::string VariablesMember = Alone.substr(2, Alone.size() - 4);
-    EXPECT_EQ(Root.GetValue(), "{\n\t\"bacnetDeviceInstance\": \"9\",\n" + VariablesMember + ",\n\t\"code\": \"X\"\n}");
+    const std::string variablesMember = alone.substr(2, alone.size() - 4);
+    EXPECT_EQ(root.GetValue(), "{\n\t\"bacnetDeviceInstance\": \"9\",\n" + variablesMember + ",\n\t\"code\": \"X\"\n}");
 }
 
 } // namespace

@@ -43,8 +43,8 @@ TEST_P(EdeLinesTest, SplitsDecodedTextIntoLines)
 // Reading the same bytes from a file gives the same lines.
 TEST_P(EdeLinesTest, ReadsTheSameLinesFromAFile)
 {
-    const TempFolder Folder;
-    EXPECT_EQ(ReadEdeLines(Folder.Write("lines_EDE.csv", GetParam().Bytes)), GetParam().Lines);
+    const TempFolder folder;
+    EXPECT_EQ(ReadEdeLines(folder.Write("lines_EDE.csv", GetParam().Bytes)), GetParam().Lines);
 }
 
 const LinesCase kLineBreaks[] = {
@@ -114,53 +114,53 @@ INSTANTIATE_TEST_SUITE_P(ByteOrderMarks, EdeLinesTest, testing::ValuesIn(kByteOr
 
 TEST(ReadEdeLinesTest, FailsWithTheOperatingSystemText)
 {
-    const TempFolder Folder;
-    const std::string Missing = (Folder.Path() / "missing_EDE.csv").string();
-    EXPECT_THAT([&] { ReadEdeLines(Missing); },
-                ThrowsMessage<EFileError>(StrEq("Unable to open file \"" + Missing + "\": No such file or directory")));
+    const TempFolder folder;
+    const std::string missing = (folder.Path() / "missing_EDE.csv").string();
+    EXPECT_THAT([&] { ReadEdeLines(missing); },
+                ThrowsMessage<EFileError>(StrEq("Unable to open file \"" + missing + "\": No such file or directory")));
 }
 
 // A folder opens for reading on POSIX; it is no file of lines all the same.
 TEST(ReadEdeLinesTest, RefusesAFolder)
 {
-    const TempFolder Folder;
-    const std::string Path = Folder.Path().string();
-    EXPECT_THAT([&] { ReadEdeLines(Path); },
-                ThrowsMessage<EFileError>(StartsWith("Unable to open file \"" + Path + "\": ")));
+    const TempFolder folder;
+    const std::string path = folder.Path().string();
+    EXPECT_THAT([&] { ReadEdeLines(path); },
+                ThrowsMessage<EFileError>(StartsWith("Unable to open file \"" + path + "\": ")));
 }
 
 // The same lines in every encoding of the fixtures folder; without a mark UTF-16 stays bytes.
 TEST(ReadEdeLinesTest, DecodesEveryEncodingToTheSameLines)
 {
-    const std::vector<std::string> Expected = {
+    const std::vector<std::string> expected = {
         "OBJECT_DEVICE:12345;12345;Entrance gateway;8;12345;Entrance hall",
         "PROJECT_NAME;Entrance hall",
         "#keyname;device obj.-instance;object-name;object-type;object-instance;description",
         "OBJECT_ANALOG_VALUE:101;12345;Device 1 Level;2;101;Luminaire 1",
         "OBJECT_ANALOG_VALUE:102;12345;Device 1 Hue;2;102;Luminaire 1",
     };
-    const std::string Data = KORVALINE_TEST_DATA_DIR;
-    for (const char* File :
+    const std::string data = KORVALINE_TEST_DATA_DIR;
+    for (const char* file :
          {"device-first-utf8-bom_EDE.csv", "device-first-utf16le-bom_EDE.csv", "device-first-utf16be-bom_EDE.csv"}) {
-        SCOPED_TRACE(File);
-        EXPECT_EQ(ReadEdeLines(Data + "/" + File), Expected);
+        SCOPED_TRACE(file);
+        EXPECT_EQ(ReadEdeLines(data + "/" + file), expected);
     }
     // Without a mark every letter is followed by a zero byte, and each CR 0 LF 0 makes two breaks,
     // so every line but the first begins with a zero byte and none begins with "OBJECT".
-    const auto Widened = [](std::string_view Text) {
-        std::string Out;
-        for (const char C : Text) {
-            Out.append({C, '\0'});
+    const auto widened = [](std::string_view text) {
+        std::string out;
+        for (const char c : text) {
+            out.append({c, '\0'});
         }
-        return Out;
+        return out;
     };
-    std::vector<std::string> Raw;
-    for (std::size_t I = 0; I < Expected.size(); ++I) {
-        Raw.push_back((I == 0 ? ""s : "\0"s) + Widened(Expected[I]));
-        Raw.push_back("\0"s);
+    std::vector<std::string> raw;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        raw.push_back((i == 0 ? ""s : "\0"s) + widened(expected[i]));
+        raw.push_back("\0"s);
     }
-    Raw.push_back("\0"s);
-    EXPECT_EQ(ReadEdeLines(Data + "/device-first-utf16le-no-bom_EDE.csv"), Raw);
+    raw.push_back("\0"s);
+    EXPECT_EQ(ReadEdeLines(data + "/device-first-utf16le-no-bom_EDE.csv"), raw);
 }
 
 // ---- Field splitting ----
@@ -176,9 +176,9 @@ class SplitEdeLineTest : public testing::TestWithParam<FieldsCase>
 {
 };
 
-std::vector<std::string> FieldsOf(const EdeRecord& Record)
+std::vector<std::string> FieldsOf(const EdeRecord& record)
 {
-    return {Record.Fields().begin(), Record.Fields().end()};
+    return {record.Fields().begin(), record.Fields().end()};
 }
 
 TEST_P(SplitEdeLineTest, GivesFields)
@@ -189,10 +189,10 @@ TEST_P(SplitEdeLineTest, GivesFields)
 // Refilling one record gives the same fields whatever the record held before.
 TEST_P(SplitEdeLineTest, RefillsARecordInPlace)
 {
-    EdeRecord Record = SplitEdeLine("OBJECT;old;\"stale\";fields;that;must;go;1;2;3;4;5");
-    SplitEdeLine(GetParam().Line, Record);
-    EXPECT_EQ(FieldsOf(Record), GetParam().Fields);
-    EXPECT_EQ(Record.Count(), GetParam().Fields.size());
+    EdeRecord record = SplitEdeLine("OBJECT;old;\"stale\";fields;that;must;go;1;2;3;4;5");
+    SplitEdeLine(GetParam().Line, record);
+    EXPECT_EQ(FieldsOf(record), GetParam().Fields);
+    EXPECT_EQ(record.Count(), GetParam().Fields.size());
 }
 
 const FieldsCase kPlainFields[] = {
@@ -230,10 +230,10 @@ INSTANTIATE_TEST_SUITE_P(Quoted, SplitEdeLineTest, testing::ValuesIn(kQuotedFiel
 
 TEST(EdeRecordTest, ReadingBeyondTheCountFailsWithThePosition)
 {
-    const EdeRecord Record = SplitEdeLine("OBJECT_DEVICE;1;Gateway;8;1");
-    ASSERT_EQ(Record.Count(), 5u);
-    EXPECT_EQ(Record[4], "1");
-    EXPECT_THAT([&] { (void)Record[5]; }, ThrowsMessage<EListError>(StrEq("List index (5) out of bounds")));
+    const EdeRecord record = SplitEdeLine("OBJECT_DEVICE;1;Gateway;8;1");
+    ASSERT_EQ(record.Count(), 5u);
+    EXPECT_EQ(record[4], "1");
+    EXPECT_THAT([&] { (void)record[5]; }, ThrowsMessage<EListError>(StrEq("List index (5) out of bounds")));
     EXPECT_THAT([] { (void)EdeRecord()[0]; }, ThrowsMessage<EListError>(StrEq("List index (0) out of bounds")));
 }
 

@@ -27,10 +27,10 @@ namespace {
 
 using testsupport::PrintTo;
 
-std::set<std::string> Utf8NamesIn(const fs::path& Folder)
+std::set<std::string> Utf8NamesIn(const fs::path& folder)
 {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(Folder)) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
         names.insert(Utf8FromPath(entry.path().filename()));
     }
     return names;
@@ -54,7 +54,7 @@ protected:
     }
 
     // The UTF-8 text of a path in the case's folder, as the window would hand it over.
-    std::string InFolder(std::string_view Name) const { return Utf8FromPath(FFolderPath / PathFromUtf8(Name)); }
+    std::string InFolder(std::string_view name) const { return Utf8FromPath(FFolderPath / PathFromUtf8(name)); }
 
     const TempFolder FScratch;
     fs::path FFolderPath;

@@ -38,10 +38,10 @@ class OctetTextTest : public testing::TestWithParam<OctetCase>
 
 TEST_P(OctetTextTest, GivesTwoHexDigitsInEveryPosition)
 {
-    ConversionSettings Settings = WindowDefaults();
-    Settings.IpOctetTexts.fill(GetParam().Text);
-    const std::string& Hex = GetParam().Hex;
-    EXPECT_EQ(DeviceMacText(Settings), Hex + ":" + Hex + ":" + Hex + ":" + Hex + ":BA:C0");
+    ConversionSettings settings = WindowDefaults();
+    settings.IpOctetTexts.fill(GetParam().Text);
+    const std::string& hex = GetParam().Hex;
+    EXPECT_EQ(DeviceMacText(settings), hex + ":" + hex + ":" + hex + ":" + hex + ":BA:C0");
 }
 
 const OctetCase kOctetExamples[] = {
@@ -90,10 +90,10 @@ INSTANTIATE_TEST_SUITE_P(IntegerTextRules, OctetTextTest, testing::ValuesIn(kOct
 
 TEST(DeviceMacTextTest, KeepsTheOctetsInTheirOrder)
 {
-    ConversionSettings Settings = WindowDefaults();
-    Settings.IpOctetTexts = {"10", "0", "255", "7"};
-    Settings.PortText = "47808";
-    EXPECT_EQ(DeviceMacText(Settings), "0A:00:FF:07:47:80");
+    ConversionSettings settings = WindowDefaults();
+    settings.IpOctetTexts = {"10", "0", "255", "7"};
+    settings.PortText = "47808";
+    EXPECT_EQ(DeviceMacText(settings), "0A:00:FF:07:47:80");
 }
 
 // ---- Port texts ----
@@ -111,9 +111,9 @@ class PortTextTest : public testing::TestWithParam<PortCase>
 
 TEST_P(PortTextTest, EndsTheMacText)
 {
-    ConversionSettings Settings = WindowDefaults();
-    Settings.PortText = GetParam().Port;
-    EXPECT_EQ(DeviceMacText(Settings), "AC:14:14:95:" + GetParam().MacEnd);
+    ConversionSettings settings = WindowDefaults();
+    settings.PortText = GetParam().Port;
+    EXPECT_EQ(DeviceMacText(settings), "AC:14:14:95:" + GetParam().MacEnd);
 }
 
 const PortCase kPorts[] = {
@@ -136,16 +136,16 @@ struct OutputPathCase
     std::string Output;
 };
 
-std::tm LocalTime(int Year, int Month, int Day, int Hour, int Minute)
+std::tm LocalTime(int year, int month, int day, int hour, int minute)
 {
-    std::tm Time{};
-    Time.tm_year = Year - 1900;
-    Time.tm_mon = Month - 1;
-    Time.tm_mday = Day;
-    Time.tm_hour = Hour;
-    Time.tm_min = Minute;
-    Time.tm_sec = 59;
-    return Time;
+    std::tm time{};
+    time.tm_year = year - 1900;
+    time.tm_mon = month - 1;
+    time.tm_mday = day;
+    time.tm_hour = hour;
+    time.tm_min = minute;
+    time.tm_sec = 59;
+    return time;
 }
 
 class OutputPathForTest : public testing::TestWithParam<OutputPathCase>
@@ -189,13 +189,13 @@ class DeviceCodeTest : public testing::TestWithParam<DeviceCodeCase>
 
 TEST_P(DeviceCodeTest, FillsTheEightMembers)
 {
-    ConversionSettings Settings = WindowDefaults();
-    Settings.DeviceCode = GetParam().DeviceCode;
-    TJsonNode Root;
-    RecordingView View;
-    ApplyDeviceLine(SplitEdeLine(GetParam().Line), Settings, Root, View);
-    EXPECT_EQ(Root.GetValue(), DocumentText(ExpectedDevice{"77", GetParam().Code}, {}));
-    EXPECT_EQ(View.Calls, std::vector<ViewCall>{DeviceMacCall(std::string(kDefaultMac))});
+    ConversionSettings settings = WindowDefaults();
+    settings.DeviceCode = GetParam().DeviceCode;
+    TJsonNode root;
+    RecordingView view;
+    ApplyDeviceLine(SplitEdeLine(GetParam().Line), settings, root, view);
+    EXPECT_EQ(root.GetValue(), DocumentText(ExpectedDevice{"77", GetParam().Code}, {}));
+    EXPECT_EQ(view.Calls, std::vector<ViewCall>{DeviceMacCall(std::string(kDefaultMac))});
 }
 
 const DeviceCodeCase kDeviceCodes[] = {
@@ -216,30 +216,30 @@ TEST(ApplyDeviceLineTest, ShowsTheMacBeforeSettingIt)
     {
         const TJsonNode* Root = nullptr;
         std::string RootAtMac;
-        void ShowDeviceMac(const std::string& Mac) override
+        void ShowDeviceMac(const std::string& mac) override
         {
             RootAtMac = Root->GetValue();
-            RecordingView::ShowDeviceMac(Mac);
+            RecordingView::ShowDeviceMac(mac);
         }
     };
-    TJsonNode Root;
-    SnapshotView View;
-    View.Root = &Root;
-    ApplyDeviceLine(SplitEdeLine("OBJECT_DEVICE;12345;Gateway;8;12345;"), WindowDefaults(), Root, View);
-    EXPECT_EQ(View.RootAtMac, "{\n\t\"bacnetDeviceInstance\": \"12345\"\n}");
-    EXPECT_EQ(View.Calls, std::vector<ViewCall>{DeviceMacCall(std::string(kDefaultMac))});
+    TJsonNode root;
+    SnapshotView view;
+    view.Root = &root;
+    ApplyDeviceLine(SplitEdeLine("OBJECT_DEVICE;12345;Gateway;8;12345;"), WindowDefaults(), root, view);
+    EXPECT_EQ(view.RootAtMac, "{\n\t\"bacnetDeviceInstance\": \"12345\"\n}");
+    EXPECT_EQ(view.Calls, std::vector<ViewCall>{DeviceMacCall(std::string(kDefaultMac))});
 }
 
 TEST(ApplyDeviceLineTest, FailsWithoutInstanceAfterTheCode)
 {
-    ConversionSettings Settings = WindowDefaults();
-    Settings.Instance.reset();
-    Settings.DeviceCode.clear();
-    TJsonNode Root;
-    RecordingView View;
-    EXPECT_THAT([&] { ApplyDeviceLine(SplitEdeLine("OBJECT_DEVICE;77;Gateway;8;77"), Settings, Root, View); },
+    ConversionSettings settings = WindowDefaults();
+    settings.Instance.reset();
+    settings.DeviceCode.clear();
+    TJsonNode root;
+    RecordingView view;
+    EXPECT_THAT([&] { ApplyDeviceLine(SplitEdeLine("OBJECT_DEVICE;77;Gateway;8;77"), settings, root, view); },
                 ThrowsMessage<EListError>(StrEq("Out of bounds.")));
-    EXPECT_EQ(Root.GetValue(), "{\n"
+    EXPECT_EQ(root.GetValue(), "{\n"
                                "\t\"bacnetDeviceInstance\": \"77\",\n"
                                "\t\"bacnetDeviceMAC\": \"AC:14:14:95:BA:C0\",\n"
                                "\t\"bacnetMaxMultipleReadObjects\": 1,\n"
@@ -249,14 +249,14 @@ TEST(ApplyDeviceLineTest, FailsWithoutInstanceAfterTheCode)
 
 TEST(ApplyDeviceLineTest, TakesTheInstanceTextAsChosen)
 {
-    ConversionSettings Settings = WindowDefaults();
-    Settings.Instance = "Bacnet_ip";
-    TJsonNode Root;
-    RecordingView View;
-    ApplyDeviceLine(SplitEdeLine("OBJECT_DEVICE;0012;Gateway;8;12;x"), Settings, Root, View);
-    ExpectedDevice Device{"0012"};
-    Device.Instance = "Bacnet_ip";
-    EXPECT_EQ(Root.GetValue(), DocumentText(Device, {}));
+    ConversionSettings settings = WindowDefaults();
+    settings.Instance = "Bacnet_ip";
+    TJsonNode root;
+    RecordingView view;
+    ApplyDeviceLine(SplitEdeLine("OBJECT_DEVICE;0012;Gateway;8;12;x"), settings, root, view);
+    ExpectedDevice device{"0012"};
+    device.Instance = "Bacnet_ip";
+    EXPECT_EQ(root.GetValue(), DocumentText(device, {}));
 }
 
 // ---- Device lines in a run ----
@@ -276,24 +276,24 @@ class DeviceLinesTest : public testing::TestWithParam<DeviceLinesCase>
 
 TEST_P(DeviceLinesTest, RunGivesTheDocument)
 {
-    const TempFolder Folder;
-    ConversionSettings Settings = WindowDefaults(Folder.Write("site_EDE.csv", GetParam().Ede));
-    Settings.DeviceCode = GetParam().DeviceCode;
-    RecordingView View;
-    RunConversion(Settings, View, FixedClock);
+    const TempFolder folder;
+    ConversionSettings settings = WindowDefaults(folder.Write("site_EDE.csv", GetParam().Ede));
+    settings.DeviceCode = GetParam().DeviceCode;
+    RecordingView view;
+    RunConversion(settings, view, FixedClock);
 
-    std::vector<ViewCall> Calls = {OutputPathCall(Folder.OutputPath())};
-    for (int I = 0; I < GetParam().MacCalls; ++I) {
-        Calls.push_back(DeviceMacCall(std::string(kDefaultMac)));
+    std::vector<ViewCall> calls = {OutputPathCall(folder.OutputPath())};
+    for (int i = 0; i < GetParam().MacCalls; ++i) {
+        calls.push_back(DeviceMacCall(std::string(kDefaultMac)));
     }
     if (GetParam().Device) {
-        const std::string Document = DocumentText(GetParam().Device, {});
-        Calls.push_back(DocumentCall(Document));
-        EXPECT_EQ(ReadBytes(Folder.OutputPath()), Document);
+        const std::string document = DocumentText(GetParam().Device, {});
+        calls.push_back(DocumentCall(document));
+        EXPECT_EQ(ReadBytes(folder.OutputPath()), document);
     } else {
-        EXPECT_FALSE(std::filesystem::exists(Folder.OutputPath()));
+        EXPECT_FALSE(std::filesystem::exists(folder.OutputPath()));
     }
-    EXPECT_EQ(View.Calls, Calls);
+    EXPECT_EQ(view.Calls, calls);
 }
 
 const DeviceLinesCase kDeviceLines[] = {
