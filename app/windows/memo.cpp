@@ -1484,13 +1484,12 @@ std::wstring MemoWideText(std::string_view text, std::size_t begin, std::size_t 
     const auto limit = maxUnits < 0 ? static_cast<std::size_t>(-1) : static_cast<std::size_t>(maxUnits);
     wide.reserve(std::min(end - begin + (end - begin) / 16, limit));
     for (std::size_t at = begin; at < end && wide.size() < limit;) {
-        const std::size_t length = SequenceLength(text, at);
-        const char32_t point = CodePoint(text, at, length);
-        if (point == U'\n') {
+        const Utf8Character character = Utf8CharacterAt(text.data() + at, text.data() + text.size());
+        if (character.Code == U'\n') {
             wide += L'\r';
         }
-        AppendUtf16(wide, point);
-        at += length;
+        AppendUtf16(wide, character.Code);
+        at += character.Size;
     }
     if (wide.size() > limit) {
         wide.resize(limit);

@@ -34,13 +34,13 @@ const std::string kHallEde = "OBJECT_DEVICE:12345;12345;Entrance gateway;8;12345
 const std::string kNoObjectEde = "PROJECT_NAME;Store room\n";
 
 // The hall document as the windows' run writes it.
-std::string HallDocument(const TempFolder& Folder)
+std::string HallDocument(const TempFolder& folder)
 {
-    fs::create_directory(Folder.Path() / "reference");
-    const std::string Input = Folder.Write("reference/hall_EDE.csv", kHallEde);
-    RecordingView View;
-    RunConversion(WindowDefaults(Input), View, FixedClock);
-    return ReadBytes(fs::path(Input).parent_path() / kFixedOutputName);
+    fs::create_directory(folder.Path() / "reference");
+    const std::string input = folder.Write("reference/hall_EDE.csv", kHallEde);
+    RecordingView view;
+    RunConversion(WindowDefaults(input), view, FixedClock);
+    return ReadBytes(fs::path(input).parent_path() / kFixedOutputName);
 }
 
 struct OutcomeCase
@@ -60,23 +60,23 @@ class RunOutcomeTest : public testing::TestWithParam<OutcomeCase>
 // The outcome says what the run did, from the run itself: no caller infers it from the view's calls.
 TEST_P(RunOutcomeTest, TellsWhatTheRunDid)
 {
-    const OutcomeCase& Row = GetParam();
-    const TempFolder Folder;
-    RunRequest Request;
-    Request.Settings =
-        WindowDefaults(Row.Ede ? Folder.Write("site_EDE.csv", *Row.Ede) : (Folder.Path() / "missing_EDE.csv").string());
-    Request.OnlyAnExistingFile = Row.WindowsRule;
-    Request.Clock = FixedClock;
-    RecordingView View;
+    const OutcomeCase& row = GetParam();
+    const TempFolder folder;
+    RunRequest request;
+    request.Settings =
+        WindowDefaults(row.Ede ? folder.Write("site_EDE.csv", *row.Ede) : (folder.Path() / "missing_EDE.csv").string());
+    request.OnlyAnExistingFile = row.WindowsRule;
+    request.Clock = FixedClock;
+    RecordingView view;
 
-    const RunOutcome Outcome = RunConversion(Request, View);
+    const RunOutcome outcome = RunConversion(request, view);
 
-    EXPECT_EQ(Outcome.InputFound, Row.InputFound);
-    EXPECT_EQ(Outcome.OutputPath, Row.InputFound ? Folder.OutputPath() : "");
-    EXPECT_EQ(Outcome.DocumentWritten, Row.DocumentWritten);
-    EXPECT_EQ(fs::exists(Folder.OutputPath()), Row.DocumentWritten);
-    EXPECT_EQ(Outcome.NothingUsed ? Outcome.NothingUsed->Reason : "", Row.NothingUsed);
-    EXPECT_EQ(View.Calls.empty(), !Row.InputFound);
+    EXPECT_EQ(outcome.InputFound, row.InputFound);
+    EXPECT_EQ(outcome.OutputPath, row.InputFound ? folder.OutputPath() : "");
+    EXPECT_EQ(outcome.DocumentWritten, row.DocumentWritten);
+    EXPECT_EQ(fs::exists(folder.OutputPath()), row.DocumentWritten);
+    EXPECT_EQ(outcome.NothingUsed ? outcome.NothingUsed->Reason : "", row.NothingUsed);
+    EXPECT_EQ(view.Calls.empty(), !row.InputFound);
 }
 
 const OutcomeCase kOutcomeCases[] = {
@@ -89,52 +89,52 @@ INSTANTIATE_TEST_SUITE_P(Runs, RunOutcomeTest, testing::ValuesIn(kOutcomeCases),
 // The command line's rule: a path that names no file fails as a file that cannot be opened.
 TEST(RunRequestTest, AMissingInputFailsOutsideTheWindows)
 {
-    const TempFolder Folder;
-    RunRequest Request;
-    Request.Settings = WindowDefaults((Folder.Path() / "missing_EDE.csv").string());
-    Request.Place = DocumentPlace::dpFile;
-    Request.OutputPath = (Folder.Path() / "out.json").string();
-    RecordingView View;
-    EXPECT_THAT([&] { RunConversion(Request, View); },
+    const TempFolder folder;
+    RunRequest request;
+    request.Settings = WindowDefaults((folder.Path() / "missing_EDE.csv").string());
+    request.Place = DocumentPlace::dpFile;
+    request.OutputPath = (folder.Path() / "out.json").string();
+    RecordingView view;
+    EXPECT_THAT([&] { RunConversion(request, view); },
                 testing::ThrowsMessage<EFileError>(testing::StrEq(
-                    "Unable to open file \"" + Request.Settings.InputPath + "\": " + OsErrorText(ENOENT))));
-    EXPECT_EQ(View.Calls, std::vector<ViewCall>{OutputPathCall(Request.OutputPath)});
+                    "Unable to open file \"" + request.Settings.InputPath + "\": " + OsErrorText(ENOENT))));
+    EXPECT_EQ(view.Calls, std::vector<ViewCall>{OutputPathCall(request.OutputPath)});
 }
 
 // A given file and standard output get the same document as the windows' run beside the input;
 // standard input is read as a file is.
 TEST(RunRequestTest, EveryPlaceGetsTheSameDocument)
 {
-    const TempFolder Folder;
-    const std::string Document = HallDocument(Folder);
-    const std::string Input = Folder.Write("hall_EDE.csv", kHallEde);
+    const TempFolder folder;
+    const std::string document = HallDocument(folder);
+    const std::string input = folder.Write("hall_EDE.csv", kHallEde);
     {
-        RunRequest Request;
-        Request.Settings = WindowDefaults(Input);
-        Request.Place = DocumentPlace::dpFile;
-        Request.OutputPath = (Folder.Path() / "given.json").string();
-        RecordingView View;
-        const RunOutcome Outcome = RunConversion(Request, View);
-        EXPECT_TRUE(Outcome.DocumentWritten);
-        EXPECT_EQ(ReadBytes(Request.OutputPath), Document);
-        EXPECT_EQ(View.Calls, (std::vector<ViewCall>{OutputPathCall(Request.OutputPath),
-                                                     DeviceMacCall(std::string(kDefaultMac)), DocumentCall(Document)}));
+        RunRequest request;
+        request.Settings = WindowDefaults(input);
+        request.Place = DocumentPlace::dpFile;
+        request.OutputPath = (folder.Path() / "given.json").string();
+        RecordingView view;
+        const RunOutcome outcome = RunConversion(request, view);
+        EXPECT_TRUE(outcome.DocumentWritten);
+        EXPECT_EQ(ReadBytes(request.OutputPath), document);
+        EXPECT_EQ(view.Calls, (std::vector<ViewCall>{OutputPathCall(request.OutputPath),
+                                                     DeviceMacCall(std::string(kDefaultMac)), DocumentCall(document)}));
     }
     {
-        std::istringstream In(kHallEde);
-        const StandardInputSource StandardInput{In};
-        std::ostringstream Out;
-        RunRequest Request;
-        Request.Settings = WindowDefaults();
-        Request.StandardInput = &StandardInput;
-        Request.Place = DocumentPlace::dpStandardOutput;
-        Request.Out = &Out;
-        RecordingView View;
-        const RunOutcome Outcome = RunConversion(Request, View);
-        EXPECT_TRUE(Outcome.DocumentWritten);
-        EXPECT_EQ(Outcome.OutputPath, "");
-        EXPECT_EQ(Out.str(), Document);
-        EXPECT_EQ(View.Calls, (std::vector<ViewCall>{DeviceMacCall(std::string(kDefaultMac)), DocumentCall(Document)}));
+        std::istringstream in(kHallEde);
+        const StandardInputSource standardInput{in};
+        std::ostringstream out;
+        RunRequest request;
+        request.Settings = WindowDefaults();
+        request.StandardInput = &standardInput;
+        request.Place = DocumentPlace::dpStandardOutput;
+        request.Out = &out;
+        RecordingView view;
+        const RunOutcome outcome = RunConversion(request, view);
+        EXPECT_TRUE(outcome.DocumentWritten);
+        EXPECT_EQ(outcome.OutputPath, "");
+        EXPECT_EQ(out.str(), document);
+        EXPECT_EQ(view.Calls, (std::vector<ViewCall>{DeviceMacCall(std::string(kDefaultMac)), DocumentCall(document)}));
     }
 }
 
@@ -142,17 +142,17 @@ TEST(RunRequestTest, EveryPlaceGetsTheSameDocument)
 // under another name is refused before anything is read or written.
 TEST(RunRequestTest, AnOutputThatIsTheOpenInputIsRefused)
 {
-    const TempFolder Folder;
-    const std::string Input = Folder.Write("hall_EDE.csv", kHallEde);
-    RunRequest Request;
-    Request.Settings = WindowDefaults(Input);
-    Request.Place = DocumentPlace::dpFile;
-    Request.OutputPath = (Folder.Path() / "." / "hall_EDE.csv").string();
-    RecordingView View;
-    EXPECT_THAT([&] { RunConversion(Request, View); },
+    const TempFolder folder;
+    const std::string input = folder.Write("hall_EDE.csv", kHallEde);
+    RunRequest request;
+    request.Settings = WindowDefaults(input);
+    request.Place = DocumentPlace::dpFile;
+    request.OutputPath = (folder.Path() / "." / "hall_EDE.csv").string();
+    RecordingView view;
+    EXPECT_THAT([&] { RunConversion(request, view); },
                 testing::ThrowsMessage<EFileError>(
-                    testing::StrEq("Output file \"" + Request.OutputPath + "\" is the input file")));
-    EXPECT_EQ(ReadBytes(Input), kHallEde);
+                    testing::StrEq("Output file \"" + request.OutputPath + "\" is the input file")));
+    EXPECT_EQ(ReadBytes(input), kHallEde);
 }
 
 // In the windows a pipe is no file to convert: the run does nothing, and its one open of the input
@@ -162,20 +162,20 @@ TEST(RunConversionTest, APipeInTheWindowsIsNoRunAndIsNotWaitedFor)
 #if defined(_WIN32)
     GTEST_SKIP() << "needs a named pipe made with mkfifo";
 #else
-    const TempFolder Folder;
-    const std::string Pipe = (Folder.Path() / "pipe_EDE.csv").string();
-    ASSERT_EQ(::mkfifo(Pipe.c_str(), 0600), 0);
-    RecordingView View;
-    std::future<RunOutcome> Run =
-        std::async(std::launch::async, [&] { return RunConversion(WindowDefaults(Pipe), View, FixedClock); });
-    if (Run.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+    const TempFolder folder;
+    const std::string pipe = (folder.Path() / "pipe_EDE.csv").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    RecordingView view;
+    std::future<RunOutcome> run =
+        std::async(std::launch::async, [&] { return RunConversion(WindowDefaults(pipe), view, FixedClock); });
+    if (run.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
         // Lets the open go on, with a writer that writes nothing.
-        const int Writer = ::open(Pipe.c_str(), O_WRONLY);
-        ::close(Writer);
+        const int writer = ::open(pipe.c_str(), O_WRONLY);
+        ::close(writer);
         FAIL() << "the run waited on the pipe";
     }
-    EXPECT_FALSE(Run.get().InputFound);
-    EXPECT_EQ(View.Calls, std::vector<ViewCall>{});
+    EXPECT_FALSE(run.get().InputFound);
+    EXPECT_EQ(view.Calls, std::vector<ViewCall>{});
 #endif
 }
 
