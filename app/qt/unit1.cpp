@@ -664,7 +664,7 @@ void TForm1::ArrangeControls()
             control->adjustSize();
         }
     }
-    // The placeholder caption stays behind the picture's designed place (form.h).
+    // The placeholder caption stays behind the picture's designed place (form/layout.h).
     const bool captionShown =
         BannerCaptionShown(FFormLayout, area.Extent, Panel1->fontMetrics().horizontalAdvance(Panel1->text()));
     const QColor caption =

@@ -2,7 +2,7 @@
 
 // The program's one window: every input of a conversion run, the "Run" button, and the run's
 // results (output path, device MAC text, device documents). Its controls, their places and what
-// its handlers decide come from the window's description (form.h); this is its Qt form.
+// its handlers decide come from the window's description (form/); this is its Qt form.
 
 #include <map>
 #include <string>
@@ -14,7 +14,8 @@
 #include <QWidget>
 
 #include "conversion.h"
-#include "form.h"
+#include "handlers.h"
+#include "layout.h"
 
 class QCheckBox;
 class QComboBox;

@@ -468,7 +468,7 @@ void TForm1::LayoutControls()
             }
         }
     }
-    // The placeholder caption stays behind the picture's designed place (form.h).
+    // The placeholder caption stays behind the picture's designed place (form/layout.h).
     const HWND panel = Find(kBannerName).Handle;
     HGDIOBJ oldFont = SelectObject(dc, FFont);
     const std::wstring caption = WindowText(panel);

@@ -1,7 +1,7 @@
 #pragma once
 
 // The main window on Windows, built with the system's own controls (Win32 and the common
-// controls, version 6) from the layout in form.h.
+// controls, version 6) from the layout in form/layout.h.
 
 #include <windows.h>
 
@@ -15,7 +15,8 @@
 
 #include "appguard.h"
 #include "conversion.h"
-#include "form.h"
+#include "handlers.h"
+#include "layout.h"
 #include "utf16.h"
 
 class TForm1 : public ConversionView, public TFormControls, public TCategoryHandlers<TForm1, HWND>
