@@ -34,7 +34,7 @@ private:
     TInterface* FPointer = nullptr;
 };
 
-// The banner decoded by the system's imaging component, drawn over the panel's white at a size.
+// The banner decoded by the system's imaging component, drawn over the panel's colour at a size.
 class TBanner
 {
 public:
@@ -102,10 +102,12 @@ public:
     }
 
 private:
-    // Scales the picture to size once, and lays it over white.
+    // Scales the picture to size once, and lays it over the strip's colour (the system's window
+    // colour: white, but for a high-contrast theme's).
     bool Render(TSize size)
     {
-        if (FBitmap != nullptr && FBitmapSize == size) {
+        const COLORREF background = GetSysColor(COLOR_WINDOW);
+        if (FBitmap != nullptr && FBitmapSize == size && FBackground == background) {
             return true;
         }
         TComPtr<IWICBitmapScaler> scaler;
@@ -132,12 +134,14 @@ private:
             DeleteObject(bitmap);
             return false;
         }
-        // Premultiplied colour over white: each channel plus what the alpha leaves of white.
+        // Premultiplied colour over the background: each channel plus what the alpha leaves of it.
         auto* pixel = static_cast<BYTE*>(bits);
+        const BYTE under[3] = {GetBValue(background), GetGValue(background), GetRValue(background)};
         for (UINT index = 0; index < bytes; index += 4) {
-            const BYTE rest = static_cast<BYTE>(255 - pixel[index + 3]);
+            const int rest = 255 - pixel[index + 3];
             for (UINT channel = 0; channel < 3; ++channel) {
-                pixel[index + channel] = static_cast<BYTE>(std::min(255, pixel[index + channel] + rest));
+                pixel[index + channel] =
+                    static_cast<BYTE>(std::min(255, pixel[index + channel] + (rest * under[channel] + 127) / 255));
             }
             pixel[index + 3] = 255;
         }
@@ -146,6 +150,7 @@ private:
         }
         FBitmap = bitmap;
         FBitmapSize = size;
+        FBackground = background;
         return true;
     }
 
@@ -154,6 +159,7 @@ private:
     TSize FSize;
     HBITMAP FBitmap = nullptr;
     TSize FBitmapSize;
+    COLORREF FBackground = 0;
 };
 
 TBanner& Banner()
@@ -169,7 +175,7 @@ LRESULT CALLBACK ImageProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         HDC dc = BeginPaint(window, &paint);
         RECT client;
         GetClientRect(window, &client);
-        FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
         Banner().Draw(dc, client.right, client.bottom);
         EndPaint(window, &paint);
         return 0;
@@ -180,7 +186,8 @@ LRESULT CALLBACK ImageProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-// A white strip without a bevel, its caption drawn centred.
+// A strip of the system's window colour (white but for a high-contrast theme's) without a bevel,
+// its caption drawn centred.
 LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -189,7 +196,7 @@ LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         HDC dc = BeginPaint(window, &paint);
         RECT client;
         GetClientRect(window, &client);
-        FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
         const auto font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
         HGDIOBJ old = SelectObject(dc, font != nullptr ? font : GetStockObject(DEFAULT_GUI_FONT));
         SetBkMode(dc, TRANSPARENT);
@@ -243,10 +250,50 @@ void ThrowLastError(const char* what)
     throw std::runtime_error(std::string(what) + " failed (Windows error " + std::to_string(GetLastError()) + ")");
 }
 
+namespace {
+
+// A captioned group box (a check group's " Import: ") drawn as the system's classic one is, in the
+// colours the window gives (WM_CTLCOLORSTATIC). wine's group box drew its caption in another
+// colour than the one it was given: under a high-contrast scheme, black on the scheme's black.
+void PaintCaptionedGroup(HWND window, const std::wstring& caption)
+{
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    RECT client;
+    GetClientRect(window, &client);
+    const auto brush =
+        reinterpret_cast<HBRUSH>(SendMessageW(GetAncestor(window, GA_ROOT), WM_CTLCOLORSTATIC,
+                                              reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(window)));
+    FillRect(dc, &client, brush != nullptr ? brush : GetSysColorBrush(COLOR_BTNFACE));
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+    HGDIOBJ old = SelectObject(dc, font != nullptr ? font : GetStockObject(DEFAULT_GUI_FONT));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    RECT frame = client;
+    frame.top += metrics.tmHeight / 2 - 1;
+    DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
+    RECT text{7, 0, std::min(7 + extent.cx, client.right - 7), metrics.tmHeight};
+    SetBkMode(dc, OPAQUE);
+    DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text,
+              DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+    SelectObject(dc, old);
+    EndPaint(window, &paint);
+}
+
+} // namespace
+
 LRESULT CALLBACK GroupBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
                               DWORD_PTR /*data*/)
 {
     switch (message) {
+    case WM_PAINT:
+        if (const std::wstring caption = WindowText(window); !caption.empty()) {
+            PaintCaptionedGroup(window, caption);
+            return 0;
+        }
+        break;
     case WM_COMMAND:
     case WM_NOTIFY:
     case WM_CTLCOLORBTN:

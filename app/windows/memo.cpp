@@ -1,18 +1,31 @@
 #include "memo.h"
 
+#include <imm.h>
+
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "memoaccess.h"
 #include "utf16.h"
 
 namespace {
 
 constexpr wchar_t kMemoClass[] = L"TMemo";
 
-// The rows a wheel notch scrolls, as the system's edit controls do by default.
-constexpr int kWheelRows = 3;
+// The timer that scrolls on while the mouse selects beyond the box's edge, and how often.
+constexpr UINT_PTR kAutoscrollTimer = 1;
+constexpr UINT kAutoscrollMilliseconds = 50;
+
+// The context menu's commands, with the captions of the system's own text boxes.
+enum TMenuCommand : UINT { mcCut = 1, mcCopy, mcPaste, mcDelete, mcSelectAll };
+constexpr wchar_t kMenuCut[] = L"Cu&t";
+constexpr wchar_t kMenuCopy[] = L"&Copy";
+constexpr wchar_t kMenuPaste[] = L"&Paste";
+constexpr wchar_t kMenuDelete[] = L"&Delete";
+constexpr wchar_t kMenuSelectAll[] = L"Select &All";
 
 // The scroll bar's steps per line of the text (see UpdateScrollBar).
 constexpr int kBarStepsPerLine = 16;
@@ -146,10 +159,42 @@ int BarPosition(const TRowPlace& place)
     return static_cast<int>(std::min<std::size_t>(position, 0x7FFFFFFF));
 }
 
-class TMemoBox
+class TMemoBox : public TMemoAccess
 {
 public:
-    explicit TMemoBox(HWND window) : FWindow(window), FWidths(0x10000, -1) { FStarts.push_back(0); }
+    explicit TMemoBox(HWND window) : FWindow(window), FWidths(0x10000, -1), FLink(std::make_shared<TMemoLink>())
+    {
+        FStarts.push_back(0);
+        FLink->Memo = this;
+    }
+    ~TMemoBox() override { DisconnectMemo(FLink); }
+    TMemoBox(const TMemoBox&) = delete;
+    TMemoBox& operator=(const TMemoBox&) = delete;
+
+    // TMemoAccess
+    HWND Window() const override { return FWindow; }
+    std::string_view Utf8() const override { return FText; }
+    std::size_t Caret() const override { return FCaret; }
+    std::size_t Anchor() const override { return FAnchor; }
+    bool Focused() const override { return FFocused; }
+    const std::wstring& AccessibleName() const override { return FAccessibleName; }
+    void Select(std::size_t anchor, std::size_t caret) override
+    {
+        FAnchor = std::min(anchor, FText.size());
+        MoveCaret(caret, true);
+    }
+    std::pair<std::size_t, std::size_t> VisibleSpan() override;
+    std::vector<RECT> RowRects(std::size_t begin, std::size_t end) override;
+    std::size_t OffsetAtPoint(POINT client) override { return OffsetAt(client); }
+    void Show(std::size_t offset) override { EnsureVisible(offset); }
+    bool SetAllText(std::wstring_view text) override
+    {
+        const std::wstring copy(text);
+        return SendMessageW(FWindow, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(copy.c_str())) != FALSE;
+    }
+
+    void SetAccessibleName(std::wstring name) { FAccessibleName = std::move(name); }
+    const std::shared_ptr<TMemoLink>& Link() const { return FLink; }
 
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     bool Append(std::string_view text);
@@ -200,7 +245,8 @@ private:
     void ScrollRows(long rows);
     void ShowEnd();
     TRowPlace PlaceOf(std::size_t offset, int* x = nullptr);
-    void EnsureCaretVisible();
+    void EnsureCaretVisible() { EnsureVisible(FCaret); }
+    void EnsureVisible(std::size_t offset);
     std::size_t OffsetAt(POINT point);
     std::size_t OffsetInRow(TRowPlace place, int x);
     void UpdateScrollBar();
@@ -215,6 +261,11 @@ private:
     void Copy();
     void Paste();
     void Paint(HDC dc);
+    // The right-click menu, at a point of the screen; at the caret for the keyboard's.
+    void ShowMenu(LPARAM screenPoint);
+    // The input method's composition window at the caret, in the box's font.
+    void PlaceComposition();
+    void OnWheel(int delta);
 
     HWND FWindow;
     HFONT FFont = nullptr;
@@ -235,6 +286,10 @@ private:
     bool FFocused = false;
     bool FSelecting = false;
     wchar_t FHighSurrogate = 0;
+    // What is left of the wheel's turn short of a notch (WHEEL_DELTA), for fine-grained wheels.
+    int FWheelRest = 0;
+    std::wstring FAccessibleName;
+    std::shared_ptr<TMemoLink> FLink;
 };
 
 void TMemoBox::Replace(std::size_t begin, std::size_t end, std::string_view text)
@@ -273,6 +328,7 @@ void TMemoBox::ReplaceSelection(std::string_view text)
     FCaret = FAnchor = begin + text.size();
     Changed();
     EnsureCaretVisible();
+    RaiseMemoSelectionChanged(FLink);
 }
 
 std::size_t TMemoBox::NextCharacter(std::size_t offset) const
@@ -499,9 +555,9 @@ TRowPlace TMemoBox::PlaceOf(std::size_t offset, int* x)
     return {line, layout.RowOf(index)};
 }
 
-void TMemoBox::EnsureCaretVisible()
+void TMemoBox::EnsureVisible(std::size_t offset)
 {
-    const TRowPlace caret = PlaceOf(FCaret);
+    const TRowPlace caret = PlaceOf(offset);
     const auto rows = static_cast<std::size_t>(VisibleRows());
     if (caret < FTop) {
         ScrollTo(caret);
@@ -618,6 +674,7 @@ void TMemoBox::UpdateCaret()
     } else {
         SetCaretPos(x + 1, static_cast<int>(row) * FLineHeight);
     }
+    NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, FWindow, OBJID_CARET, CHILDID_SELF);
 }
 
 void TMemoBox::Changed()
@@ -626,6 +683,148 @@ void TMemoBox::Changed()
     FTop = std::min(FTop, LastTop());
     InvalidateRect(FWindow, nullptr, FALSE);
     UpdateScrollBar();
+    RaiseMemoTextChanged(FLink);
+}
+
+std::pair<std::size_t, std::size_t> TMemoBox::VisibleSpan()
+{
+    TRowPlace at = FTop;
+    TLineLayout layout = LayOut(at.Line);
+    const std::size_t begin = layout.Bytes[layout.Rows[std::min(at.Row, layout.RowCount() - 1)]];
+    for (int row = 1; row < VisibleRows(); ++row) {
+        if (at.Row + 1 < layout.RowCount()) {
+            ++at.Row;
+        } else if (at.Line + 1 < LineCount()) {
+            ++at.Line;
+            at.Row = 0;
+            layout = LayOut(at.Line);
+        } else {
+            break;
+        }
+    }
+    return {begin, layout.Bytes[layout.RowEnd(std::min(at.Row, layout.RowCount() - 1))]};
+}
+
+std::vector<RECT> TMemoBox::RowRects(std::size_t begin, std::size_t end)
+{
+    std::vector<RECT> rects;
+    RECT client;
+    GetClientRect(FWindow, &client);
+    TRowPlace place = FTop;
+    for (int y = 0; y < client.bottom && place.Line < LineCount() && FStarts[place.Line] <= end;
+         ++place.Line, place.Row = 0) {
+        const TLineLayout layout = LayOut(place.Line);
+        // A row's left edge of the character at index; its right end for the row's end.
+        const auto xOf = [&layout](std::size_t index, std::size_t rowEnd) {
+            return index == rowEnd && index > 0 && index < layout.Characters.size()
+                       ? layout.X[index - 1] + layout.Advances[index - 1]
+                       : layout.X[index];
+        };
+        for (; place.Row < layout.RowCount() && y < client.bottom; ++place.Row, y += FLineHeight) {
+            const std::size_t first = layout.Rows[place.Row];
+            const std::size_t last = layout.RowEnd(place.Row);
+            const std::size_t from = std::max(begin, layout.Bytes[first]);
+            const std::size_t to = std::min(end, layout.Bytes[last]);
+            if (from > to || (from == to && begin != end)) {
+                continue;
+            }
+            const auto index = [&layout](std::size_t offset) {
+                return static_cast<std::size_t>(std::lower_bound(layout.Bytes.begin(), layout.Bytes.end(), offset) -
+                                                layout.Bytes.begin());
+            };
+            const std::size_t fromIndex = std::min(std::max(index(from), first), last);
+            const std::size_t toIndex = std::min(std::max(index(to), first), last);
+            rects.push_back({xOf(fromIndex, last) + 1, y, xOf(toIndex, last) + 1, y + FLineHeight});
+        }
+    }
+    return rects;
+}
+
+void TMemoBox::ShowMenu(LPARAM screenPoint)
+{
+    POINT point{static_cast<short>(LOWORD(screenPoint)), static_cast<short>(HIWORD(screenPoint))};
+    if (screenPoint == -1) {
+        // The keyboard's menu (Shift+F10, the menu key): at the caret, inside the box.
+        RECT client;
+        GetClientRect(FWindow, &client);
+        point = {1, 0};
+        if (FFocused) {
+            GetCaretPos(&point);
+        }
+        point.x = std::clamp(point.x, 0L, client.right);
+        point.y = std::clamp(point.y + FLineHeight, 0L, client.bottom);
+        ClientToScreen(FWindow, &point);
+    }
+    const bool selected = FCaret != FAnchor;
+    const bool writable = (GetWindowLongPtrW(FWindow, GWL_STYLE) & ES_READONLY) == 0;
+    const auto state = [](bool can) { return MF_STRING | (can ? MF_ENABLED : MF_GRAYED); };
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, state(selected && writable), mcCut, kMenuCut);
+    AppendMenuW(menu, state(selected), mcCopy, kMenuCopy);
+    AppendMenuW(menu, state(writable && IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE), mcPaste, kMenuPaste);
+    AppendMenuW(menu, state(selected && writable), mcDelete, kMenuDelete);
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, state(!(FAnchor == 0 && FCaret == FText.size()) && !FText.empty()), mcSelectAll, kMenuSelectAll);
+    const auto command =
+        static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, point.x, point.y, 0, FWindow, nullptr));
+    DestroyMenu(menu);
+    switch (command) {
+    case mcCut:
+        SendMessageW(FWindow, WM_CUT, 0, 0);
+        break;
+    case mcCopy:
+        SendMessageW(FWindow, WM_COPY, 0, 0);
+        break;
+    case mcPaste:
+        SendMessageW(FWindow, WM_PASTE, 0, 0);
+        break;
+    case mcDelete:
+        SendMessageW(FWindow, WM_CLEAR, 0, 0);
+        break;
+    case mcSelectAll:
+        Select(0, FText.size());
+        break;
+    default:
+        break;
+    }
+}
+
+void TMemoBox::PlaceComposition()
+{
+    HIMC context = ImmGetContext(FWindow);
+    if (context == nullptr) {
+        return;
+    }
+    POINT caret{1, 0};
+    GetCaretPos(&caret);
+    COMPOSITIONFORM composition{};
+    composition.dwStyle = CFS_POINT;
+    composition.ptCurrentPos = caret;
+    ImmSetCompositionWindow(context, &composition);
+    CANDIDATEFORM candidates{};
+    candidates.dwStyle = CFS_CANDIDATEPOS;
+    candidates.ptCurrentPos = {caret.x, caret.y + FLineHeight};
+    ImmSetCandidateWindow(context, &candidates);
+    LOGFONTW font{};
+    if (FFont != nullptr && GetObjectW(FFont, sizeof(font), &font) != 0) {
+        ImmSetCompositionFontW(context, &font);
+    }
+    ImmReleaseContext(FWindow, context);
+}
+
+void TMemoBox::OnWheel(int delta)
+{
+    // As many rows a notch as the system's setting says, or a page for its page setting.
+    UINT lines = 3;
+    SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+    FWheelRest += delta;
+    const int notches = FWheelRest / WHEEL_DELTA;
+    FWheelRest -= notches * WHEEL_DELTA;
+    if (notches == 0 || lines == 0) {
+        return;
+    }
+    const long rows = lines == WHEEL_PAGESCROLL ? VisibleRows() - 1 : static_cast<long>(std::min(lines, 1000U));
+    ScrollRows(-notches * std::max(1L, rows));
 }
 
 bool TMemoBox::Append(std::string_view text)
@@ -654,6 +853,8 @@ bool TMemoBox::Append(std::string_view text)
     // replacement of its end.
     FCaret = FAnchor = FText.size();
     ShowEnd();
+    RaiseMemoTextChanged(FLink);
+    RaiseMemoSelectionChanged(FLink);
     return true;
 }
 
@@ -665,6 +866,7 @@ void TMemoBox::MoveCaret(std::size_t offset, bool extend)
     }
     InvalidateRect(FWindow, nullptr, FALSE);
     EnsureCaretVisible();
+    RaiseMemoSelectionChanged(FLink);
 }
 
 void TMemoBox::MoveRows(long rows, bool extend)
@@ -701,10 +903,26 @@ void TMemoBox::OnKeyDown(WPARAM key)
     const bool selected = FCaret != FAnchor;
     switch (key) {
     case VK_LEFT:
-        MoveCaret(selected && !shift ? SelectionBegin() : PreviousCharacter(FCaret), shift);
+        if (control) {
+            MoveCaret(MemoPreviousWord(FText, FCaret), shift);
+        } else {
+            MoveCaret(selected && !shift ? SelectionBegin() : PreviousCharacter(FCaret), shift);
+        }
         break;
     case VK_RIGHT:
-        MoveCaret(selected && !shift ? SelectionEnd() : NextCharacter(FCaret), shift);
+        if (control) {
+            MoveCaret(MemoNextWord(FText, FCaret), shift);
+        } else {
+            MoveCaret(selected && !shift ? SelectionEnd() : NextCharacter(FCaret), shift);
+        }
+        break;
+    case VK_APPS:
+        ShowMenu(-1);
+        break;
+    case VK_F10:
+        if (shift) {
+            ShowMenu(-1);
+        }
         break;
     case VK_UP:
         MoveRows(-1, shift);
@@ -960,6 +1178,7 @@ LRESULT TMemoBox::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         UpdateCaret();
         ShowCaret(FWindow);
         InvalidateRect(FWindow, nullptr, FALSE);
+        RaiseMemoFocus(FLink);
         return 0;
     case WM_KILLFOCUS:
         FFocused = false;
@@ -991,18 +1210,93 @@ LRESULT TMemoBox::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_MOUSEMOVE:
         if (FSelecting) {
-            MoveCaret(OffsetAt({static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))}), true);
+            const POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            MoveCaret(OffsetAt(point), true);
+            // Beyond the top or the bottom, the selection goes on growing while the button is held.
+            RECT client;
+            GetClientRect(FWindow, &client);
+            if (point.y < 0 || point.y >= client.bottom) {
+                SetTimer(FWindow, kAutoscrollTimer, kAutoscrollMilliseconds, nullptr);
+            } else {
+                KillTimer(FWindow, kAutoscrollTimer);
+            }
         }
         return 0;
+    case WM_TIMER:
+        if (wParam == kAutoscrollTimer) {
+            POINT point;
+            GetCursorPos(&point);
+            ScreenToClient(FWindow, &point);
+            RECT client;
+            GetClientRect(FWindow, &client);
+            if (!FSelecting || (point.y >= 0 && point.y < client.bottom)) {
+                KillTimer(FWindow, kAutoscrollTimer);
+            } else {
+                // A row a tick, more the farther the pointer is beyond the edge.
+                MoveCaret(OffsetAt(point), true);
+            }
+            return 0;
+        }
+        break;
     case WM_LBUTTONUP:
         if (FSelecting) {
             FSelecting = false;
             ReleaseCapture();
         }
+        KillTimer(FWindow, kAutoscrollTimer);
         return 0;
     case WM_CAPTURECHANGED:
         FSelecting = false;
+        KillTimer(FWindow, kAutoscrollTimer);
         return 0;
+    case WM_CONTEXTMENU:
+        ShowMenu(lParam);
+        return 0;
+    case WM_SYSKEYDOWN:
+        // Shift+F10 comes as a system key.
+        if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0) {
+            ShowMenu(-1);
+            return 0;
+        }
+        break;
+    case WM_KEYUP:
+        // The menu key's menu opened on its press; the system would open it again on its release.
+        if (wParam == VK_APPS) {
+            return 0;
+        }
+        break;
+    case WM_IME_STARTCOMPOSITION:
+        PlaceComposition();
+        break;
+    case WM_IME_COMPOSITION:
+        if ((lParam & GCS_RESULTSTR) != 0) {
+            // The composed text goes in as typed text does.
+            std::wstring result;
+            if (HIMC context = ImmGetContext(FWindow)) {
+                const LONG bytes = ImmGetCompositionStringW(context, GCS_RESULTSTR, nullptr, 0);
+                if (bytes > 0) {
+                    result.resize(static_cast<std::size_t>(bytes) / sizeof(wchar_t));
+                    ImmGetCompositionStringW(context, GCS_RESULTSTR, result.data(), static_cast<DWORD>(bytes));
+                }
+                ImmReleaseContext(FWindow, context);
+            }
+            if (!result.empty()) {
+                if (MayTake(result.size())) {
+                    ReplaceSelection(Utf8WithLf(result));
+                } else {
+                    MessageBeep(MB_OK);
+                }
+            }
+            PlaceComposition();
+            return 0;
+        }
+        PlaceComposition();
+        break;
+    case WM_GETOBJECT:
+        if (const LRESULT answer = AnswerMemoObject(FLink, wParam, lParam); answer != 0) {
+            return answer;
+        }
+        break;
     case WM_LBUTTONDBLCLK: {
         // The word under the pointer: the run of characters that are no blank, TAB or line end.
         const std::size_t at = OffsetAt({static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
@@ -1019,11 +1313,9 @@ LRESULT TMemoBox::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         MoveCaret(end, true);
         return 0;
     }
-    case WM_MOUSEWHEEL: {
-        const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
-        ScrollRows(-notches * kWheelRows);
+    case WM_MOUSEWHEEL:
+        OnWheel(GET_WHEEL_DELTA_WPARAM(wParam));
         return 0;
-    }
     case WM_VSCROLL: {
         SCROLLINFO info{};
         info.cbSize = sizeof(info);
@@ -1125,6 +1417,7 @@ LRESULT TMemoBox::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         }
         InvalidateRect(FWindow, nullptr, FALSE);
         UpdateCaret();
+        RaiseMemoSelectionChanged(FLink);
         return 0;
     }
     case EM_REPLACESEL: {
@@ -1202,6 +1495,103 @@ const wchar_t* MemoClassName()
 std::size_t MemoTextLength(std::string_view text)
 {
     return WideLengthWithCrLf(text);
+}
+
+void SetMemoAccessibleName(HWND memo, std::wstring name)
+{
+    if (TMemoBox* box = BoxOf(memo)) {
+        box->SetAccessibleName(std::move(name));
+    }
+}
+
+IUnknown* NewMemoAutomationProvider(HWND memo)
+{
+    TMemoBox* box = BoxOf(memo);
+    return box != nullptr ? NewMemoProvider(box->Link()) : nullptr;
+}
+
+std::wstring MemoWideText(std::string_view text, std::size_t begin, std::size_t end, long long maxUnits)
+{
+    end = std::min(end, text.size());
+    begin = std::min(begin, end);
+    std::wstring wide;
+    const auto limit = maxUnits < 0 ? static_cast<std::size_t>(-1) : static_cast<std::size_t>(maxUnits);
+    wide.reserve(std::min(end - begin + (end - begin) / 16, limit));
+    for (std::size_t at = begin; at < end && wide.size() < limit;) {
+        const std::size_t length = SequenceLength(text, at);
+        const char32_t point = CodePoint(text, at, length);
+        if (point == U'\n') {
+            wide += L'\r';
+        }
+        AppendUtf16(wide, point);
+        at += length;
+    }
+    if (wide.size() > limit) {
+        wide.resize(limit);
+    }
+    return wide;
+}
+
+std::size_t MemoNextCharacter(std::string_view text, std::size_t offset)
+{
+    return offset >= text.size() ? text.size() : offset + SequenceLength(text, offset);
+}
+
+std::size_t MemoPreviousCharacter(std::string_view text, std::size_t offset)
+{
+    if (offset == 0) {
+        return 0;
+    }
+    offset = std::min(offset, text.size());
+    std::size_t previous = offset - 1;
+    while (previous > 0 && offset - previous < 4 && IsContinuation(static_cast<unsigned char>(text[previous]))) {
+        --previous;
+    }
+    return previous + SequenceLength(text, previous) == offset ? previous : offset - 1;
+}
+
+namespace {
+
+bool IsBlank(char byte)
+{
+    return byte == ' ' || byte == '\t';
+}
+
+} // namespace
+
+std::size_t MemoNextWord(std::string_view text, std::size_t offset)
+{
+    if (offset >= text.size()) {
+        return text.size();
+    }
+    if (text[offset] == '\n') {
+        return offset + 1;
+    }
+    while (offset < text.size() && text[offset] != '\n' && !IsBlank(text[offset])) {
+        ++offset;
+    }
+    while (offset < text.size() && IsBlank(text[offset])) {
+        ++offset;
+    }
+    return offset;
+}
+
+std::size_t MemoPreviousWord(std::string_view text, std::size_t offset)
+{
+    offset = std::min(offset, text.size());
+    if (offset == 0) {
+        return 0;
+    }
+    if (text[offset - 1] == '\n') {
+        return offset - 1;
+    }
+    while (offset > 0 && IsBlank(text[offset - 1])) {
+        --offset;
+    }
+    while (offset > 0 && text[offset - 1] != '\n' && !IsBlank(text[offset - 1])) {
+        --offset;
+    }
+    return offset;
 }
 
 bool AppendMemoText(HWND memo, std::string_view text)

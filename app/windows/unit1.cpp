@@ -11,6 +11,8 @@
 #include <system_error>
 #include <tuple>
 
+#include "accessibility.h"
+#include "accessible.h"
 #include "controls.h"
 #include "fileio.h"
 #include "memo.h"
@@ -85,9 +87,12 @@ void TForm1::CreateControls()
             break;
         case ctEdit:
             windowClass = L"EDIT";
-            style |= WS_TABSTOP | ES_AUTOHSCROLL;
+            // An edit the layout shows disabled is one the window writes its results to (Edit2, the
+            // output path): read-only and passed over by Tab, so that it keeps the text's colour and
+            // its text can be selected and copied with the mouse.
+            style |= (layout.Enabled ? WS_TABSTOP : 0) | ES_AUTOHSCROLL;
             exStyle |= WS_EX_CLIENTEDGE;
-            style |= layout.ReadOnly ? ES_READONLY : 0;
+            style |= layout.ReadOnly || !layout.Enabled ? ES_READONLY : 0;
             style |= layout.DigitsOnly ? ES_NUMBER : 0;
             break;
         case ctLabel:
@@ -115,7 +120,7 @@ void TForm1::CreateControls()
             exStyle |= WS_EX_CLIENTEDGE;
             break;
         }
-        style |= layout.Enabled ? 0 : WS_DISABLED;
+        style |= layout.Enabled || layout.Kind == ctEdit ? 0 : WS_DISABLED;
         TControl control;
         control.Layout = &layout;
         control.Handle = CreateWindowExW(exStyle, windowClass, text.c_str(), style, 0, 0, 0, 0, parent,
@@ -159,6 +164,89 @@ void TForm1::CreateControls()
         SetWindowPos(handle, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         previous = handle;
     }
+    DescribeControls();
+}
+
+void TForm1::DescribeControls()
+{
+    std::vector<std::string_view> placed;
+    for (const TAccessibleInfo& info : kAccessibleNames) {
+        const HWND control = Find(info.Control).Handle;
+        // Each label directly before the control it names in the window's order, where the
+        // system's proxies look for an edit's name; labels take no focus, so the tab order stays.
+        // A label that names a row of controls (the octet boxes) stands before the first.
+        if (!info.LabelledBy.empty() && Find(info.LabelledBy).Layout->Kind == ctLabel &&
+            std::find(placed.begin(), placed.end(), info.LabelledBy) == placed.end()) {
+            placed.push_back(info.LabelledBy);
+            const HWND label = Find(info.LabelledBy).Handle;
+            const HWND before = GetWindow(control, GW_HWNDPREV);
+            if (before != label) {
+                SetWindowPos(label, before != nullptr ? before : HWND_TOP, 0, 0, 0, 0,
+                             SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            }
+        }
+        const std::wstring name = WideFromUtf8(info.Name);
+        if (info.Control == kMemoName) {
+            SetMemoAccessibleName(control, name);
+            continue;
+        }
+        TAccessibleFacts facts{name, WideFromUtf8(info.Description), std::nullopt};
+        // The roles the system's proxies give these kinds of control, for the systems whose
+        // proxies know none of them.
+        const TControlKind kind = Find(info.Control).Layout->Kind;
+        if (kind == ctPicture) {
+            facts.Role = ROLE_SYSTEM_GRAPHIC;
+        } else if (IsGroupBoxKind(kind)) {
+            facts.Role = ROLE_SYSTEM_GROUPING;
+        } else if (kind == ctComboBox) {
+            facts.Role = ROLE_SYSTEM_COMBOBOX;
+            facts.TextIsValue = true;
+        }
+        if (kind == ctComboBox) {
+            // The focus is in the drop-down's field, which a screen reader names too.
+            COMBOBOXINFO combo{};
+            combo.cbSize = sizeof(combo);
+            if (GetComboBoxInfo(control, &combo) && combo.hwndItem != nullptr) {
+                SetAccessibleFacts(combo.hwndItem, {facts.Name, facts.Description, std::nullopt});
+            }
+        }
+        SetAccessibleFacts(control, std::move(facts));
+    }
+    // Every control that takes the focus brings itself into view when it gets it.
+    const auto follow = [this](HWND control) {
+        SetWindowSubclass(control, FocusProc, 0, reinterpret_cast<DWORD_PTR>(this));
+    };
+    for (const auto& [name, control] : FControls) {
+        if ((GetWindowLongPtrW(control.Handle, GWL_STYLE) & WS_TABSTOP) != 0 || control.Layout->Kind == ctEdit) {
+            follow(control.Handle);
+        }
+        for (HWND item : control.Items) {
+            follow(item);
+        }
+        if (control.Layout->Kind == ctComboBox) {
+            COMBOBOXINFO combo{};
+            combo.cbSize = sizeof(combo);
+            if (GetComboBoxInfo(control.Handle, &combo) && combo.hwndItem != nullptr) {
+                follow(combo.hwndItem);
+            }
+        }
+    }
+}
+
+LRESULT CALLBACK TForm1::FocusProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
+                                   DWORD_PTR form)
+{
+    if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(window, FocusProc, 0);
+    }
+    const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+    if (message == WM_SETFOCUS) {
+        // The keys, the dialog manager and the mouse all end here.
+        auto* self = reinterpret_cast<TForm1*>(form);
+        const HWND parent = GetParent(window);
+        self->ScrollIntoView(self->ControlName(parent) == "ComboBox1" ? parent : window);
+    }
+    return result;
 }
 
 const TForm1::TControl& TForm1::Find(std::string_view name) const

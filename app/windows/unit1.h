@@ -79,6 +79,9 @@ public:
     // The octet boxes' "." (the focus to the next box) and paste (a dotted address fills the four).
     static LRESULT CALLBACK OctetProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                       DWORD_PTR form);
+    // Brings a control into view whenever it gets the focus.
+    static LRESULT CALLBACK FocusProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                      DWORD_PTR form);
 
 private:
     struct TControl
@@ -90,6 +93,9 @@ private:
 
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void CreateControls();
+    // Names, descriptions and roles for assistive technology (form/accessibility.h), and the focus
+    // that brings each control into view.
+    void DescribeControls();
     void OnCommand(HWND control, int code);
     // Runs a handler through the error box.
     void Guarded(const std::function<void()>& handler);

@@ -13,7 +13,10 @@ case $check in
     SystemDllsOnly)
         dlls=$("$objdump" -p "$app" | sed -n 's/^\s*DLL Name: //p' | tr '[:upper:]' '[:lower:]' | sort)
         echo $dlls
-        system_dlls="comctl32.dll comdlg32.dll gdi32.dll kernel32.dll msvcrt.dll ole32.dll shell32.dll user32.dll"
+        # imm32 (input methods), oleacc and oleaut32 (accessibility) are in every Windows; UI
+        # Automation (uiautomationcore.dll) is loaded at run time where the system has it.
+        system_dlls="comctl32.dll comdlg32.dll gdi32.dll imm32.dll kernel32.dll msvcrt.dll ole32.dll oleacc.dll"
+        system_dlls+=" oleaut32.dll shell32.dll user32.dll"
         for dll in $dlls; do
             [[ " $system_dlls " == *" $dll "* ]] || { echo "FAILED: the window needs $dll"; exit 1; }
         done

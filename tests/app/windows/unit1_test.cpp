@@ -176,7 +176,9 @@ TEST_F(Form1Test, FreshStartShowsTheDefaults)
         if (layout.Kind != ctPicture && layout.Kind != ctMemo) {
             EXPECT_EQ(WindowText(control), layout.Text);
         }
-        EXPECT_EQ(IsWindowEnabled(control) != FALSE, layout.Enabled);
+        // An edit the layout shows disabled (Edit2, the output path) is a read-only one, in the
+        // text's colour and selectable.
+        EXPECT_EQ(IsWindowEnabled(control) != FALSE, layout.Enabled || layout.Kind == ctEdit);
         if (layout.Kind == ctCheckBox) {
             EXPECT_TRUE(Form.Checked(layout.Name));
         }
@@ -198,6 +200,10 @@ TEST_F(Form1Test, FreshStartShowsTheDefaults)
 TEST_F(Form1Test, ControlsHaveTheirModes)
 {
     EXPECT_NE(Style(Handle("Edit5")) & ES_READONLY, 0);
+    // The output path can be selected and copied, not edited, and Tab passes it over.
+    EXPECT_NE(Style(Handle("Edit2")) & ES_READONLY, 0);
+    EXPECT_EQ(Style(Handle("Edit2")) & WS_TABSTOP, 0);
+    EXPECT_TRUE(IsWindowEnabled(Handle("Edit2")));
     EXPECT_EQ(Style(Handle("Edit1")) & ES_READONLY, 0);
     for (const char* name : {"edip1", "edip2", "edip3", "edip4"}) {
         EXPECT_NE(Style(Handle(name)) & ES_NUMBER, 0) << name;
