@@ -1,8 +1,8 @@
 // The window's geometry: the desktop's font and what the system's controls need around their texts
-// measured, the layout fitted to them and to the monitor's work area, the window placed and its
-// fonts made for the fit, its controls arranged over the client area with the scroll bars it needs,
-// scrolling, the focused control scrolled into view, and the banner's placeholder caption shown or
-// hidden. The rest of the form is in unit1.cpp.
+// measured, the layout fitted to them and to the monitor's work area, the window placed, its fonts
+// made for the fit and its icons for the monitor's resolution, its controls arranged over the client
+// area with the scroll bars it needs, scrolling, the focused control scrolled into view, and the
+// banner's placeholder caption shown or hidden. The rest of the form is in unit1.cpp.
 
 #include "unit1.h"
 
@@ -64,6 +64,36 @@ void TForm1::FitToScreen(UINT dpi, const RECT& workArea, const RECT* suggested)
     }
     LayoutControls();
     InvalidateRect(FHandle, nullptr, TRUE);
+}
+
+void TForm1::UpdateIcons()
+{
+    // The class's icons have the sizes of the primary monitor; on a monitor of another resolution
+    // the system would stretch them. LoadImageW takes the resource's image that fits each size best.
+    const auto load = [this](int width, int height) {
+        return static_cast<HICON>(LoadImageW(Instance(), kIconResource, IMAGE_ICON, GetSystemMetricsForDpi(width, FDpi),
+                                             GetSystemMetricsForDpi(height, FDpi), 0));
+    };
+    HICON icon = load(SM_CXICON, SM_CYICON);
+    HICON smallIcon = load(SM_CXSMICON, SM_CYSMICON);
+    if (icon == nullptr || smallIcon == nullptr) {
+        // The window keeps the icons it has.
+        for (HICON loaded : {icon, smallIcon}) {
+            if (loaded != nullptr) {
+                DestroyIcon(loaded);
+            }
+        }
+        return;
+    }
+    SendMessageW(FHandle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    SendMessageW(FHandle, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
+    for (HICON old : {FIcon, FSmallIcon}) {
+        if (old != nullptr) {
+            DestroyIcon(old);
+        }
+    }
+    FIcon = icon;
+    FSmallIcon = smallIcon;
 }
 
 void TForm1::FitToDesktopFont(const RECT& workArea)
