@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "form.h"
+#include "layout.h"
 
 struct TAccessibleInfo
 {

@@ -13,7 +13,7 @@
 #include <QMessageBox>
 #include <QString>
 
-#include "form.h"
+#include "boxes.h"
 
 class QFileDialog;
 class QWidget;

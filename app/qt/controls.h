@@ -12,7 +12,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "form.h"
+#include "layout.h"
 
 class QCheckBox;
 

@@ -10,7 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "form.h"
+#include "handlers.h"
 
 namespace {
 

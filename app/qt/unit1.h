@@ -2,9 +2,10 @@
 
 // The program's one window: every input of a conversion run, the "Run" button, and the run's
 // results (output path, device MAC text, device documents). Its controls, their places and what
-// its handlers decide come from the window's description (form.h); this is its Qt form.
+// its handlers decide come from the window's description (form/); this is its Qt form.
 
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,7 +15,8 @@
 #include <QWidget>
 
 #include "conversion.h"
-#include "form.h"
+#include "handlers.h"
+#include "layout.h"
 
 class QCheckBox;
 class QComboBox;
@@ -107,6 +109,8 @@ public:
     QPushButton* Button1 = nullptr;
 
 protected:
+    // The controls follow the window's size, and the window is placed again with the frame the
+    // window manager gives it (geometry.cpp).
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -119,8 +123,10 @@ protected:
 private:
     void CreateControls();
     void ConnectHandlers();
-    // Measures the desktop's font in the controls at the monitor's resolution, grows each axis of
-    // the layout as far as the texts need and fits the window to its screen's available area.
+    void SetTabOrder();
+    // The window's geometry, in geometry.cpp. Measures the desktop's font in the controls at the
+    // monitor's resolution, grows each axis of the layout as far as the texts need and fits the
+    // window to its screen's available area.
     void FitLayoutToFont();
     // Fits the window with a frame of this size to its screen's available area and places it.
     void PlaceOnScreen(QSize frame);
@@ -130,7 +136,6 @@ private:
     TTextExtent MeasureText(const TFitText& text) const;
     // Scrolls the client area so that the focused control is in view.
     void ScrollIntoView(QWidget* focused);
-    void SetTabOrder();
     // A "." typed in an octet box: the focus to the next one, its text selected.
     void OctetDot(QLineEdit* octet);
     // A paste of text into an octet box; true when it was a dotted address, which fills the four.
@@ -167,3 +172,13 @@ private:
     int FInstanceIndex = kInitialInstanceIndex;
     LocalClock FClock = LocalNow;
 };
+
+template <typename TControl> TControl* TForm1::Find(std::string_view name) const
+{
+    const auto found = FControls.find(name);
+    auto* control = found != FControls.end() ? qobject_cast<TControl*>(found->second) : nullptr;
+    if (control == nullptr) {
+        throw std::logic_error("the window has no control " + std::string(name) + " of that kind");
+    }
+    return control;
+}

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "form.h"
+#include "boxes.h"
 
 // The modal questions of the window. The default runs each dialog or box modally; tests put their
 // own answers in place, so nothing waits for a person.

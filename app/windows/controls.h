@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "form.h"
+#include "layout.h"
 
 inline constexpr wchar_t kFormClass[] = L"TForm1";
 inline constexpr wchar_t kPanelClass[] = L"TPanel";

@@ -1,7 +1,6 @@
 #include "runjob.h"
 
 #include "controls.h"
-#include "form.h"
 
 namespace {
 

@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "form.h"
+#include "handlers.h"
+#include "layout.h"
 #include "trace.h"
 #include "utf16.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The main window on Windows, built with the system's own controls (Win32 and the common
-// controls, version 6) from the layout in form.h.
+// controls, version 6) from the layout in form/layout.h.
 
 #include <windows.h>
 
@@ -15,7 +15,8 @@
 
 #include "appguard.h"
 #include "conversion.h"
-#include "form.h"
+#include "handlers.h"
+#include "layout.h"
 #include "utf16.h"
 
 class TForm1 : public ConversionView, public TFormControls, public TCategoryHandlers<TForm1, HWND>
@@ -38,7 +39,8 @@ public:
     TLayoutFit LayoutFit() const { return FFit; }
     const TFormLayout& FormLayout() const { return FFormLayout; }
     // Fits the window to a monitor of this resolution and work area (screen pixels), as when it
-    // opens or moves to another monitor: the layout, the fonts, the window's bounds.
+    // opens or moves to another monitor: the layout, the fonts, the window's bounds. This and the
+    // rest of the window's geometry are in geometry.cpp.
     void FitToScreen(UINT dpi, const RECT& workArea, const RECT* suggested = nullptr);
     // Whether the client area shows a scroll bar now.
     bool Scrolls() const;
@@ -98,8 +100,8 @@ private:
     void OnCommand(HWND control, int code);
     // Runs a handler through the error box.
     void Guarded(const std::function<void()>& handler);
-    // Positions, sizes and fonts for the window's resolution and the desktop's font, on the
-    // monitor the window is on.
+    // The window's geometry (geometry.cpp): positions, sizes and fonts for the window's resolution
+    // and the desktop's font, on the monitor the window is on.
     void ApplyScale(UINT dpi, const RECT* suggested);
     void FitToDesktopFont(const RECT& workArea);
     // Places the controls for the client area's size now, with the scroll bars it needs.

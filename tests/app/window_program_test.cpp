@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "child_process.h"
-#include "form.h"
+#include "handlers.h"
 #include "test_support.h"
 
 using namespace testsupport;

@@ -1,7 +1,9 @@
 // The window's toolkit-free description: the layout table, the fit of the layout to the desktop's
 // font, and the handlers' decisions over a window of plain values.
 
-#include "form.h"
+#include "boxes.h"
+#include "handlers.h"
+#include "layout.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "accessibility.h"
-#include "form.h"
+#include "layout.h"
 #include "settings.h"
 
 namespace {
