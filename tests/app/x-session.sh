@@ -1,11 +1,24 @@
 # Sourced by the scripts that drive a window in an X server of their own (Xvfb), with a window
-# manager where the keyboard's focus must move as on a desktop. Needs: work (a scratch folder);
-# abort_error_box also needs fail (reports its text and exits). The processes it starts are ended
-# by end_x_session, which a script calls from its exit trap. Every wait here waits for a state (a
-# window mapped, a focus, a file, a process ended) and gives up after a bound, never sleeps a fixed
-# time.
+# manager where the keyboard's focus must move as on a desktop. Needs: work (a scratch folder).
+# The processes it starts are ended by end_x_session, which a script calls from its exit trap.
+# Every wait here waits for a state (a window mapped, a focus, a file, a process ended) and gives up
+# after a bound, never sleeps a fixed time.
 
 xvfb_pid=""
+# Files a script wants shown beside the work folder's logs when it fails (a program's trace).
+more_logs=()
+
+# Says FAILED with its arguments, shows every log of the work folder that is not empty and the
+# files of more_logs, and exits 1. A script that reports its failures otherwise defines its own fail
+# after sourcing this.
+fail() {
+    echo "FAILED: $*"
+    local log
+    for log in "$work"/*.log "${more_logs[@]}"; do
+        [ -s "$log" ] && { echo "--- $(basename "$log")"; cat "$log"; }
+    done
+    exit 1
+}
 wm_pid=""
 
 # Exits 77 (skipped) when a tool is missing.

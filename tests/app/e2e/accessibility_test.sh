@@ -35,14 +35,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-    echo "FAILED: $*"
-    for log in "$work"/*.log; do
-        [ -s "$log" ] && { echo "--- $(basename "$log")"; cat "$log"; }
-    done
-    exit 1
-}
-
 "$table" >"$work/form.json" || fail "the window's tables could not be read"
 
 start_xvfb 1920x1200x24

@@ -34,14 +34,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-    echo "FAILED: $*"
-    for log in "$work"/*.log; do
-        [ -s "$log" ] && { echo "--- $(basename "$log")"; cat "$log"; }
-    done
-    exit 1
-}
-
 # The screen has room for the grown window also at a scale factor of 1.25.
 start_xvfb 2560x1600x24
 

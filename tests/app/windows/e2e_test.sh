@@ -54,13 +54,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-    echo "FAILED: $*"
-    for log in "$work"/*.log "$work/trace.txt"; do
-        [ -s "$log" ] && { echo "--- $(basename "$log")"; cat "$log"; }
-    done
-    exit 1
-}
+# The program's trace is shown with the logs when a step fails.
+more_logs=("$work/trace.txt")
 
 # No wine session of an earlier run may be left: its windows and its display are not this test's.
 end_wine_session
