@@ -254,14 +254,17 @@ TEST_F(Form1Test, HoldsEveryControlOfTheDescription)
         EXPECT_EQ(Members.at(Layout.Name), Control);
         const QString Parent = Layout.Parent.empty() ? Form.objectName() : QString::fromUtf8(Layout.Parent);
         EXPECT_EQ(Control->parentWidget()->objectName(), Parent);
-        // The output path, which the description starts disabled, is shown read-only instead so
-        // that it can be read and copied (FreshStartShowsTheDefaults).
-        const bool OutputPath = Layout.Name == "Edit2";
-        EXPECT_EQ(Control->isEnabled(), Layout.Enabled || OutputPath);
+        EXPECT_EQ(Control->isEnabled(), Layout.Enabled);
+        // A control that is no tab stop (the output path) takes the focus from the mouse only.
+        if (!Layout.TabStop) {
+            EXPECT_EQ(Control->focusPolicy(), Qt::ClickFocus);
+        } else if (Control->focusPolicy() != Qt::NoFocus) {
+            EXPECT_NE(Control->focusPolicy() & Qt::TabFocus, 0);
+        }
         const QString Text = QString::fromUtf8(Layout.Text);
         if (auto* Edit = qobject_cast<QLineEdit*>(Control)) {
             EXPECT_EQ(Edit->text(), Text);
-            EXPECT_EQ(Edit->isReadOnly(), Layout.ReadOnly || OutputPath);
+            EXPECT_EQ(Edit->isReadOnly(), Layout.ReadOnly);
             EXPECT_EQ(Edit->validator() != nullptr, Layout.DigitsOnly);
         } else if (auto* Label = qobject_cast<QLabel*>(Control)) {
             EXPECT_EQ(Label->text(), Text);

@@ -157,9 +157,7 @@ TEST_F(Form1Test, FreshStartShowsTheDefaults)
         if (layout.Kind != ctPicture && layout.Kind != ctMemo) {
             EXPECT_EQ(WindowText(control), layout.Text);
         }
-        // An edit the layout shows disabled (Edit2, the output path) is a read-only one, in the
-        // text's colour and selectable.
-        EXPECT_EQ(IsWindowEnabled(control) != FALSE, layout.Enabled || layout.Kind == ctEdit);
+        EXPECT_EQ(IsWindowEnabled(control) != FALSE, layout.Enabled);
         if (layout.Kind == ctCheckBox) {
             EXPECT_TRUE(Form.Checked(layout.Name));
         }
@@ -186,6 +184,18 @@ TEST_F(Form1Test, ControlsHaveTheirModes)
     EXPECT_EQ(Style(Handle("Edit2")) & WS_TABSTOP, 0);
     EXPECT_TRUE(IsWindowEnabled(Handle("Edit2")));
     EXPECT_EQ(Style(Handle("Edit1")) & ES_READONLY, 0);
+    // Every edit is read-only as the layout says, and every control that takes the focus is a tab
+    // stop unless the layout says it is none.
+    for (const TControlInfo& layout : kControls) {
+        SCOPED_TRACE(std::string(layout.Name));
+        if (layout.Kind == ctEdit) {
+            EXPECT_EQ((Style(Handle(layout.Name)) & ES_READONLY) != 0, layout.ReadOnly);
+        }
+        if (layout.Kind == ctButton || layout.Kind == ctEdit || layout.Kind == ctComboBox ||
+            layout.Kind == ctCheckBox || layout.Kind == ctMemo) {
+            EXPECT_EQ((Style(Handle(layout.Name)) & WS_TABSTOP) != 0, layout.TabStop);
+        }
+    }
     for (const char* name : {"edip1", "edip2", "edip3", "edip4"}) {
         EXPECT_NE(Style(Handle(name)) & ES_NUMBER, 0) << name;
     }
