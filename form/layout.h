@@ -68,10 +68,11 @@ struct TControlInfo
     std::string_view Text;   // caption, or the initial text of an edit
     unsigned Anchors = akLeft | akTop;
     bool Enabled = true;
-    bool ReadOnly = false;
+    bool ReadOnly = false;      // shows its text, selectable and copyable, and takes no typing
     bool DigitsOnly = false;    // refuses every typed character but 0 to 9; any count of digits
     bool SeparatorFont = false; // the bold "." between the octet boxes
     bool Checked = false;       // check boxes
+    bool TabStop = true;        // false: takes the focus only from the mouse, and Tab passes it over
 };
 
 // A category's check box, in its group box's frame, ticked as the window's defaults say.
@@ -83,6 +84,16 @@ constexpr TControlInfo CategoryCheckBox(std::string_view name, std::string_view 
     return box;
 }
 
+// An edit the window writes a result to: in the text's colour, its text selectable and copyable with
+// the mouse, not typed into, and passed over by Tab.
+constexpr TControlInfo ResultEdit(std::string_view name, TRect bounds)
+{
+    TControlInfo edit{name, ctEdit, "", bounds, ""};
+    edit.ReadOnly = true;
+    edit.TabStop = false;
+    return edit;
+}
+
 // Every control of the window, parents before their children, from top to bottom.
 inline constexpr TControlInfo kControls[] = {
     {"Panel1", ctPanel, "", {0, 0, 960, 152}, "Panel1", akLeft | akTop | akRight},
@@ -90,7 +101,7 @@ inline constexpr TControlInfo kControls[] = {
     {"Button2", ctButton, "", {10, 163, 120, 31}, "File to Import:"},
     {"Edit1", ctEdit, "", {140, 164, 800, 28}, "C:\\shared\\Documents\\example_EDE.csv"},
     {"Label1", ctLabel, "", {10, 210, 54, 20}, "Out File:"},
-    {"Edit2", ctEdit, "", {140, 204, 800, 28}, "", akLeft | akTop, false},
+    ResultEdit("Edit2", {140, 204, 800, 28}),
     {"Label2", ctLabel, "", {10, 253, 70, 20}, "IP address:"},
     {"edip1", ctEdit, "", {140, 248, 40, 28}, kDefaultIpOctets[0], akLeft | akTop, true, false, true},
     {"Label4", ctLabel, "", {180, 242, 7, 35}, ".", akLeft | akTop, true, false, false, true},
@@ -153,7 +164,7 @@ inline constexpr int kSeparatorFontHeight = 25;
 inline constexpr int kSeparatorFontPoints = 15;
 
 // The keyboard focus goes through these in this order; inside a group box, its check box and then
-// its check group. Edit2 is passed over while disabled, and Panel1 holds nothing that takes it.
+// its check group. Edit2 is passed over, being no tab stop, and Panel1 holds nothing that takes it.
 inline constexpr std::string_view kTabOrder[] = {
     "Button2",   "Edit1",  "Edit2",       "edip1",     "edip2",    "edip3",    "edip4", "Edit4",   "Edit5",
     "ComboBox1", "edcode", "gbbroadcast", "gbdevices", "gbgroups", "gbscenes", "Memo1", "Button1", "Panel1"};

@@ -241,6 +241,11 @@ void TForm1::CreateControls()
         }
         control->setObjectName(FromView(layout.Name));
         control->setEnabled(layout.Enabled);
+        // A control that is no tab stop still takes the focus from the mouse (the output path, so
+        // that its text can be selected and copied).
+        if (!layout.TabStop && control->focusPolicy() != Qt::NoFocus) {
+            control->setFocusPolicy(Qt::ClickFocus);
+        }
         FControls.emplace(layout.Name, control);
     }
 
@@ -279,13 +284,6 @@ void TForm1::CreateControls()
     ckgimportscenes = Find<TCheckGroup>("ckgimportscenes");
     Memo1 = Find<TMemo>("Memo1");
     Button1 = Find<QPushButton>("Button1");
-
-    // The output path is the run's one result to read: in the text colour and selectable with the
-    // mouse, so that it can be copied, instead of greyed out. It stays passed over by Tab, and
-    // nothing types into it.
-    Edit2->setEnabled(true);
-    Edit2->setReadOnly(true);
-    Edit2->setFocusPolicy(Qt::ClickFocus);
 
     // The client area scrolls where the layout does not fit it; the keyboard's focus brings the
     // focused control into view.

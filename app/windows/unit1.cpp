@@ -71,6 +71,9 @@ void TForm1::CreateControls()
         const std::wstring text = WideFromUtf8(layout.Text);
         DWORD style = WS_CHILD | WS_VISIBLE;
         DWORD exStyle = 0;
+        // Without WS_TABSTOP the dialog manager's Tab passes the control over; the mouse still
+        // focuses it.
+        const DWORD tabStop = layout.TabStop ? WS_TABSTOP : 0;
         const wchar_t* windowClass = L"STATIC";
         switch (layout.Kind) {
         case ctPanel:
@@ -82,16 +85,15 @@ void TForm1::CreateControls()
             break;
         case ctButton:
             windowClass = L"BUTTON";
-            style |= WS_TABSTOP | BS_PUSHBUTTON;
+            style |= tabStop | BS_PUSHBUTTON;
             break;
         case ctEdit:
             windowClass = L"EDIT";
-            // An edit the layout shows disabled is one the window writes its results to (Edit2, the
-            // output path): read-only and passed over by Tab, so that it keeps the text's colour and
-            // its text can be selected and copied with the mouse.
-            style |= (layout.Enabled ? WS_TABSTOP : 0) | ES_AUTOHSCROLL;
+            // A read-only edit keeps the text's colour, and its text can be selected and copied with
+            // the mouse.
+            style |= tabStop | ES_AUTOHSCROLL;
             exStyle |= WS_EX_CLIENTEDGE;
-            style |= layout.ReadOnly || !layout.Enabled ? ES_READONLY : 0;
+            style |= layout.ReadOnly ? ES_READONLY : 0;
             style |= layout.DigitsOnly ? ES_NUMBER : 0;
             break;
         case ctLabel:
@@ -99,7 +101,7 @@ void TForm1::CreateControls()
             break;
         case ctComboBox:
             windowClass = WC_COMBOBOXW;
-            style |= WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL;
+            style |= tabStop | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL;
             break;
         case ctGroupBox:
         case ctCheckGroup:
@@ -109,17 +111,17 @@ void TForm1::CreateControls()
             break;
         case ctCheckBox:
             windowClass = L"BUTTON";
-            style |= WS_TABSTOP | BS_AUTOCHECKBOX | BS_LEFTTEXT;
+            style |= tabStop | BS_AUTOCHECKBOX | BS_LEFTTEXT;
             break;
         case ctMemo:
             // Multi-line, Enter makes a new line; word wrap, so no horizontal scrolling; the memo
             // shows its vertical scroll bar only when the text needs it.
             windowClass = MemoClassName();
-            style |= WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL;
+            style |= tabStop | ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL;
             exStyle |= WS_EX_CLIENTEDGE;
             break;
         }
-        style |= layout.Enabled || layout.Kind == ctEdit ? 0 : WS_DISABLED;
+        style |= layout.Enabled ? 0 : WS_DISABLED;
         TControl control;
         control.Layout = &layout;
         control.Handle = CreateWindowExW(exStyle, windowClass, text.c_str(), style, 0, 0, 0, 0, parent,
@@ -211,12 +213,13 @@ void TForm1::DescribeControls()
         }
         SetAccessibleFacts(control, std::move(facts));
     }
-    // Every control that takes the focus brings itself into view when it gets it.
+    // Every control that takes the focus, from Tab or only from the mouse, brings itself into view
+    // when it gets it.
     const auto follow = [this](HWND control) {
         SetWindowSubclass(control, FocusProc, 0, reinterpret_cast<DWORD_PTR>(this));
     };
     for (const auto& [name, control] : FControls) {
-        if ((GetWindowLongPtrW(control.Handle, GWL_STYLE) & WS_TABSTOP) != 0 || control.Layout->Kind == ctEdit) {
+        if ((GetWindowLongPtrW(control.Handle, GWL_STYLE) & WS_TABSTOP) != 0 || !control.Layout->TabStop) {
             follow(control.Handle);
         }
         for (HWND item : control.Items) {

@@ -11,6 +11,6 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", KORVALINE_OFFSCREEN_PLATFORM);
     }
-    QApplication Application(argc, argv);
+    QApplication application(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -20,14 +20,14 @@
 #include "appguard.h"
 #include "test_support.h"
 
-inline void PrintTo(const QString& Text, std::ostream* Out)
+inline void PrintTo(const QString& text, std::ostream* out)
 {
-    *Out << '"' << Text.toStdString() << '"';
+    *out << '"' << text.toStdString() << '"';
 }
 
-inline void PrintTo(const QRect& Rect, std::ostream* Out)
+inline void PrintTo(const QRect& rect, std::ostream* out)
 {
-    *Out << Rect.x() << ',' << Rect.y() << ' ' << Rect.width() << 'x' << Rect.height();
+    *out << rect.x() << ',' << rect.y() << ' ' << rect.width() << 'x' << rect.height();
 }
 
 // A failing table row is shown by its name rather than as bytes, and the tables name their rows
@@ -38,13 +38,13 @@ using testsupport::PrintTo;
 } // namespace
 
 // Copies the hall fixture into dir and returns the copy's path.
-inline QString CopyHallFixture(const QTemporaryDir& Dir)
+inline QString CopyHallFixture(const QTemporaryDir& dir)
 {
-    const QString Path = Dir.filePath(QStringLiteral("hall_EDE.csv"));
-    if (!QFile::copy(QString::fromStdU16String(testsupport::FixturePath("hall_EDE.csv").u16string()), Path)) {
+    const QString path = dir.filePath(QStringLiteral("hall_EDE.csv"));
+    if (!QFile::copy(QString::fromStdU16String(testsupport::FixturePath("hall_EDE.csv").u16string()), path)) {
         throw std::runtime_error("cannot copy the hall fixture");
     }
-    return Path;
+    return path;
 }
 
 // A message box as the user would have seen it.
@@ -56,22 +56,22 @@ struct TShownBox
     QString Note; // the informative text
     QMessageBox::StandardButtons Buttons;
 
-    bool operator==(const TShownBox& Other) const
+    bool operator==(const TShownBox& other) const
     {
-        return Icon == Other.Icon && Caption == Other.Caption && Text == Other.Text && Note == Other.Note &&
-               Buttons == Other.Buttons;
+        return Icon == other.Icon && Caption == other.Caption && Text == other.Text && Note == other.Note &&
+               Buttons == other.Buttons;
     }
 };
 
-inline void PrintTo(const TShownBox& Box, std::ostream* Out)
+inline void PrintTo(const TShownBox& box, std::ostream* out)
 {
-    *Out << "{icon " << Box.Icon << ", caption ";
-    PrintTo(Box.Caption, Out);
-    *Out << ", text ";
-    PrintTo(Box.Text, Out);
-    *Out << ", note ";
-    PrintTo(Box.Note, Out);
-    *Out << ", buttons 0x" << std::hex << Box.Buttons.toInt() << std::dec << '}';
+    *out << "{icon " << box.Icon << ", caption ";
+    PrintTo(box.Caption, out);
+    *out << ", text ";
+    PrintTo(box.Text, out);
+    *out << ", note ";
+    PrintTo(box.Note, out);
+    *out << ", buttons 0x" << std::hex << box.Buttons.toInt() << std::dec << '}';
 }
 
 // A file dialog as it was when it opened; Dialog turns null once the dialog is gone.
@@ -96,16 +96,16 @@ public:
     TFakePrompts(const TFakePrompts&) = delete;
     TFakePrompts& operator=(const TFakePrompts&) = delete;
 
-    std::optional<QString> RunFileDialog(QFileDialog& Dialog) override
+    std::optional<QString> RunFileDialog(QFileDialog& dialog) override
     {
-        FileDialogs.push_back({&Dialog, Dialog.parent(), Dialog.objectName(), Dialog.fileMode(), Dialog.acceptMode(),
-                               Dialog.viewMode(), Dialog.selectedNameFilter(), Dialog.directory().absolutePath()});
+        FileDialogs.push_back({&dialog, dialog.parent(), dialog.objectName(), dialog.fileMode(), dialog.acceptMode(),
+                               dialog.viewMode(), dialog.selectedNameFilter(), dialog.directory().absolutePath()});
         return NextFileName;
     }
 
-    QMessageBox::StandardButton RunMessageBox(QMessageBox& Box) override
+    QMessageBox::StandardButton RunMessageBox(QMessageBox& box) override
     {
-        Boxes.push_back({Box.icon(), Box.windowTitle(), Box.text(), Box.informativeText(), Box.standardButtons()});
+        Boxes.push_back({box.icon(), box.windowTitle(), box.text(), box.informativeText(), box.standardButtons()});
         return NextButton;
     }
 

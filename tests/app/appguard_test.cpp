@@ -29,10 +29,10 @@ class ErrorBoxTextTest : public testing::TestWithParam<ErrorTextCase>
 
 TEST_P(ErrorBoxTextTest, EndsInAFullStop)
 {
-    TFakePrompts Prompts;
+    TFakePrompts prompts;
     ShowHandlerError(GetParam().What);
-    ASSERT_EQ(Prompts.Boxes.size(), 1U);
-    EXPECT_EQ(Prompts.Boxes.front().Text, GetParam().Shown);
+    ASSERT_EQ(prompts.Boxes.size(), 1U);
+    EXPECT_EQ(prompts.Boxes.front().Text, GetParam().Shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -46,31 +46,31 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorTextCase{"Empty", "", QStringLiteral(".")}),
     testsupport::RowName());
 
-TShownBox ErrorBox(const QString& Text)
+TShownBox ErrorBox(const QString& text)
 {
-    return {QMessageBox::Critical, QString::fromLatin1(SErrorBoxCaption), Text, QString::fromLatin1(SErrorBoxNote),
+    return {QMessageBox::Critical, QString::fromLatin1(SErrorBoxCaption), text, QString::fromLatin1(SErrorBoxNote),
             QMessageBox::Ok | QMessageBox::Abort};
 }
 
 TEST(AppGuardTest, ShowsWhatAHandlerThrows)
 {
-    TFakePrompts Prompts;
+    TFakePrompts prompts;
     RunGuarded([] { throw std::runtime_error("List index (5) out of bounds"); });
     RunGuarded([] { throw 42; });
     RunGuarded([] {});
-    EXPECT_EQ(Prompts.Boxes, (std::vector<TShownBox>{ErrorBox(QStringLiteral("List index (5) out of bounds.")),
+    EXPECT_EQ(prompts.Boxes, (std::vector<TShownBox>{ErrorBox(QStringLiteral("List index (5) out of bounds.")),
                                                      ErrorBox(QStringLiteral("Unknown error."))}));
 }
 
 TEST(AppGuardTest, GuardedSlotTakesAnySignalAndShowsItsError)
 {
-    TFakePrompts Prompts;
-    QAction Action;
-    QObject::connect(&Action, &QAction::triggered, &Action, Guarded([] { throw std::out_of_range("Out of bounds."); }));
-    QObject::connect(&Action, &QObject::objectNameChanged, &Action, Guarded([] { throw std::logic_error("renamed"); }));
-    Action.trigger();
-    Action.setObjectName(QStringLiteral("x"));
-    EXPECT_EQ(Prompts.Boxes, (std::vector<TShownBox>{ErrorBox(QStringLiteral("Out of bounds.")),
+    TFakePrompts prompts;
+    QAction action;
+    QObject::connect(&action, &QAction::triggered, &action, Guarded([] { throw std::out_of_range("Out of bounds."); }));
+    QObject::connect(&action, &QObject::objectNameChanged, &action, Guarded([] { throw std::logic_error("renamed"); }));
+    action.trigger();
+    action.setObjectName(QStringLiteral("x"));
+    EXPECT_EQ(prompts.Boxes, (std::vector<TShownBox>{ErrorBox(QStringLiteral("Out of bounds.")),
                                                      ErrorBox(QStringLiteral("renamed."))}));
 }
 
@@ -88,16 +88,16 @@ class AppGuardAnswerTest : public testing::TestWithParam<AnswerCase>
 
 TEST_P(AppGuardAnswerTest, DecidesWhetherTheProgramGoesOn)
 {
-    TFakePrompts Prompts;
-    Prompts.NextButton = GetParam().Answer;
-    QObject Scope; // ends the timers with the test
-    QTimer::singleShot(0, &Scope, [&Scope] {
+    TFakePrompts prompts;
+    prompts.NextButton = GetParam().Answer;
+    QObject scope; // ends the timers with the test
+    QTimer::singleShot(0, &scope, [&scope] {
         RunGuarded([] { throw std::runtime_error("Out of bounds."); });
         // Still running 50 ms later only when the answer let the program go on.
-        QTimer::singleShot(50, &Scope, [] { QCoreApplication::exit(7); });
+        QTimer::singleShot(50, &scope, [] { QCoreApplication::exit(7); });
     });
     EXPECT_EQ(QApplication::exec(), GetParam().ExitCode);
-    EXPECT_EQ(Prompts.Boxes.size(), 1U);
+    EXPECT_EQ(prompts.Boxes.size(), 1U);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, AppGuardAnswerTest,

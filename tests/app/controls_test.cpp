@@ -27,18 +27,18 @@ class ImagePictureRectTest : public testing::TestWithParam<PictureCase>
 
 TEST_P(ImagePictureRectTest, FitsWithProportionsFromTheTopLeftCorner)
 {
-    TImage Image;
-    Image.resize(GetParam().Control);
+    TImage image;
+    image.resize(GetParam().Control);
     if (!GetParam().Picture.isEmpty()) {
-        QImage Picture(GetParam().Picture, QImage::Format_ARGB32);
-        Picture.fill(Qt::red);
-        Image.SetPicture(Picture);
+        QImage picture(GetParam().Picture, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        image.SetPicture(picture);
     }
-    const QRectF Rect = Image.PictureRect();
-    EXPECT_DOUBLE_EQ(Rect.x(), GetParam().Expected.x());
-    EXPECT_DOUBLE_EQ(Rect.y(), GetParam().Expected.y());
-    EXPECT_DOUBLE_EQ(Rect.width(), GetParam().Expected.width());
-    EXPECT_DOUBLE_EQ(Rect.height(), GetParam().Expected.height());
+    const QRectF rect = image.PictureRect();
+    EXPECT_DOUBLE_EQ(rect.x(), GetParam().Expected.x());
+    EXPECT_DOUBLE_EQ(rect.y(), GetParam().Expected.y());
+    EXPECT_DOUBLE_EQ(rect.width(), GetParam().Expected.width());
+    EXPECT_DOUBLE_EQ(rect.height(), GetParam().Expected.height());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -52,30 +52,30 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ImageTest, DrawsThePictureOnlyInItsPlace)
 {
-    TImage Image;
-    Image.resize(100, 100);
-    QImage Picture(200, 100, QImage::Format_ARGB32);
-    Picture.fill(Qt::red);
-    Image.SetPicture(Picture);
-    const QImage Shot = Image.grab().toImage();
-    EXPECT_EQ(Shot.pixelColor(1, 1), QColor(Qt::red));
-    EXPECT_EQ(Shot.pixelColor(98, 48), QColor(Qt::red));
-    EXPECT_NE(Shot.pixelColor(50, 75), QColor(Qt::red));
+    TImage image;
+    image.resize(100, 100);
+    QImage picture(200, 100, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    image.SetPicture(picture);
+    const QImage shot = image.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(1, 1), QColor(Qt::red));
+    EXPECT_EQ(shot.pixelColor(98, 48), QColor(Qt::red));
+    EXPECT_NE(shot.pixelColor(50, 75), QColor(Qt::red));
 }
 
 TEST(CheckGroupTest, FillsThreeColumnsRowByRowInEqualCells)
 {
-    TCheckGroup Group;
-    Group.SetItemMargins({10, 20, 10, 10});
-    Group.resize(320, 120);
-    Group.SetItems({"a", "b", "c", "d", "e", "f", "g", "h", "i"});
-    std::string Cells;
-    for (int Index = 0; Index < Group.Count(); ++Index) {
-        std::ostringstream Cell;
-        PrintTo(Group.Item(Index)->geometry(), &Cell);
-        Cells += Cell.str() + '\n';
+    TCheckGroup group;
+    group.SetItemMargins({10, 20, 10, 10});
+    group.resize(320, 120);
+    group.SetItems({"a", "b", "c", "d", "e", "f", "g", "h", "i"});
+    std::string cells;
+    for (int index = 0; index < group.Count(); ++index) {
+        std::ostringstream cell;
+        PrintTo(group.Item(index)->geometry(), &cell);
+        cells += cell.str() + '\n';
     }
-    EXPECT_EQ(Cells, "10,20 100x30\n110,20 100x30\n210,20 100x30\n"
+    EXPECT_EQ(cells, "10,20 100x30\n110,20 100x30\n210,20 100x30\n"
                      "10,50 100x30\n110,50 100x30\n210,50 100x30\n"
                      "10,80 100x30\n110,80 100x30\n210,80 100x30\n");
 }

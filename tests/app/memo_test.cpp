@@ -51,10 +51,10 @@ struct AppendCase
 class Form1MemoTest : public testing::TestWithParam<AppendCase>
 {
 protected:
-    QPlainTextEdit& Memo() { return *form.findChild<QPlainTextEdit*>(QStringLiteral("Memo1")); }
+    QPlainTextEdit& Memo() { return *FForm.findChild<QPlainTextEdit*>(QStringLiteral("Memo1")); }
 
-    TFakePrompts prompts;
-    TForm1 form;
+    TFakePrompts FPrompts;
+    TForm1 FForm;
 };
 
 TEST_P(Form1MemoTest, AppendsEachDocumentWholeAsANewEntry)
@@ -62,7 +62,7 @@ TEST_P(Form1MemoTest, AppendsEachDocumentWholeAsANewEntry)
     Memo().setPlainText(GetParam().Before);
     QString expected = GetParam().Before;
     for (const std::string& document : GetParam().Appends) {
-        form.AppendDocument(document);
+        FForm.AppendDocument(document);
         if (!expected.isEmpty()) {
             expected += QLatin1Char('\n');
         }
@@ -135,42 +135,42 @@ class MemoLinesTest : public testing::Test
 protected:
     void SetUp() override
     {
-        memo.resize(930, 143);
-        memo.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&memo));
-        memo.AppendEntry(text);
+        FMemo.resize(930, 143);
+        FMemo.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&FMemo));
+        FMemo.AppendEntry(FText);
     }
 
     // The point in the viewport at the middle of the first character of a line, scrolled into view.
     QPoint PointOfLine(std::size_t line)
     {
-        QTextCursor cursor(memo.document());
+        QTextCursor cursor(FMemo.document());
         for (std::size_t index = 0; index < line; ++index) {
-            cursor.setPosition(cursor.position() + static_cast<int>(QString::fromStdString(lines[index]).size()) + 1);
+            cursor.setPosition(cursor.position() + static_cast<int>(QString::fromStdString(FLines[index]).size()) + 1);
         }
-        memo.setTextCursor(cursor);
-        memo.ensureCursorVisible();
-        return memo.cursorRect(cursor).center() + QPoint(2, 0);
+        FMemo.setTextCursor(cursor);
+        FMemo.ensureCursorVisible();
+        return FMemo.cursorRect(cursor).center() + QPoint(2, 0);
     }
 
-    const std::string text = ManyLines();
-    const std::vector<std::string> lines = LinesOf(text);
-    TMemo memo;
+    const std::string FText = ManyLines();
+    const std::vector<std::string> FLines = LinesOf(FText);
+    TMemo FMemo;
 };
 
 TEST_F(MemoLinesTest, ShowsEachLineOnALineOfItsOwnAndGivesBackLineFeeds)
 {
     // Fewer paragraphs than lines, yet the scroll bar counts the lines from the start.
-    EXPECT_LT(memo.document()->blockCount(), static_cast<int>(lines.size()) / 10);
-    EXPECT_GE(memo.verticalScrollBar()->maximum(), static_cast<int>(lines.size()) - 20);
+    EXPECT_LT(FMemo.document()->blockCount(), static_cast<int>(FLines.size()) / 10);
+    EXPECT_GE(FMemo.verticalScrollBar()->maximum(), static_cast<int>(FLines.size()) - 20);
 
     for (std::size_t line = 1; line < 8; ++line) {
         EXPECT_GT(PointOfLine(line).y(), PointOfLine(line - 1).y()) << "line " << line;
     }
 
-    memo.selectAll();
-    memo.copy();
-    EXPECT_TRUE(QGuiApplication::clipboard()->text().toStdString() == text);
+    FMemo.selectAll();
+    FMemo.copy();
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().toStdString() == FText);
 }
 
 TEST_F(MemoLinesTest, TripleClickSelectsTheLineUnderThePointerWithItsEnd)
@@ -178,15 +178,15 @@ TEST_F(MemoLinesTest, TripleClickSelectsTheLineUnderThePointerWithItsEnd)
     // The first line, lines inside a paragraph and at its ends, the empty line, the long one and the
     // document's last line, which has no line end.
     for (const std::size_t line : {std::size_t{0}, std::size_t{1}, std::size_t{40}, std::size_t{41}, std::size_t{700},
-                                   std::size_t{900}, std::size_t{901}, lines.size() - 1}) {
+                                   std::size_t{900}, std::size_t{901}, FLines.size() - 1}) {
         const QPoint point = PointOfLine(line);
-        const int scrolledTo = memo.verticalScrollBar()->value();
-        QTest::mouseDClick(memo.viewport(), Qt::LeftButton, {}, point);
-        QTest::mouseClick(memo.viewport(), Qt::LeftButton, {}, point);
-        EXPECT_EQ(memo.verticalScrollBar()->value(), scrolledTo) << "line " << line;
-        QString selected = memo.textCursor().selectedText();
+        const int scrolledTo = FMemo.verticalScrollBar()->value();
+        QTest::mouseDClick(FMemo.viewport(), Qt::LeftButton, {}, point);
+        QTest::mouseClick(FMemo.viewport(), Qt::LeftButton, {}, point);
+        EXPECT_EQ(FMemo.verticalScrollBar()->value(), scrolledTo) << "line " << line;
+        QString selected = FMemo.textCursor().selectedText();
         selected.replace(QChar::LineSeparator, QLatin1Char('\n')).replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-        const std::string wanted = lines[line] + (line + 1 < lines.size() ? "\n" : "");
+        const std::string wanted = FLines[line] + (line + 1 < FLines.size() ? "\n" : "");
         EXPECT_TRUE(selected.toStdString() == wanted) << "line " << line << ": " << selected.left(40).toStdString();
     }
 }

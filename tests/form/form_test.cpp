@@ -79,9 +79,21 @@ TEST(FormLayoutTest, EditModesAndSeparatorsAreTheLayouts)
 {
     std::set<std::string_view> digitsOnly;
     std::set<std::string_view> separators;
+    std::set<std::string_view> readOnly;
+    std::set<std::string_view> disabled;
+    std::set<std::string_view> noTabStop;
     for (const TControlInfo& control : kControls) {
         if (control.DigitsOnly) {
             digitsOnly.insert(control.Name);
+        }
+        if (control.ReadOnly) {
+            readOnly.insert(control.Name);
+        }
+        if (!control.Enabled) {
+            disabled.insert(control.Name);
+        }
+        if (!control.TabStop) {
+            noTabStop.insert(control.Name);
         }
         if (control.SeparatorFont) {
             separators.insert(control.Name);
@@ -90,7 +102,12 @@ TEST(FormLayoutTest, EditModesAndSeparatorsAreTheLayouts)
     }
     EXPECT_EQ(digitsOnly, (std::set<std::string_view>{"edip1", "edip2", "edip3", "edip4"}));
     EXPECT_EQ(separators, (std::set<std::string_view>{"Label4", "Label6", "Label7"}));
-    EXPECT_FALSE(Control("Edit2").Enabled);
+    // The output path is shown in the text's colour and can be selected and copied, but Tab passes
+    // it over; the MAC address is read-only too, and a tab stop.
+    EXPECT_EQ(readOnly, (std::set<std::string_view>{"Edit2", "Edit5"}));
+    EXPECT_EQ(noTabStop, (std::set<std::string_view>{"Edit2"}));
+    EXPECT_EQ(disabled, std::set<std::string_view>{});
+    EXPECT_TRUE(Control("Edit2").Enabled);
     EXPECT_TRUE(Control("Edit5").ReadOnly);
     EXPECT_EQ(Control("Panel1").Anchors, akLeft | akTop | akRight);
     EXPECT_EQ(Control("Memo1").Anchors, akLeft | akTop | akRight | akBottom);

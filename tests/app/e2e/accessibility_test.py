@@ -9,8 +9,10 @@ environment. Checks, against the window's own tables:
     labelled-by relation to the label that names it, where the toolkit ties one (a label is the
     buddy of one control, the first it names), and the combo box's value is still its text;
   - every control that takes the focus has a name, and none is called by its layout name;
-  - Tab goes through the tab order, each stop focused in turn under its name (the output path,
-    which the table starts disabled, passed over), and back to the first.
+  - each edit is enabled and read-only as the table says (the output path read-only text in the
+    text colour);
+  - Tab goes through the tab order, each stop focused in turn under its name (a control the table
+    makes no tab stop, the output path, passed over), and back to the first.
 Prints what differs and exits 1 on a failure."""
 
 import json
@@ -170,12 +172,16 @@ def main():
         if found[row["name"]].get_name() == row["name"]:
             fail("%s is called by its layout name" % row["name"])
 
-    # The output path is read-only text, enabled (in the text colour), passed over by Tab below.
+    # Each edit is enabled and read-only as the table says: the output path is read-only text,
+    # enabled (in the text colour), and passed over by Tab below.
     for row in form["controls"]:
-        if row["kind"] == "edit" and not row["enabled"]:
+        if row["kind"] == "edit":
             states = found[row["name"]].get_state_set()
-            if not states.contains(Atspi.StateType.READ_ONLY) or not states.contains(Atspi.StateType.ENABLED):
-                fail("%s is %s, expected enabled and read-only" % (row["name"], [s.value_nick for s in states.get_states()]))
+            if (states.contains(Atspi.StateType.READ_ONLY) != row["readOnly"]
+                    or states.contains(Atspi.StateType.ENABLED) != row["enabled"]):
+                fail("%s is %s, expected %s and %s" % (row["name"], [s.value_nick for s in states.get_states()],
+                                                       "enabled" if row["enabled"] else "disabled",
+                                                       "read-only" if row["readOnly"] else "editable"))
     if failures:
         return
 
@@ -189,7 +195,7 @@ def main():
                     stops.append((child["name"], found[child["name"]]))
                 elif child["parent"] == name and child["kind"] == "checkgroup":
                     stops += [("%s item %d" % (child["name"], i), item) for i, item in enumerate(items[child["name"]])]
-        elif row["kind"] not in ("panel", "label", "picture") and row["enabled"]:
+        elif row["kind"] not in ("panel", "label", "picture") and row["enabled"] and row["tabStop"]:
             stops.append((name, found[name]))
     everything = [accessible for _, accessible in stops] + [found[row["name"]] for row in form["controls"]]
 

@@ -68,7 +68,9 @@ int main()
         out += separator;
         out += "  {\"name\": " + Quoted(control.Name) + ", \"kind\": " + Quoted(KindName(control.Kind)) +
                ", \"parent\": " + Quoted(control.Parent) + ", \"caption\": " + Quoted(control.Text) +
-               ", \"enabled\": " + (control.Enabled ? "true" : "false") + "}";
+               ", \"enabled\": " + (control.Enabled ? "true" : "false") +
+               ", \"readOnly\": " + (control.ReadOnly ? "true" : "false") +
+               ", \"tabStop\": " + (control.TabStop ? "true" : "false") + "}";
         separator = ",\n";
     }
     out += "],\n\"accessible\": [";

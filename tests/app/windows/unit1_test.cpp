@@ -39,6 +39,26 @@ using testsupport::PrintTo;
 
 using windowcases::kDefaultInput;
 
+// Every test of the suite makes windows. wine makes none without an X server (CreateWindowExW fails):
+// the suite then skips as a whole, saying how it is run, instead of failing each test.
+class TDesktopEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        const HWND probe = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                           GetModuleHandleW(nullptr), nullptr);
+        if (probe == nullptr) {
+            GTEST_SKIP() << "no window can be made here: under wine the suite needs an X server; run it as its "
+                            "ctest entry app.windows.Form1 does, through tests/app/windows/run_with_display.sh";
+        }
+        DestroyWindow(probe);
+    }
+};
+
+[[maybe_unused]] const testing::Environment* const kDesktopEnvironment =
+    testing::AddGlobalTestEnvironment(new TDesktopEnvironment);
+
 // What the stand-in was asked, in order, and what it answers.
 class TFakePrompts : public TPrompts
 {
@@ -98,7 +118,7 @@ public:
 
     Form1Test()
     {
-        SetPrompts(&Prompts);
+        SetPrompts(&FPrompts);
         Form.SetClock(testsupport::FixedClock);
     }
     ~Form1Test() override { SetPrompts(nullptr); }
@@ -128,7 +148,7 @@ protected:
     // system's separators.
     std::string InDir(std::string text) const
     {
-        const std::string dir = Utf8FromWide(Folder.Path().wstring());
+        const std::string dir = Utf8FromWide(FOlder.Path().wstring());
         for (std::size_t at; (at = text.find("{dir}")) != std::string::npos;) {
             text.replace(at, 5, dir);
         }
@@ -139,13 +159,13 @@ protected:
     std::string UseHallFile()
     {
         const std::string path =
-            Folder.Write("hall_EDE.csv", testsupport::ReadBytes(testsupport::FixturePath("hall_EDE.csv")));
+            FOlder.Write("hall_EDE.csv", testsupport::ReadBytes(testsupport::FixturePath("hall_EDE.csv")));
         Form.SetText("Edit1", path);
         return path;
     }
 
-    TFakePrompts Prompts;
-    testsupport::TempFolder Folder;
+    TFakePrompts FPrompts;
+    testsupport::TempFolder FOlder;
 };
 
 TEST_F(Form1Test, FreshStartShowsTheDefaults)
@@ -157,9 +177,7 @@ TEST_F(Form1Test, FreshStartShowsTheDefaults)
         if (layout.Kind != ctPicture && layout.Kind != ctMemo) {
             EXPECT_EQ(WindowText(control), layout.Text);
         }
-        // An edit the layout shows disabled (Edit2, the output path) is a read-only one, in the
-        // text's colour and selectable.
-        EXPECT_EQ(IsWindowEnabled(control) != FALSE, layout.Enabled || layout.Kind == ctEdit);
+        EXPECT_EQ(IsWindowEnabled(control) != FALSE, layout.Enabled);
         if (layout.Kind == ctCheckBox) {
             EXPECT_TRUE(Form.Checked(layout.Name));
         }
@@ -186,6 +204,18 @@ TEST_F(Form1Test, ControlsHaveTheirModes)
     EXPECT_EQ(Style(Handle("Edit2")) & WS_TABSTOP, 0);
     EXPECT_TRUE(IsWindowEnabled(Handle("Edit2")));
     EXPECT_EQ(Style(Handle("Edit1")) & ES_READONLY, 0);
+    // Every edit is read-only as the layout says, and every control that takes the focus is a tab
+    // stop unless the layout says it is none.
+    for (const TControlInfo& layout : kControls) {
+        SCOPED_TRACE(std::string(layout.Name));
+        if (layout.Kind == ctEdit) {
+            EXPECT_EQ((Style(Handle(layout.Name)) & ES_READONLY) != 0, layout.ReadOnly);
+        }
+        if (layout.Kind == ctButton || layout.Kind == ctEdit || layout.Kind == ctComboBox ||
+            layout.Kind == ctCheckBox || layout.Kind == ctMemo) {
+            EXPECT_EQ((Style(Handle(layout.Name)) & WS_TABSTOP) != 0, layout.TabStop);
+        }
+    }
     for (const char* name : {"edip1", "edip2", "edip3", "edip4"}) {
         EXPECT_NE(Style(Handle(name)) & ES_NUMBER, 0) << name;
     }
@@ -433,13 +463,13 @@ TEST_F(Form1Test, EnterAndEscapePressNoButton)
         PressKey(Form.Handle(), VK_RETURN);
         PressKey(Form.Handle(), VK_ESCAPE);
         EXPECT_EQ(Text("Edit2"), "");
-        EXPECT_TRUE(Prompts.DialogStarts.empty());
+        EXPECT_TRUE(FPrompts.DialogStarts.empty());
     }
     // Space presses the focused button.
     SetFocus(Handle("Button1"));
     SendMessageW(Handle("Button1"), WM_KEYDOWN, VK_SPACE, 0);
     SendMessageW(Handle("Button1"), WM_KEYUP, VK_SPACE, 0xC0000001);
-    EXPECT_EQ(Text("Edit2"), Folder.OutputPath());
+    EXPECT_EQ(Text("Edit2"), FOlder.OutputPath());
 }
 
 // The digits-only octet boxes: what typing leaves in an emptied box.
@@ -535,8 +565,8 @@ class Form1DropTest : public Form1Test, public testing::WithParamInterface<windo
 
 TEST_P(Form1DropTest, OneFileIsAFileChoiceSeveralOrAFolderAreRefused)
 {
-    Folder.Write("plant.csv", "");
-    std::filesystem::create_directory(Folder.Path() / "folder.csv");
+    FOlder.Write("plant.csv", "");
+    std::filesystem::create_directory(FOlder.Path() / "folder.csv");
     std::vector<std::wstring> paths;
     for (const std::string& path : GetParam().Dropped) {
         paths.push_back(WideFromUtf8(InDir(path)));
@@ -546,22 +576,22 @@ TEST_P(Form1DropTest, OneFileIsAFileChoiceSeveralOrAFolderAreRefused)
     SendMessageW(Form.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(paths)), 0);
     EXPECT_EQ(Text("Edit1"), InDir(GetParam().Edit1After));
     EXPECT_EQ(Text("Edit2"), InDir(GetParam().Edit2After));
-    EXPECT_EQ(Prompts.Boxes, GetParam().Message.empty() ? std::vector<std::string>{}
-                                                        : std::vector<std::string>{"message: " + GetParam().Message});
+    EXPECT_EQ(FPrompts.Boxes, GetParam().Message.empty() ? std::vector<std::string>{}
+                                                         : std::vector<std::string>{"message: " + GetParam().Message});
 }
 
 // A whole conversion of a dropped file: the drop as the shell posts it, then "Run".
 TEST_F(Form1Test, DroppedFileIsConvertedByteForByte)
 {
-    const std::filesystem::path input = Folder.Path() / L"J\u00fcrgen \u65e5\u672c_EDE.csv";
+    const std::filesystem::path input = FOlder.Path() / L"J\u00fcrgen \u65e5\u672c_EDE.csv";
     testsupport::WriteBytes(input, testsupport::ReadBytes(testsupport::FixturePath("hall_EDE.csv")));
     PostMessageW(Form.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({input.wstring()})), 0);
     ProcessMessages();
     EXPECT_EQ(Text("Edit1"), Utf8FromWide(input.wstring()));
-    EXPECT_EQ(Text("Edit2"), Folder.OutputPath());
+    EXPECT_EQ(Text("Edit2"), FOlder.OutputPath());
     Click("Button1");
-    EXPECT_EQ(testsupport::ReadBytes(Folder.Path() / testsupport::kFixedOutputName), testsupport::HallDocument());
-    EXPECT_TRUE(Prompts.Boxes.empty());
+    EXPECT_EQ(testsupport::ReadBytes(FOlder.Path() / testsupport::kFixedOutputName), testsupport::HallDocument());
+    EXPECT_TRUE(FPrompts.Boxes.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Drops, Form1DropTest, testing::ValuesIn(windowcases::kDropCases), testsupport::RowName());
@@ -573,22 +603,22 @@ class Form1FileChoiceTest : public Form1Test, public testing::WithParamInterface
 
 TEST_P(Form1FileChoiceTest, ShowsTheChosenFileAndItsOutputPath)
 {
-    Folder.Write("plant.csv", "");
-    std::filesystem::create_directory(Folder.Path() / "folder.csv");
+    FOlder.Write("plant.csv", "");
+    std::filesystem::create_directory(FOlder.Path() / "folder.csv");
     if (!GetParam().Edit1Before.empty()) {
         Form.SetText("Edit1", InDir(GetParam().Edit1Before));
     }
     if (GetParam().Answer) {
-        Prompts.NextFileName = InDir(*GetParam().Answer);
+        FPrompts.NextFileName = InDir(*GetParam().Answer);
     }
 
     Click("Button2");
 
-    EXPECT_EQ(Prompts.DialogStarts.size(), 1U);
+    EXPECT_EQ(FPrompts.DialogStarts.size(), 1U);
     EXPECT_EQ(Text("Edit1"), InDir(GetParam().Edit1After));
     EXPECT_EQ(Text("Edit2"), InDir(GetParam().Edit2After));
     const std::vector<std::string> noFileBox{"message: No se ha seleccionado Fichero"};
-    EXPECT_EQ(Prompts.Boxes, GetParam().NoFileMessage ? noFileBox : std::vector<std::string>{});
+    EXPECT_EQ(FPrompts.Boxes, GetParam().NoFileMessage ? noFileBox : std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, Form1FileChoiceTest, testing::ValuesIn(windowcases::kFileChoiceCases),
@@ -598,22 +628,22 @@ const std::string kOutputName = testsupport::kFixedOutputName;
 
 TEST_F(Form1Test, FileDialogStartsFromTheNameChosenLast)
 {
-    const std::string plant = Folder.Write("plant.csv", "");
-    Prompts.NextFileName = plant;
+    const std::string plant = FOlder.Write("plant.csv", "");
+    FPrompts.NextFileName = plant;
     Click("Button2");
-    Prompts.NextFileName.reset();
+    FPrompts.NextFileName.reset();
     Click("Button2");
-    EXPECT_EQ(Prompts.DialogStarts, (std::vector<std::string>{"", plant}));
+    EXPECT_EQ(FPrompts.DialogStarts, (std::vector<std::string>{"", plant}));
 }
 
 TEST_F(Form1Test, ChoosesAFileInAFolderWithANonAsciiName)
 {
-    const std::filesystem::path folder = Folder.Path() / L"\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac "
+    const std::filesystem::path folder = FOlder.Path() / L"\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac "
                                                          L"\u65e5\u672c\u8a9e J\u00fcrgen";
     std::filesystem::create_directory(folder);
     testsupport::WriteBytes(folder / "hall_EDE.csv", testsupport::ReadBytes(testsupport::FixturePath("hall_EDE.csv")));
     const std::string chosen = Utf8FromWide((folder / "hall_EDE.csv").wstring());
-    Prompts.NextFileName = chosen;
+    FPrompts.NextFileName = chosen;
     Click("Button2");
     EXPECT_EQ(Text("Edit1"), chosen);
     Click("Button1");
@@ -639,11 +669,11 @@ TEST_F(Form1Test, RunShowsPathMacAndDocumentAndSavesTheFile)
 {
     UseHallFile();
     Click("Button1");
-    EXPECT_EQ(Text("Edit2"), Folder.OutputPath());
+    EXPECT_EQ(Text("Edit2"), FOlder.OutputPath());
     EXPECT_EQ(Text("Edit5"), testsupport::kDefaultMac);
     EXPECT_EQ(Text("Memo1"), WithCrLf(testsupport::HallDocument()));
-    EXPECT_EQ(testsupport::ReadBytes(Folder.Path() / kOutputName), testsupport::HallDocument());
-    EXPECT_TRUE(Prompts.Boxes.empty());
+    EXPECT_EQ(testsupport::ReadBytes(FOlder.Path() / kOutputName), testsupport::HallDocument());
+    EXPECT_TRUE(FPrompts.Boxes.empty());
 }
 
 bool VerticalScrollBarShown(HWND window)
@@ -764,21 +794,21 @@ TEST_F(Form1Test, DocumentTooLongForTheMemoIsRefusedInTheErrorBoxWithTheFileSave
     const auto refusal = [&](std::size_t limit) {
         return "error: Unable to show the document in the window: its " + std::to_string(length) +
                " characters would take the text box past its limit of " + std::to_string(limit) + ". The file \"" +
-               Folder.OutputPath() + "\" holds it in full.";
+               FOlder.OutputPath() + "\" holds it in full.";
     };
 
     SendMessageW(memo, EM_SETLIMITTEXT, length - 1, 0);
     Click("Button1");
-    EXPECT_EQ(Prompts.Boxes, std::vector<std::string>{refusal(length - 1)});
+    EXPECT_EQ(FPrompts.Boxes, std::vector<std::string>{refusal(length - 1)});
     EXPECT_FALSE(Form.Aborted());
-    EXPECT_EQ(Text("Edit2"), Folder.OutputPath());
-    EXPECT_EQ(testsupport::ReadBytes(Folder.Path() / kOutputName), testsupport::HallDocument());
+    EXPECT_EQ(Text("Edit2"), FOlder.OutputPath());
+    EXPECT_EQ(testsupport::ReadBytes(FOlder.Path() / kOutputName), testsupport::HallDocument());
     EXPECT_EQ(Text("Memo1"), "");
 
-    Prompts.Boxes.clear();
+    FPrompts.Boxes.clear();
     SendMessageW(memo, EM_SETLIMITTEXT, length, 0);
     Click("Button1");
-    EXPECT_TRUE(Prompts.Boxes.empty());
+    EXPECT_TRUE(FPrompts.Boxes.empty());
     EXPECT_EQ(Text("Memo1"), shown);
     SetFocus(memo);
     Type(memo, L"x");
@@ -786,7 +816,7 @@ TEST_F(Form1Test, DocumentTooLongForTheMemoIsRefusedInTheErrorBoxWithTheFileSave
 
     SendMessageW(memo, EM_SETLIMITTEXT, 2 * length + 1, 0);
     Click("Button1");
-    EXPECT_EQ(Prompts.Boxes, std::vector<std::string>{refusal(2 * length + 1)});
+    EXPECT_EQ(FPrompts.Boxes, std::vector<std::string>{refusal(2 * length + 1)});
     EXPECT_EQ(Text("Memo1"), shown);
     SendMessageW(memo, EM_SETLIMITTEXT, 2 * length + 2, 0);
     Click("Button1");
@@ -842,10 +872,10 @@ std::wstring ClipboardText(HWND owner)
 
 TEST_F(Form1Test, BigDocumentIsShownAsSavedWithCrLfAndGivenBackWhole)
 {
-    Form.SetText("Edit1", Folder.Write("site_EDE.csv", BigExport()));
+    Form.SetText("Edit1", FOlder.Write("site_EDE.csv", BigExport()));
     ShowWindow(Form.Handle(), SW_SHOW);
     Click("Button1");
-    const std::string saved = testsupport::ReadBytes(Folder.Path() / kOutputName);
+    const std::string saved = testsupport::ReadBytes(FOlder.Path() / kOutputName);
     ASSERT_GT(saved.size(), 2'000'000U);
     const std::wstring shown = WideFromUtf8(WithCrLf(saved));
     const HWND memo = Handle("Memo1");
@@ -912,17 +942,17 @@ TEST_F(Form1Test, RunOntoAFullDriveSaysTheDiskIsFull)
         text += "OBJECT_ANALOG_VALUE:" + number + ";1;Device " + number + " Level;2;" + number + ";x\n";
     }
     // Its document, where there is room: larger than what the drive has left beside the export.
-    Form.SetText("Edit1", Folder.Write("room_EDE.csv", text));
+    Form.SetText("Edit1", FOlder.Write("room_EDE.csv", text));
     Click("Button1");
-    ASSERT_EQ(Prompts.Boxes, std::vector<std::string>{});
-    ASSERT_GT(testsupport::ReadBytes(Folder.Path() / kOutputName).size() + text.size(), space.capacity);
+    ASSERT_EQ(FPrompts.Boxes, std::vector<std::string>{});
+    ASSERT_GT(testsupport::ReadBytes(FOlder.Path() / kOutputName).size() + text.size(), space.capacity);
 
     const std::string input = std::string(drive) + "\\small_EDE.csv";
     testsupport::WriteBytes(input, text);
     Form.SetText("Edit1", input);
     Click("Button1");
-    EXPECT_EQ(Prompts.Boxes, std::vector<std::string>{"error: Unable to write file \"" + Text("Edit2") +
-                                                      "\": " + OsErrorText(ENOSPC) + "."});
+    EXPECT_EQ(FPrompts.Boxes, std::vector<std::string>{"error: Unable to write file \"" + Text("Edit2") +
+                                                       "\": " + OsErrorText(ENOSPC) + "."});
     std::vector<std::string> left;
     for (std::filesystem::directory_iterator entry(std::string(drive) + "\\", error), end; !error && entry != end;
          entry.increment(error)) {
@@ -972,7 +1002,7 @@ TEST_F(Form1Test, WindowRepaintsUnderTheBusyCursorWhileARunLasts)
     EXPECT_TRUE(SeenDuringRun.Answered);
     EXPECT_EQ(SeenDuringRun.Cursor, LoadCursorW(nullptr, MAKEINTRESOURCEW(32514))); // IDC_WAIT
     EXPECT_TRUE(SeenDuringRun.Repainted);
-    EXPECT_EQ(testsupport::ReadBytes(Folder.Path() / kOutputName), testsupport::HallDocument());
+    EXPECT_EQ(testsupport::ReadBytes(FOlder.Path() / kOutputName), testsupport::HallDocument());
     // Over the window again, the pointer is no longer busy.
     SendMessageW(Form.Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(Form.Handle()),
                  MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
@@ -982,12 +1012,12 @@ TEST_F(Form1Test, WindowRepaintsUnderTheBusyCursorWhileARunLasts)
 TEST_F(Form1Test, RunOfAMissingFileChangesNothing)
 {
     Form.SetText("Edit2", "kept");
-    Form.SetText("Edit1", Utf8FromWide((Folder.Path() / "missing.csv").wstring()));
+    Form.SetText("Edit1", Utf8FromWide((FOlder.Path() / "missing.csv").wstring()));
     Click("Button1");
     EXPECT_EQ(Text("Edit2"), "kept");
     EXPECT_EQ(Text("Edit5"), "");
     EXPECT_EQ(Text("Memo1"), "");
-    EXPECT_TRUE(Prompts.Boxes.empty());
+    EXPECT_TRUE(FPrompts.Boxes.empty());
 }
 
 // A run on a file that gives no document, after a run that gave one: the information box says
@@ -1000,21 +1030,21 @@ TEST_P(Form1NothingUsedTest, RunSaysWhyNothingWasWritten)
 {
     UseHallFile();
     Click("Button1");
-    ASSERT_TRUE(Prompts.Boxes.empty());
-    std::filesystem::create_directory(Folder.Path() / "site");
-    const std::filesystem::path input = Folder.Path() / "site" / "site_EDE.csv";
+    ASSERT_TRUE(FPrompts.Boxes.empty());
+    std::filesystem::create_directory(FOlder.Path() / "site");
+    const std::filesystem::path input = FOlder.Path() / "site" / "site_EDE.csv";
     testsupport::WriteBytes(input, GetParam().Ede);
     Form.SetText("Edit1", Utf8FromWide(input.wstring()));
 
     Click("Button1");
 
-    EXPECT_EQ(Prompts.Boxes, std::vector<std::string>{"information: " + GetParam().Box});
+    EXPECT_EQ(FPrompts.Boxes, std::vector<std::string>{"information: " + GetParam().Box});
     EXPECT_EQ(Text("Edit1"), Utf8FromWide(input.wstring()));
-    EXPECT_EQ(Text("Edit2"), Utf8FromWide((Folder.Path() / "site" / kOutputName).wstring()));
+    EXPECT_EQ(Text("Edit2"), Utf8FromWide((FOlder.Path() / "site" / kOutputName).wstring()));
     EXPECT_EQ(Text("Edit5"), testsupport::kDefaultMac);
     EXPECT_EQ(Text("Memo1"), WithCrLf(testsupport::HallDocument()));
     std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(Folder.Path() / "site")) {
+    for (const auto& entry : std::filesystem::directory_iterator(FOlder.Path() / "site")) {
         files.push_back(entry.path().filename());
     }
     EXPECT_EQ(files, std::vector<std::filesystem::path>{"site_EDE.csv"});
@@ -1040,11 +1070,11 @@ TEST_F(Form1Test, RunWithoutSelectedInstanceEndsInTheErrorBoxAndOkGoesOn)
     UseHallFile();
     Type(ComboField(), L"x");
     Click("Button1");
-    EXPECT_EQ(Prompts.Boxes, std::vector<std::string>{"error: Out of bounds."});
+    EXPECT_EQ(FPrompts.Boxes, std::vector<std::string>{"error: Out of bounds."});
     EXPECT_FALSE(Form.Aborted());
     // What the run showed before the error stays; nothing was saved.
-    EXPECT_EQ(Text("Edit2"), Folder.OutputPath());
-    EXPECT_FALSE(std::filesystem::exists(Folder.Path() / kOutputName));
+    EXPECT_EQ(Text("Edit2"), FOlder.OutputPath());
+    EXPECT_FALSE(std::filesystem::exists(FOlder.Path() / kOutputName));
     EXPECT_EQ(Text("Memo1"), "");
 
     // The window stays usable: pick an item (the list has none selected after typing, so Down
@@ -1052,15 +1082,15 @@ TEST_F(Form1Test, RunWithoutSelectedInstanceEndsInTheErrorBoxAndOkGoesOn)
     SendMessageW(ComboField(), WM_KEYDOWN, VK_DOWN, 1);
     SendMessageW(ComboField(), WM_KEYDOWN, VK_DOWN, 1);
     Click("Button1");
-    EXPECT_EQ(Prompts.Boxes.size(), 1U);
-    EXPECT_EQ(testsupport::ReadBytes(Folder.Path() / kOutputName), testsupport::HallDocument("Bacnet_ip"));
+    EXPECT_EQ(FPrompts.Boxes.size(), 1U);
+    EXPECT_EQ(testsupport::ReadBytes(FOlder.Path() / kOutputName), testsupport::HallDocument("Bacnet_ip"));
 }
 
 TEST_F(Form1Test, AbortInTheErrorBoxEndsTheProgramWithAFailureCode)
 {
     UseHallFile();
     Type(ComboField(), L"x");
-    Prompts.ErrorAnswer = eaAbort;
+    FPrompts.ErrorAnswer = eaAbort;
     Click("Button1");
     EXPECT_TRUE(Form.Aborted());
     MSG quit{};
