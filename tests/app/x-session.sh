@@ -62,6 +62,22 @@ wait_until() {
     done
 }
 
+# Prints the id of the first visible window whose name matches the pattern $1, waiting up to $2
+# seconds (20 unless given) for one; prints nothing when none comes. A window that goes while
+# xdotool reads its name (a program's short-lived windows as it starts, or those of one that
+# ends) makes xdotool end with BadWindow, --sync and all: each look that fails is followed by
+# another.
+find_visible_window() {
+    local pattern=$1 deadline=$((SECONDS + ${2:-20})) found=""
+    while :; do
+        found=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1) || true
+        [ -n "$found" ] && break
+        [ "$SECONDS" -lt "$deadline" ] || break
+        sleep 0.05
+    done
+    echo "$found"
+}
+
 # Prints the path of the first document saved in the folder $1 (the work folder when none is
 # given), waiting up to 10 s for it; prints nothing when none comes.
 wait_for_document() {

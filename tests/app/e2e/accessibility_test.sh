@@ -62,7 +62,7 @@ export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
 
 (cd "$work" && exec "$program") >>"$work/program.log" 2>&1 &
 app_pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Korvaline CSV to Obrivo JSON$' | head -n 1) || true
+window=$(find_visible_window '^Korvaline CSV to Obrivo JSON$')
 [ -n "$window" ] || fail "the window did not appear"
 xdotool windowfocus --sync "$window"
 

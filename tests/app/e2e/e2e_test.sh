@@ -52,7 +52,7 @@ readonly title='^Korvaline CSV to Obrivo JSON$'
 start_program() {
     (cd "$work" && exec "$program" "$@") >>"$work/program.log" 2>&1 &
     app_pid=$!
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name "$title" | head -n 1) || true
+    window=$(find_visible_window "$title")
     [ -n "$window" ] || fail "the window did not appear"
     if [ -n "$wm_pid" ]; then
         wait_until 10 is_active_window "$window" || fail "the window did not become the active one"
@@ -129,7 +129,7 @@ xdotool type --delay 5 "$work/hall_EDE.csv"
 click_at "$window" 700 261   # the field of ComboBox1
 xdotool key End x            # typing into the field leaves no item selected
 click_at "$window" 892 791   # "Run"
-box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Error$' | head -n 1) || true
+box=$(find_visible_window '^Error$')
 [ -n "$box" ] || fail "the error box did not appear"
 xdotool windowfocus --sync "$box"
 wait_for_focus "$box" "the error box"
