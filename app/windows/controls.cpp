@@ -7,32 +7,13 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "comptr.h"
 #include "utf16.h"
 
 namespace {
 
 // The banner picture (app/resources/banner.png) in the program's resources.
 constexpr wchar_t kBannerResource[] = L"BANNER";
-
-template <typename TInterface> class TComPtr
-{
-public:
-    TComPtr() = default;
-    ~TComPtr()
-    {
-        if (FPointer != nullptr) {
-            FPointer->Release();
-        }
-    }
-    TComPtr(const TComPtr&) = delete;
-    TComPtr& operator=(const TComPtr&) = delete;
-    TInterface* operator->() const { return FPointer; }
-    TInterface* Get() const { return FPointer; }
-    TInterface** Put() { return &FPointer; }
-
-private:
-    TInterface* FPointer = nullptr;
-};
 
 // The banner decoded by the system's imaging component, drawn over the panel's colour at a size.
 class TBanner

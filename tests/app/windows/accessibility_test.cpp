@@ -19,6 +19,7 @@
 
 #include "accessibility.h"
 #include "accessible.h"
+#include "comptr.h"
 #include "memo.h"
 #include "memoaccess.h"
 #include "test_support.h"
@@ -321,27 +322,6 @@ TEST_F(AccessibilityTest, MemoReadsAsNamedEditableTextWithItsDocument)
 }
 
 // The provider's interfaces, as UI Automation calls them.
-template <typename TInterface> class TReference
-{
-public:
-    TReference() = default;
-    explicit TReference(TInterface* pointer) : FPointer(pointer) {}
-    ~TReference()
-    {
-        if (FPointer != nullptr) {
-            FPointer->Release();
-        }
-    }
-    TReference(const TReference&) = delete;
-    TReference& operator=(const TReference&) = delete;
-    TInterface* operator->() const { return FPointer; }
-    TInterface* Get() const { return FPointer; }
-    TInterface** Put() { return &FPointer; }
-
-private:
-    TInterface* FPointer = nullptr;
-};
-
 std::wstring RangeText(ITextRangeProvider* range, int maxLength = -1)
 {
     BSTR text = nullptr;
@@ -363,7 +343,7 @@ std::wstring OnlyRangeText(SAFEARRAY* ranges)
     if (item == nullptr) {
         return L"(none)";
     }
-    TReference<ITextRangeProvider> range;
+    TComPtr<ITextRangeProvider> range;
     item->QueryInterface(__uuidof(ITextRangeProvider), reinterpret_cast<void**>(range.Put()));
     item->Release();
     return range.Get() != nullptr ? RangeText(range.Get()) : L"(not a range)";
@@ -372,9 +352,9 @@ std::wstring OnlyRangeText(SAFEARRAY* ranges)
 TEST_F(AccessibilityTest, MemoProviderGivesTheShownTextAndTheKeyboardsSelection)
 {
     ShowMemoText("alpha beta gamma\ndelta epsilon");
-    TReference<IUnknown> unknown(NewMemoAutomationProvider(Memo()));
+    TComPtr<IUnknown> unknown(NewMemoAutomationProvider(Memo()));
     ASSERT_NE(unknown.Get(), nullptr);
-    TReference<IRawElementProviderSimple> provider;
+    TComPtr<IRawElementProviderSimple> provider;
     ASSERT_EQ(unknown->QueryInterface(__uuidof(IRawElementProviderSimple), reinterpret_cast<void**>(provider.Put())),
               S_OK);
     VARIANT value;
@@ -387,12 +367,12 @@ TEST_F(AccessibilityTest, MemoProviderGivesTheShownTextAndTheKeyboardsSelection)
     EXPECT_EQ(Utf8(value.bstrVal), AccessibleInfoOf("Memo1")->Name);
     VariantClear(&value);
 
-    TReference<IUnknown> pattern;
+    TComPtr<IUnknown> pattern;
     ASSERT_EQ(provider->GetPatternProvider(kUiaTextPatternId, pattern.Put()), S_OK);
     ASSERT_NE(pattern.Get(), nullptr);
-    TReference<ITextProvider> text;
+    TComPtr<ITextProvider> text;
     ASSERT_EQ(pattern->QueryInterface(__uuidof(ITextProvider), reinterpret_cast<void**>(text.Put())), S_OK);
-    TReference<ITextRangeProvider> document;
+    TComPtr<ITextRangeProvider> document;
     ASSERT_EQ(text->get_DocumentRange(document.Put()), S_OK);
     EXPECT_EQ(RangeText(document.Get()), MemoText(Memo()));
     EXPECT_EQ(RangeText(document.Get(), 5), L"alpha");
@@ -413,7 +393,7 @@ TEST_F(AccessibilityTest, MemoProviderGivesTheShownTextAndTheKeyboardsSelection)
     EXPECT_EQ(OnlyRangeText(visible), MemoText(Memo()));
 
     // A range moved by lines and words reads the text there, and selecting it selects in the memo.
-    TReference<ITextRangeProvider> range;
+    TComPtr<ITextRangeProvider> range;
     ASSERT_EQ(document->Clone(range.Put()), S_OK);
     int moved = 0;
     ASSERT_EQ(range->Move(tuLine, 1, &moved), S_OK);
@@ -425,9 +405,9 @@ TEST_F(AccessibilityTest, MemoProviderGivesTheShownTextAndTheKeyboardsSelection)
     EXPECT_EQ(Selection(Memo()), (std::pair<DWORD, DWORD>{18, 24}));
 
     // The Value pattern gives the whole text, as the system's edit controls do.
-    TReference<IUnknown> valuePattern;
+    TComPtr<IUnknown> valuePattern;
     ASSERT_EQ(provider->GetPatternProvider(kUiaValuePatternId, valuePattern.Put()), S_OK);
-    TReference<IValueProvider> valueProvider;
+    TComPtr<IValueProvider> valueProvider;
     ASSERT_EQ(valuePattern->QueryInterface(__uuidof(IValueProvider), reinterpret_cast<void**>(valueProvider.Put())),
               S_OK);
     BSTR whole = nullptr;
